@@ -1,0 +1,50 @@
+#pragma once
+// Running external programs. No command text ever reaches a shell: a
+// configured command is split into words (quotes honoured) and the program's
+// own arguments are appended as separate argv entries, translated to host paths.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+class DosFiles;
+
+// What running a command needs from the screen.
+class CommandScreen {
+ public:
+  virtual ~CommandScreen() = default;
+  virtual void ClearForCommand() = 0;                               // "cls"
+  virtual void TypeFile(const std::filesystem::path& hostFile) = 0;  // "type FILE": ANSI display
+  virtual void Echo(std::string_view text) = 0;                     // "echo TEXT"
+  virtual void HandOver() = 0;  // the terminal goes to an external program
+  virtual void TakeBack() = 0;  // and comes back: repaint everything
+};
+
+struct CommandLine {
+  // A configured command or a program name, split into words like a shell would.
+  std::string command;
+  // DOS paths, each appended as one argument after translation to its host path.
+  std::vector<std::string> paths;
+  // The " >nul" of the archiver: the program's output goes to /dev/null.
+  bool discardOutput = false;
+};
+
+struct CommandResult {
+  bool started = false;  // the program could be started
+  int exitCode = -1;     // its exit status when it ran to the end
+};
+
+// Splits a command text into words as a POSIX shell would, honouring single
+// and double quotes and backslash escapes, expanding nothing.
+std::vector<std::string> SplitCommandWords(std::string_view text);
+
+CommandResult RunCommand(DosFiles& files, CommandScreen& screen, const CommandLine& line);
+// The command-text form for the built-ins and plain commands: "" starts an
+// interactive shell ($SHELL, else /bin/sh) with any text echoed since the last
+// "cls" printed first; "cls", "type FILE" and "echo TEXT" are done by the
+// program itself; anything else is split into words and run.
+CommandResult RunCommand(DosFiles& files, CommandScreen& screen, std::string_view text);
+
+}  // namespace tw

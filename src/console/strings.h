@@ -1,0 +1,42 @@
+#pragma once
+// Text and array primitives: trimming, wildcard searches, bit strings, list
+// insertion and deletion, and the string and record sorts.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+std::string TrimText(std::string_view text);
+// 1-based position of the first match at or after start; "?" matches any
+// character, letters match in either case; 0 when none.
+int FindWild(int start, std::string_view text, std::string_view pattern);
+// 1-based position of the last match ending at or before start + len - 1
+// (start -1: the end of the text); "?" matches any character; case-sensitive.
+int FindLast(int start, std::string_view text, std::string_view pattern);
+int FirstCode(std::string_view text);
+inline int SmallerOf(int a, int b) { return a <= b ? a : b; }
+
+// Bit n lives in character n / 8 under the mask 128 >> (n % 8).
+void SetBit(std::string& bits, int bit, int value);
+int TestBit(std::string_view bits, int bit);  // -1 set, 0 clear
+
+// items is the slice starting at element i; n as in the description.
+void ArrayDelete(std::span<std::string> items, int count);
+void ArrayInsert(std::span<std::string> items, std::string& newText, int count);
+// Position (1-based) of the last non-empty of the given elements; 0 when none.
+int LastUsed(std::span<const std::string> items);
+
+void SortStrings(std::span<std::string> items, bool descending);
+
+struct RecordKey {
+  int position;    // byte offset in the record
+  int type;        // n > 0: n bytes unsigned; -1 int16, -2 int32, -3 float, -4 double
+  int descending;  // non-zero: descending
+};
+// Sorts count records of recordLength bytes in place by the keys in turn.
+void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
+                 std::span<const RecordKey> keys);
+
+}  // namespace tw

@@ -1,0 +1,46 @@
+#pragma once
+// What a console backend does: present the Screen, deliver input events, ring
+// the bell, and hand the real terminal to an external program and back.
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace tw {
+
+struct InputEvent {
+  enum class Kind { Key, Mouse, Resize };
+  Kind kind = Kind::Key;
+  // Key: the key string (one character, or NUL + scan code).
+  std::string key;
+  // Mouse: the cell under the pointer (1-based) and the buttons held after
+  // this event (bits: 1 left, 2 right, 4 middle).
+  int row = 0;
+  int col = 0;
+  int buttons = 0;
+
+  static InputEvent Key(std::string k) { return InputEvent{Kind::Key, std::move(k), 0, 0, 0}; }
+  static InputEvent Mouse(int row, int col, int buttons) {
+    return InputEvent{Kind::Mouse, {}, row, col, buttons};
+  }
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the screen and the cursor; only what changed since the last call
+  // needs to reach the terminal.
+  virtual void Present(const Screen& screen, const Cursor& cursor) = 0;
+  // Waits at most timeout seconds for one event.
+  virtual std::optional<InputEvent> NextEvent(double timeoutSeconds) = 0;
+  // Drops input the user typed ahead (keys already in the terminal's buffer).
+  virtual void DiscardPending() = 0;
+  virtual bool MouseAvailable() = 0;
+  virtual void Bell() = 0;
+  // Gives the terminal back to its normal state for an external program.
+  virtual void Suspend() = 0;
+  // Takes it back; the next Present draws every cell.
+  virtual void Resume() = 0;
+};
+
+}  // namespace tw

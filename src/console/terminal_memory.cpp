@@ -1,0 +1,86 @@
+#include "console/terminal_memory.h"
+
+namespace tw {
+
+void MemoryTerminal::Push(InputEvent e, double after) {
+  script_.push_back(Scripted{std::move(e), after + pendingWait_});
+  pendingWait_ = 0;
+}
+
+MemoryTerminal& MemoryTerminal::Key(std::string_view key, double after) {
+  Push(InputEvent::Key(std::string(key)), after);
+  return *this;
+}
+
+MemoryTerminal& MemoryTerminal::Keys(std::string_view text, double after) {
+  for (char c : text) {
+    Push(InputEvent::Key(std::string(1, c)), after);
+    after = 0;
+  }
+  return *this;
+}
+
+MemoryTerminal& MemoryTerminal::Scan(int scanCode, double after) {
+  std::string k(1, '\0');
+  k += static_cast<char>(scanCode);
+  Push(InputEvent::Key(k), after);
+  return *this;
+}
+
+MemoryTerminal& MemoryTerminal::Mouse(int row, int col, int buttons, double after) {
+  Push(InputEvent::Mouse(row, col, buttons), after);
+  return *this;
+}
+
+MemoryTerminal& MemoryTerminal::Click(int row, int col, int button, double after) {
+  int bit = button == 2 ? 2 : button == 3 ? 4 : 1;
+  Mouse(row, col, bit, after);
+  return Mouse(row, col, 0, 0);
+}
+
+MemoryTerminal& MemoryTerminal::Wait(double seconds) {
+  pendingWait_ += seconds;
+  return *this;
+}
+
+void MemoryTerminal::Present(const Screen& screen, const Cursor& cursor) {
+  if (screen.Version() != lastVersion_ || cursor != lastCursor) ++presents;
+  lastVersion_ = screen.Version();
+  lastCursor = cursor;
+}
+
+std::optional<InputEvent> MemoryTerminal::NextEvent(double timeoutSeconds) {
+  if (timeoutSeconds < 0) timeoutSeconds = 0;
+  double now = clock_.Now();
+  if (script_.empty()) {
+    clock_.Advance(timeoutSeconds);
+    idle_ += timeoutSeconds;
+    if (idle_ > idleLimit_) throw ScriptExhausted();
+    return std::nullopt;
+  }
+  idle_ = 0;
+  double base = lastDelivered_ < 0 ? now : lastDelivered_;
+  double due = base + script_.front().after;
+  if (due > now + timeoutSeconds) {
+    clock_.Advance(timeoutSeconds);
+    return std::nullopt;
+  }
+  if (due > now) clock_.Advance(due - now);
+  InputEvent e = std::move(script_.front().event);
+  script_.pop_front();
+  lastDelivered_ = clock_.Now();
+  return e;
+}
+
+void MemoryTerminal::Suspend() {
+  ++suspends;
+  suspended = true;
+}
+
+void MemoryTerminal::Resume() {
+  ++resumes;
+  suspended = false;
+  lastVersion_ = 0;
+}
+
+}  // namespace tw

@@ -1,0 +1,70 @@
+#pragma once
+// A terminal with no display: input comes from a script of keys and mouse
+// events timed on a virtual clock. Tests and headless runs use it.
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/terminal.h"
+
+namespace tw {
+
+// Thrown when the program waits for input long after the script ran out, so a
+// test that forgot a key fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("input script exhausted") {}
+};
+
+class MemoryTerminal : public Terminal {
+ public:
+  explicit MemoryTerminal(VirtualClock& clock) : clock_(clock) {}
+
+  // Script building. Each event becomes due `after` seconds after the previous
+  // one was delivered (or after the clock's current time for the first one).
+  MemoryTerminal& Key(std::string_view key, double after = 0);
+  MemoryTerminal& Keys(std::string_view text, double after = 0);  // one event per character
+  MemoryTerminal& Scan(int scanCode, double after = 0);           // extended key: NUL + scan
+  MemoryTerminal& Mouse(int row, int col, int buttons, double after = 0);
+  // Press and release of one button at a cell.
+  MemoryTerminal& Click(int row, int col, int button = 1, double after = 0);
+  MemoryTerminal& Wait(double seconds);  // adds to the delay of the next event
+  bool ScriptEmpty() const { return script_.empty(); }
+  // Virtual seconds of waiting with an empty script before ScriptExhausted.
+  void SetIdleLimit(double seconds) { idleLimit_ = seconds; }
+  void SetMouse(bool available) { mouse_ = available; }
+
+  // What the program did.
+  int bells = 0;
+  int presents = 0;
+  int suspends = 0;
+  int resumes = 0;
+  bool suspended = false;
+  Cursor lastCursor;
+
+  void Present(const Screen& screen, const Cursor& cursor) override;
+  std::optional<InputEvent> NextEvent(double timeoutSeconds) override;
+  void DiscardPending() override {}
+  bool MouseAvailable() override { return mouse_; }
+  void Bell() override { ++bells; }
+  void Suspend() override;
+  void Resume() override;
+
+ private:
+  struct Scripted {
+    InputEvent event;
+    double after;
+  };
+  void Push(InputEvent e, double after);
+  VirtualClock& clock_;
+  std::deque<Scripted> script_;
+  double pendingWait_ = 0;
+  double lastDelivered_ = -1;  // below 0: nothing delivered yet
+  double idle_ = 0;
+  double idleLimit_ = 600;
+  bool mouse_ = true;
+  std::uint64_t lastVersion_ = 0;
+};
+
+}  // namespace tw

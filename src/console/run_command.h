@@ -20,6 +20,10 @@ class CommandScreen {
   virtual void Echo(std::string_view text) = 0;                     // "echo TEXT"
   virtual void HandOver() = 0;  // the terminal goes to an external program
   virtual void TakeBack() = 0;  // and comes back: repaint everything
+
+  // The texts of "echo" since the last "cls", kept by RunCommand: the
+  // interactive shell prints them on the real terminal before it starts.
+  std::vector<std::string> echoedSinceClear;
 };
 
 struct CommandLine {

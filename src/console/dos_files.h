@@ -45,6 +45,11 @@ class DosFiles {
   // The current drive and directory start as the host working directory seen
   // through the map.
   DosFiles(DriveMap map, Clock& clock);
+  // Open handles are closed with the object.
+  ~DosFiles();
+  DosFiles(DosFiles&& other) noexcept;
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
 
   // Status.
   int DosError() const { return error_; }
@@ -54,13 +59,28 @@ class DosFiles {
 
   const DriveMap& drives() const { return map_; }
 
-  // Namespace. HostPath resolves a DOS name (drive, "\" or "/" separators,
-  // relative to the current directory, ".." honoured but never above the
-  // drive's root, a leading "/" meaning Z:) to the host path: existing
-  // components are matched case-insensitively (exact case first), a 8.3
-  // alias resolves to its host file, and a last component that does not exist
-  // is kept as written. Sets DosError (64, 76, 77) and returns nullopt when the
-  // name cannot be resolved.
+  // Namespace. HostPath is the gateway through which every other module opens
+  // files: it resolves a DOS name to the host path to use. The contract:
+  // - "\" and "/" both separate; "C:" names a drive (either case), a name
+  //   without one is on the current drive; a leading "\" starts at the drive's
+  //   root, a leading "/" means Z: + the rest (a host absolute path); anything
+  //   else is relative to the drive's current directory.
+  // - "." is dropped, ".." goes up one level but never above the drive's root,
+  //   empty components (doubled separators) are dropped, and trailing dots of
+  //   a component are dropped as DOS does ("SAVE." is "SAVE").
+  // - Every directory component must exist: it is matched exactly, else
+  //   without regard to case (the first such host name in sorted order), else
+  //   as the short alias of a host name; a missing or non-directory one, a
+  //   wildcard in one, or an unmapped drive sets 76.
+  // - The last component, when it exists, resolves the same way to its host
+  //   name (file or directory); when it does not exist it is kept as written,
+  //   so a new file is created with the name the program gave it. Wildcards in
+  //   it are kept as written, not expanded. A name that ends in a separator or
+  //   names only a drive gives the directory itself.
+  // - An empty name or one longer than 64 characters sets 64.
+  // - The result is always absolute and does not depend on the host's working
+  //   directory. It is a status operation: DosError is 0 when a path is
+  //   returned, and the error number when nullopt is returned.
   std::optional<std::filesystem::path> HostPath(std::string_view dosName);
   // The absolute DOS form of a name ("C:\QWK\ABC.QWK"), without resolving it.
   std::string FullName(std::string_view dosName) const;
@@ -100,11 +120,34 @@ class DosFiles {
   void CloseFile(int handle);
 
  private:
+  struct Target;  // a resolved name: the host directory and its last component
+  struct Match;   // one directory entry found by a search
+  enum class Want { kFiles, kDirs, kAny };
+  struct Handle {
+    int fd = -1;
+    bool writable = false;
+  };
+
+  // Resolves a name (see HostPath); limitLength applies the 64-character rule.
+  bool Locate(std::string_view dosName, bool limitLength, Target& target);
+  // The entries that a pattern matches, in sorted host-name order.
+  bool Search(std::string_view pattern, Want want, std::vector<Match>& found);
+  // Creates or empties a file for CreateFile and CopyFile; -1 on failure.
+  int CreateHostFile(std::string_view name);
+  bool SyncHostDirectory();
+  bool Fail(int number) {
+    error_ = number;
+    return false;
+  }
+  bool FailErrno(int err, bool pathMissing = false);
+  Handle* FindHandle(int handle);
+
   DriveMap map_;
   Clock& clock_;
   int error_ = 0;
   char drive_ = 'Z';
   std::array<std::string, 26> currentDirs_{};  // "\" + path, per drive
+  std::map<int, Handle> handles_;              // handle number -> host descriptor
 };
 
 }  // namespace tw

@@ -1,0 +1,622 @@
+// The DOS file namespace on real temporary directory trees: drives C: and D:
+// map to temporary directories, nothing else is mapped unless a test says so.
+#include "console/dos_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "console/dos_error.h"
+#include "temp_dir.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() : saved_(fs::current_path()) {
+    DriveMap map;
+    map.Map('C', c_.path());
+    map.Map('D', d_.path());
+    files_.emplace(std::move(map), clock_);
+  }
+  ~DosFilesTest() override {
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+  }
+  DosFiles& files() { return *files_; }
+  static std::string Name(std::size_t length) { return "C:\\" + std::string(length - 3, 'A'); }
+
+  fs::path saved_;
+  TempDir c_, d_;
+  VirtualClock clock_;
+  std::optional<DosFiles> files_;
+};
+
+TEST_F(DosFilesTest, StartsAtTheRootOfCWhenTheHostDirectoryIsOnNoDrive) {
+  EXPECT_EQ(files().CurrentDrive(), 'C');
+  EXPECT_EQ(files().CurrentDir(""), "\\");
+}
+
+TEST_F(DosFilesTest, StartsWhereTheHostWorkingDirectoryIs) {
+  fs::create_directories(c_.path() / "qwk" / "Sub");
+  fs::current_path(c_.path() / "qwk" / "Sub");
+  DriveMap map;
+  map.Map('C', c_.path());
+  map.Map('Z', "/");
+  DosFiles here(map, clock_);
+  EXPECT_EQ(here.CurrentDrive(), 'C');  // the drive whose root holds it most closely
+  EXPECT_EQ(here.CurrentDir(""), "\\qwk\\Sub");
+  EXPECT_EQ(here.CurrentDir("z"), "\\");
+}
+
+TEST_F(DosFilesTest, FindsNamesWithoutRegardToCaseAndPrefersTheExactCase) {
+  c_.Write("Mixed/ReadMe.TXT", "x");
+  c_.Write("both/abc.txt", "lower");
+  c_.Write("both/ABC.TXT", "upper");
+  EXPECT_EQ(files().FileExists("C:\\MIXED\\readme.txt"), -1);
+  EXPECT_EQ(files().HostPath("c:/mixed/README.txt"), c_.path() / "Mixed" / "ReadMe.TXT");
+  EXPECT_EQ(files().HostPath("C:\\BOTH\\abc.txt"), c_.path() / "both" / "abc.txt");
+  EXPECT_EQ(files().HostPath("C:\\BOTH\\ABC.TXT"), c_.path() / "both" / "ABC.TXT");
+  // Neither spelled exactly: the first in sorted host order.
+  EXPECT_EQ(files().HostPath("C:\\BOTH\\Abc.Txt"), c_.path() / "both" / "ABC.TXT");
+  EXPECT_EQ(files().CountFiles("C:\\both\\*.*"), 2);
+}
+
+TEST_F(DosFilesTest, NewFilesKeepTheNameAsWritten) {
+  fs::create_directories(c_.path() / "qwk");
+  files().CreateFile("C:\\QWK\\New.Txt");
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_TRUE(fs::exists(c_.path() / "qwk" / "New.Txt"));
+  c_.Write("qwk/New.Txt", "content");
+  files().CreateFile("c:\\qwk\\NEW.TXT");  // the existing file, emptied
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(c_.Read("qwk/New.Txt"), "");
+  EXPECT_FALSE(fs::exists(c_.path() / "qwk" / "NEW.TXT"));
+  // "SAVE." is "SAVE", as on DOS.
+  files().CreateFile("C:\\QWK\\SAVE.");
+  EXPECT_TRUE(fs::exists(c_.path() / "qwk" / "SAVE"));
+}
+
+TEST_F(DosFilesTest, LongHostNamesAreListedAndReachedThroughTheirAlias) {
+  c_.Write("Long Directory/My Long Name.qwk", std::string(12345, 'x'));
+  c_.Write("Long Directory/short.qwk", "x");
+  std::vector<std::string> names(3);
+  names[0] = "C:\\LONGDI~1\\*.QWK";
+  files().ListNames(names);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(names[1], "MYLONG~1.QWK");
+  EXPECT_EQ(names[2], "short.qwk   ");
+  EXPECT_EQ(files().HostPath("C:\\longdi~1\\mylong~1.qwk"),
+            c_.path() / "Long Directory" / "My Long Name.qwk");
+  // The long name itself is found too.
+  EXPECT_EQ(files().FileExists("C:\\Long Directory\\My Long Name.qwk"), -1);
+  std::vector<std::string> lines = {"C:\\LONGDI~1\\MY*.*", std::string(37, ' ')};
+  files().ListFiles(lines);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(lines[1].substr(0, 21), "MYLONG~1.QWK    12345");
+  std::vector<std::string> dirs = {"C:\\*.*", ""};
+  files().ListDirs(dirs);
+  EXPECT_EQ(dirs[1], "LONGDI~1    ");
+}
+
+TEST_F(DosFilesTest, UnmappedDrives) {
+  EXPECT_EQ(files().FileExists("Q:\\*.*"), 0);
+  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_FALSE(files().HostPath("q:\\FILE.TXT"));
+  EXPECT_EQ(files().DosError(), 76);
+  files().MakeDir("Q:\\TW$$WORK");
+  EXPECT_EQ(files().DosError(), 76);
+  files().ChangeDrive("Q");
+  EXPECT_EQ(files().DosError(), 77);
+  EXPECT_EQ(files().CurrentDrive(), 'C');
+  EXPECT_EQ(files().CurrentDir("q"), "");
+  EXPECT_EQ(files().DosError(), 77);
+  files().ChangeDrive("");
+  EXPECT_EQ(files().DosError(), 82);
+  files().ChangeDrive("1");
+  EXPECT_EQ(files().DosError(), 77);
+  // A leading "/" means Z:, which is not mapped here.
+  EXPECT_FALSE(files().HostPath("/tmp"));
+  EXPECT_EQ(files().DosError(), 76);
+}
+
+TEST_F(DosFilesTest, LeadingSlashIsAHostAbsolutePathOnZ) {
+  DriveMap map;
+  map.Map('Z', "/");
+  DosFiles z(map, clock_);
+  c_.Write("Some Dir/file.txt", "x");
+  std::string host = (c_.path() / "Some Dir" / "FILE.TXT").string();
+  EXPECT_EQ(z.HostPath(host), c_.path() / "Some Dir" / "file.txt");
+  EXPECT_EQ(z.FileExists(host), -1);
+  std::string dos = "Z:" + host;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  EXPECT_EQ(z.FullName(host), dos);
+}
+
+TEST_F(DosFilesTest, PatternsInDirectoriesWithoutMatchesAndMissingDirectories) {
+  fs::create_directories(c_.path() / "qwk");
+  c_.Write("qwk/readme.txt", "x");
+  struct Case {
+    const char* pattern;
+    int exists, count, error;
+  } cases[] = {
+      {"C:\\QWK\\*.QWK", 0, 0, 0},     {"C:\\QWK\\*.TXT", -1, 1, 0},
+      {"C:\\NOPE\\*.QWK", 0, 0, 76},   {"C:\\QWK\\NOPE\\*.*", 0, 0, 76},
+      {"C:\\README.TXT\\*.*", 0, 0, 76}, {"C:\\Q*\\*.*", 0, 0, 76},
+      {"C:\\QWK\\", 0, 0, 0},          {"C:\\QWK\\.", 0, 0, 0},
+      {"C:\\QWK\\r*x.txt", -1, 1, 0},  {"C:\\QWK\\*.T?T", -1, 1, 0},
+      {"C:\\QWK\\*", 0, 0, 0},         {"C:\\QWK\\????????.???", -1, 1, 0},
+      {"C:\\..\\..\\QWK\\*.TXT", -1, 1, 0}, {"C:\\QWK\\..\\QWK\\.\\README.TXT", -1, 1, 0},
+      {"C:QWK\\readme.txt", -1, 1, 0}, {"C:\\QWK\\README.TXT.", -1, 1, 0},
+      {"", 0, 0, 64},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files().FileExists(c.pattern), c.exists) << c.pattern;
+    EXPECT_EQ(files().DosError(), c.error) << c.pattern;
+    EXPECT_EQ(files().CountFiles(c.pattern), c.count) << c.pattern;
+    EXPECT_EQ(files().DosError(), c.error) << c.pattern;
+  }
+  std::vector<std::string> list = {"C:\\QWK\\*.QWK", std::string(37, ' ')};
+  files().ListFiles(list);
+  EXPECT_EQ(files().DosError(), 53);
+  list[0] = "C:\\NOPE\\*.QWK";
+  files().ListFiles(list);
+  EXPECT_EQ(files().DosError(), 76);
+}
+
+TEST_F(DosFilesTest, NamesOverSixtyFourCharacters) {
+  c_.Write(std::string(61, 'A'), "x");
+  EXPECT_EQ(files().FileExists(Name(64)), -1);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(files().FileExists(Name(65)), 0);
+  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_FALSE(files().HostPath(Name(65)));
+  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_FALSE(files().HostPath(""));
+  EXPECT_EQ(files().DosError(), 64);
+  files().DeleteFile(Name(65));
+  EXPECT_EQ(files().DosError(), 64);
+  files().SetFileDateTime(Name(65), "", "");
+  EXPECT_EQ(files().DosError(), 64);
+  files().SetFileDateTime("", "", "");
+  EXPECT_EQ(files().DosError(), 64);
+  int stage = -1;
+  files().CopyFile(Name(65), "C:\\X", std::string(4096, ' '), stage);
+  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(stage, 1);
+}
+
+TEST_F(DosFilesTest, CountDirsOfAPlainPathAndOfPatterns) {
+  fs::create_directories(c_.path() / "qwk" / "a");
+  fs::create_directories(c_.path() / "qwk" / "B.DIR");
+  fs::create_directories(c_.path() / "qwk" / ".git");
+  c_.Write("qwk/file.txt", "x");
+  struct Case {
+    const char* pattern;
+    int count, error;
+  } cases[] = {
+      {"C:\\QWK", 1, 0},        {"c:\\qwk\\", 0, 0},    {"C:\\NOPE", 0, 0},
+      {"C:\\QWK\\*.*", 2, 0},   {"C:\\QWK\\*", 1, 0},   {"C:\\QWK\\.", 0, 0},
+      {"C:\\QWK\\..", 0, 0},    {"C:\\QWK\\.GIT", 0, 0}, {"C:\\QWK\\FILE.TXT", 0, 0},
+      {"C:\\NOPE\\*.*", 0, 76},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files().CountDirs(c.pattern), c.count) << c.pattern;
+    EXPECT_EQ(files().DosError(), c.error) << c.pattern;
+  }
+  std::vector<std::string> dirs(4);
+  dirs[0] = "C:\\QWK\\*.*";
+  files().ListDirs(dirs);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(dirs[1], "B.DIR       ");
+  EXPECT_EQ(dirs[2], "a           ");
+  EXPECT_EQ(dirs[3], "");
+  dirs[0] = "C:\\QWK\\A\\*.*";
+  files().ListDirs(dirs);
+  EXPECT_EQ(files().DosError(), 53);
+}
+
+TEST_F(DosFilesTest, ListFilesElements) {
+  c_.Write("qwk/abc.qwk", std::string(100, 'x'));
+  c_.Write("qwk/def.qwk", "x");
+  c_.Write("qwk/ghi.qwk", "x");
+  // Elements keep their length; a short element stops the listing untouched.
+  std::vector<std::string> list = {"C:\\QWK\\*.QWK", std::string(40, '#'), std::string(36, '#'),
+                                   std::string(37, '#')};
+  files().ListFiles(list);
+  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(list[1].size(), 40u);
+  EXPECT_EQ(list[1].substr(0, 21), "abc.qwk           100");
+  EXPECT_EQ(list[1].substr(37), "###");
+  EXPECT_EQ(list[2], std::string(36, '#'));
+  EXPECT_EQ(list[3], std::string(37, '#'));
+  // The listing stops at the last element without an error.
+  std::vector<std::string> two = {"C:\\QWK\\*.QWK", std::string(37, ' ')};
+  files().ListFiles(two);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(two[1].substr(0, 13), "abc.qwk      ");
+  std::vector<std::string> none;
+  files().ListFiles(none);
+  EXPECT_EQ(files().DosError(), 64);
+}
+
+TEST_F(DosFilesTest, HiddenEntriesAndBrokenLinksStayOutOfFileSearches) {
+  c_.Write(".hidden", "x");
+  c_.Write("shown.txt", "x");
+  ASSERT_EQ(symlink("nowhere", (c_.path() / "broken.lnk").c_str()), 0);
+  EXPECT_EQ(files().CountFiles("C:\\*.*"), 1);
+  EXPECT_EQ(files().DosError(), 0);
+  FileInfoRecord info;
+  files().FileInfo("C:\\.hidden", info);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(info.attribute, kAttrHidden | kAttrArchive);
+  files().FileInfo("C:\\BROKEN.LNK", info);
+  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(info.year, 0);
+}
+
+TEST_F(DosFilesTest, FileInfoFillsTheRecord) {
+  c_.Write("qwk/big.dat", std::string(70000, 'x'));
+  files().SetFileDateTime("C:\\QWK\\BIG.DAT", "13:07:31", "03-05-1994");
+  ASSERT_EQ(files().DosError(), 0);
+  FileInfoRecord info;
+  files().FileInfo("C:\\QWK\\B*.*", info);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(info.year, 1994);
+  EXPECT_EQ(info.month, 3);
+  EXPECT_EQ(info.day, 5);
+  EXPECT_EQ(info.hour, 13);
+  EXPECT_EQ(info.minute, 7);
+  EXPECT_EQ(info.second, 30);
+  EXPECT_EQ(info.sizeLow, 70000 - 65536);
+  EXPECT_EQ(info.sizeHigh, 1);
+  EXPECT_EQ(info.attribute, kAttrArchive);
+  files().FileInfo("C:\\QWK", info);
+  EXPECT_EQ(info.attribute, kAttrDirectory);
+  files().FileInfo("C:\\QWK\\*.TXT", info);
+  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(info.year, 0);
+  files().FileInfo("C:\\NOPE\\*.TXT", info);
+  EXPECT_EQ(files().DosError(), 76);
+}
+
+TEST_F(DosFilesTest, RenameFile) {
+  c_.Write("a.txt", "a");
+  c_.Write("b.txt", "b");
+  fs::create_directories(c_.path() / "sub");
+  files().RenameFile("C:\\A.TXT", "C:\\B.TXT");
+  EXPECT_EQ(files().DosError(), 58);
+  EXPECT_EQ(c_.Read("b.txt"), "b");
+  files().RenameFile("C:\\A.TXT", "D:\\A.TXT");
+  EXPECT_EQ(files().DosError(), 74);
+  files().RenameFile("C:\\NONE.TXT", "C:\\X.TXT");
+  EXPECT_EQ(files().DosError(), 53);
+  files().RenameFile("C:\\NOPE\\A.TXT", "C:\\X.TXT");
+  EXPECT_EQ(files().DosError(), 76);
+  files().RenameFile("C:\\a.txt", "C:\\A.TXT");  // a change of case only
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_TRUE(fs::exists(c_.path() / "A.TXT"));
+  EXPECT_FALSE(fs::exists(c_.path() / "a.txt"));
+  files().RenameFile("C:\\A.TXT", "C:\\SUB\\Moved.txt");  // a move within the drive
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(c_.Read("sub/Moved.txt"), "a");
+}
+
+TEST_F(DosFilesTest, ReadOnlyFiles) {
+  c_.Write("ro.txt", "keep");
+  fs::permissions(c_.path() / "ro.txt", fs::perms::owner_read | fs::perms::group_read |
+                                            fs::perms::others_read);
+  FileInfoRecord info;
+  files().FileInfo("C:\\RO.TXT", info);
+  EXPECT_EQ(info.attribute, kAttrReadOnly | kAttrArchive);
+  files().CreateFile("C:\\RO.TXT");
+  EXPECT_EQ(files().DosError(), 87);
+  files().DeleteFile("C:\\RO.TXT");
+  EXPECT_EQ(files().DosError(), 75);
+  std::int64_t size = 0;
+  files().SetFileSize("C:\\RO.TXT", size);
+  EXPECT_EQ(files().DosError(), 75);
+  files().SetFileDateTime("C:\\RO.TXT", "*", "*");
+  EXPECT_EQ(files().DosError(), 75);
+  int stage = -1;
+  c_.Write("src.txt", "new");
+  files().CopyFile("C:\\SRC.TXT", "C:\\RO.TXT", std::string(100, ' '), stage);
+  EXPECT_EQ(files().DosError(), 87);
+  EXPECT_EQ(stage, 2);
+  // It opens for reading; writing through the handle is refused.
+  int handle = -1;
+  files().OpenFile("C:\\RO.TXT", handle);
+  ASSERT_EQ(files().DosError(), 0);
+  files().WriteBlock(handle, "x", 1);
+  EXPECT_EQ(files().DosError(), 75);
+  char buffer[4];
+  files().ReadBlock(handle, buffer, 4);
+  EXPECT_EQ(files().DosError(), 0);
+  files().CloseFile(handle);
+  EXPECT_EQ(c_.Read("ro.txt"), "keep");
+}
+
+TEST_F(DosFilesTest, HandleOperations) {
+  files().CloseFile(2);
+  EXPECT_EQ(files().DosError(), 52);
+  files().CloseFile(99);
+  EXPECT_EQ(files().DosError(), 52);
+  int handle = 0;
+  files().OpenFile("C:\\MISSING.DAT", handle);
+  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(handle, -1);
+  files().CreateFile("C:\\DATA.DAT");
+  ASSERT_EQ(files().DosError(), 0);
+  files().OpenFile("C:\\data.dat", handle);
+  ASSERT_EQ(files().DosError(), 0);
+  EXPECT_GE(handle, 5);
+  files().WriteBlock(handle, "hello", 5);
+  EXPECT_EQ(files().DosError(), 0);
+  files().WriteBlock(handle, "hello", 0);
+  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().FileSize(handle), 5);
+  EXPECT_EQ(files().FileSize(77), -1);
+  EXPECT_EQ(files().DosError(), 52);
+  int second = -1;
+  files().OpenFile("C:\\DATA.DAT", second);
+  EXPECT_NE(second, handle);
+  char buffer[8] = {};
+  files().ReadBlock(second, buffer, 3);
+  EXPECT_EQ(std::string(buffer, 3), "hel");
+  files().ReadBlock(second, buffer, 8);
+  EXPECT_EQ(files().DosError(), 62);
+  files().ReadBlock(second, buffer, 0);
+  EXPECT_EQ(files().DosError(), 83);
+  files().CloseFile(second);
+  EXPECT_EQ(files().DosError(), 0);
+  files().CloseFile(second);
+  EXPECT_EQ(files().DosError(), 52);
+  files().CloseFile(handle);
+  EXPECT_EQ(c_.Read("DATA.DAT"), "hello");
+  files().OpenFile("C:\\", handle);
+  EXPECT_EQ(files().DosError(), 53);
+  fs::create_directories(c_.path() / "dir");
+  files().OpenFile("C:\\DIR", handle);
+  EXPECT_EQ(files().DosError(), 75);
+}
+
+TEST_F(DosFilesTest, SetFileDateTime) {
+  c_.Write("rep.rep", "x");
+  struct Case {
+    const char* time;
+    const char* date;
+    int error;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {" 9: 5", " 3- 5- 1994", 0, 1994, 3, 5, 9, 5, 0},
+      {"13:07", "12/31/99", 0, 1999, 12, 31, 13, 7, 0},
+      {"23.59.58", "1.1.2000", 0, 2000, 1, 1, 23, 59, 58},
+      {"\t7", "2-29-1996", 0, 1996, 2, 29, 7, 0, 0},
+      {"7", "2/29/96", 0, 1996, 2, 29, 7, 0, 0},
+      {"", "", 0, 1996, 2, 29, 7, 0, 0},  // empty texts keep what the file has
+      {"24:00", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {"12:60", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {"12:00:60", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {" 9: 5 ", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {"9:", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {"9x", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {"abc", "1-1-1994", 80, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "2-29-1993", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "13-01-94", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "4-31-1994", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "1-1-1979", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "1-1-79", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "1-1-2100", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "1-1", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "1-1-1994x", 81, 1996, 2, 29, 7, 0, 0},
+      {"12:00", "0-1-1994", 81, 1996, 2, 29, 7, 0, 0},
+      {"*", "*", 0, 2026, 12, 13, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    files().SetFileDateTime("C:\\REP.REP", c.time, c.date);
+    EXPECT_EQ(files().DosError(), c.error) << "'" << c.time << "' '" << c.date << "'";
+    FileInfoRecord info;
+    files().FileInfo("C:\\REP.REP", info);
+    EXPECT_EQ(info.year, c.year) << c.time << " " << c.date;
+    EXPECT_EQ(info.month, c.month) << c.time << " " << c.date;
+    EXPECT_EQ(info.day, c.day) << c.time << " " << c.date;
+    EXPECT_EQ(info.hour, c.hour) << c.time << " " << c.date;
+    EXPECT_EQ(info.minute, c.minute) << c.time << " " << c.date;
+    EXPECT_EQ(info.second, c.second) << c.time << " " << c.date;
+  }
+  files().SetFileDateTime("C:\\NONE.REP", "", "");
+  EXPECT_EQ(files().DosError(), 53);
+}
+
+TEST_F(DosFilesTest, SetFileSize) {
+  c_.Write("tw.bmk", std::string(100, 'x'));
+  std::int64_t size = 83;
+  files().SetFileSize("C:\\TW.BMK", size);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(size, 83);
+  EXPECT_EQ(fs::file_size(c_.path() / "tw.bmk"), 83u);
+  size = 200;
+  files().SetFileSize("C:\\TW.BMK", size);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(fs::file_size(c_.path() / "tw.bmk"), 200u);
+  files().SetFileSize("C:\\NONE.BMK", size);
+  EXPECT_EQ(files().DosError(), 53);
+}
+
+TEST_F(DosFilesTest, CountFileLines) {
+  struct Case {
+    std::string content;
+    std::int64_t lines;
+  } cases[] = {
+      {"", 0},          {"a\r\nb\r\n", 2},  {"a\r\nb", 2},      {"a", 1},
+      {"\n\n", 0},      {"a\r\n\n\n", 1},   {"\r", 1},          {"a\nb\n", 1},
+      {std::string(1000, 'x') + "\r\n" + std::string(300, 'y'), 2},
+  };
+  for (const Case& c : cases) {
+    c_.Write("text.txt", c.content);
+    EXPECT_EQ(files().CountFileLines("C:\\TEXT.TXT", std::string(256, ' ')), c.lines) << c.content;
+    EXPECT_EQ(files().DosError(), 0);
+  }
+  EXPECT_EQ(files().CountFileLines("C:\\TEXT.TXT", std::string(255, ' ')), -1);
+  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().CountFileLines("C:\\NONE.TXT", std::string(4096, ' ')), -1);
+  EXPECT_EQ(files().DosError(), 53);
+}
+
+TEST_F(DosFilesTest, CopyFile) {
+  std::string content(10000, 'q');
+  content[5000] = '\0';
+  c_.Write("attach.zip", content);
+  files().SetFileDateTime("C:\\ATTACH.ZIP", "10:20", "6-7-1995");
+  int stage = -1;
+  files().CopyFile("C:\\ATTACH.ZIP", "D:\\Copy.Zip", std::string(64, ' '), stage);
+  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(stage, 0);
+  files().CopyFile("C:\\NONE.ZIP", "D:\\Copy.Zip", std::string(65, ' '), stage);
+  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(stage, 1);
+  files().CopyFile("C:\\ATTACH.ZIP", "D:\\NOPE\\Copy.Zip", std::string(65, ' '), stage);
+  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(stage, 2);
+  files().CopyFile("C:\\ATTACH.ZIP", "D:\\Copy.Zip", std::string(65, ' '), stage);
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(stage, 2);
+  EXPECT_EQ(d_.Read("Copy.Zip"), content);
+  FileInfoRecord info;
+  files().FileInfo("D:\\COPY.ZIP", info);
+  EXPECT_EQ(info.year, 1995);
+  EXPECT_EQ(info.hour, 10);
+  EXPECT_EQ(info.minute, 20);
+  files().CopyFile("C:\\ATTACH.ZIP", "C:\\attach.zip", std::string(4096, ' '), stage);
+  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(c_.Read("attach.zip"), content);
+}
+
+TEST_F(DosFilesTest, DirectoriesAndTheCurrentDirectory) {
+  files().MakeDir("C:\\Replies\\");
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_TRUE(fs::is_directory(c_.path() / "Replies"));
+  files().MakeDir("C:\\REPLIES");
+  EXPECT_EQ(files().DosError(), 58);
+  files().MakeDir("C:\\NOPE\\SUB");
+  EXPECT_EQ(files().DosError(), 76);
+  c_.Write("Replies/inner/x.txt", "x");
+  files().ChangeDrive("c");
+  files().ChangeDir("replies");
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(files().CurrentDir(""), "\\Replies");
+  EXPECT_EQ(fs::current_path(), c_.path() / "Replies");
+  EXPECT_EQ(files().FileExists("INNER\\X.TXT"), -1);  // relative to the current directory
+  EXPECT_EQ(files().FileExists("..\\REPLIES\\INNER\\X.TXT"), -1);
+  EXPECT_EQ(files().FullName("inner\\x.txt"), "C:\\Replies\\inner\\x.txt");
+  files().RemoveDir("C:\\REPLIES");
+  EXPECT_EQ(files().DosError(), 75);  // the current directory
+  files().RemoveDir("INNER");
+  EXPECT_EQ(files().DosError(), 75);  // not empty
+  files().DeleteFile("INNER\\X.TXT");
+  EXPECT_EQ(files().DosError(), 0);
+  files().DeleteFile("INNER\\X.TXT");
+  EXPECT_EQ(files().DosError(), 53);
+  files().DeleteFile("INNER");
+  EXPECT_EQ(files().DosError(), 75);
+  files().RemoveDir("INNER");
+  EXPECT_EQ(files().DosError(), 0);
+  files().RemoveDir("INNER");
+  EXPECT_EQ(files().DosError(), 76);
+  files().ChangeDir("\\NOPE");
+  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().CurrentDir(""), "\\Replies");
+  // Another drive's directory changes without moving the host directory.
+  fs::create_directories(d_.path() / "work");
+  files().ChangeDir("D:\\WORK");
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(files().CurrentDir("d"), "\\work");
+  EXPECT_EQ(fs::current_path(), c_.path() / "Replies");
+  files().ChangeDrive("D:");
+  EXPECT_EQ(files().CurrentDrive(), 'D');
+  EXPECT_EQ(fs::current_path(), d_.path() / "work");
+  files().ChangeDir("..\\..\\..");  // never above the root
+  EXPECT_EQ(files().CurrentDir(""), "\\");
+  EXPECT_EQ(fs::current_path(), d_.path());
+  // A current directory that vanished: the drive change falls back to the root.
+  files().ChangeDir("C:\\REPLIES");
+  files().ChangeDrive("D");
+  fs::remove(c_.path() / "Replies");
+  files().ChangeDrive("C");
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_EQ(files().CurrentDir(""), "\\");
+  EXPECT_EQ(fs::current_path(), c_.path());
+}
+
+TEST_F(DosFilesTest, PrinterIsTheConfiguredProgram) {
+  const char* before = std::getenv("TARNWICK_PRINTER");
+  std::string saved = before ? before : "";
+  setenv("TARNWICK_PRINTER", "sh -c true", 1);
+  EXPECT_EQ(files().PrinterReady(1), -1);
+  setenv("TARNWICK_PRINTER", "/no/such/printer -P lp", 1);
+  EXPECT_EQ(files().PrinterReady(1), 0);
+  setenv("TARNWICK_PRINTER", "no-such-printer-program", 1);
+  EXPECT_EQ(files().PrinterReady(1), 0);
+  setenv("TARNWICK_PRINTER", "sh", 1);
+  EXPECT_EQ(files().PrinterReady(0), 0);
+  if (before) {
+    setenv("TARNWICK_PRINTER", saved.c_str(), 1);
+  } else {
+    unsetenv("TARNWICK_PRINTER");
+  }
+  EXPECT_EQ(files().SystemVersion(), 622);
+}
+
+TEST_F(DosFilesTest, StatusIsClearedByEachOperation) {
+  files().SetDosError(53);
+  EXPECT_EQ(files().DosErrorFlag(), -1);
+  EXPECT_EQ(files().DosErrorNumber(), 53);
+  EXPECT_EQ(files().CurrentDrive(), 'C');
+  EXPECT_EQ(files().DosErrorFlag(), 0);
+  files().SetDosError(53);
+  (void)DosErrorText(76);  // no status
+  EXPECT_EQ(files().DosError(), 53);
+}
+
+TEST(DosErrorTest, Texts) {
+  struct Case {
+    int number;
+    const char* text;
+  } cases[] = {
+      {53, "File not found"},  {52, "Bad file number"}, {61, "Disk is full"},
+      {64, "Bad filename"},    {76, "Path not found"},  {77, "Invalid drive spec"},
+      {87, "Read-only conflict"}, {100, "Insufficient number of elements"},
+      {0, "Undefined error"},  {99, "Undefined error"}, {300, "Undefined error"},
+      {-1, "Undefined error"}, {127, "Undefined error"}, {128, "Undefined error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorText(c.number), c.text) << c.number;
+}
+
+TEST(DosErrorTest, FromErrno) {
+  struct Case {
+    int err;
+    bool pathMissing;
+    int number;
+  } cases[] = {
+      {0, false, 0},       {ENOENT, false, 53},  {ENOENT, true, 76},  {ENOTDIR, false, 76},
+      {EACCES, false, 75}, {EPERM, false, 75},   {ENOSPC, false, 61}, {EDQUOT, false, 61},
+      {EFBIG, false, 61},  {EROFS, false, 70},   {EEXIST, false, 58}, {EXDEV, false, 74},
+      {EMFILE, false, 78}, {ENFILE, false, 78},  {ENAMETOOLONG, false, 64},
+      {EBADF, false, 52},  {EIO, false, 57},     {ENOTEMPTY, false, 75},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.pathMissing), c.number) << c.err;
+  EXPECT_EQ(DosErrorText(DosErrorFromErrno(EPROTO)), "Undefined error");
+  EXPECT_NE(DosErrorFromErrno(EPROTO), 0);
+}
+
+}  // namespace
+}  // namespace tw

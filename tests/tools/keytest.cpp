@@ -1,8 +1,10 @@
 // Shows the curses backend at work: the four frame styles, every colour
 // pair, a blinking sample and all 256 characters, then echoes each key as
 // its codes ("KEY 97", "KEY 0 59") and each mouse button change
-// ("MOUSE row col buttons") until q is pressed.
+// ("MOUSE row col buttons") until q is pressed; x runs a small external
+// program in between, as the reader does with the editor.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -19,7 +21,7 @@ constexpr int kGrey = 7;
 
 void DrawTestCard(tw::Console& con) {
   con.ClearRect(1, 1, tw::kScreenRows, tw::kScreenCols, kGrey);
-  con.PrintAt("Tarnwick key test - press keys, click, q quits", 1, 2, 15);
+  con.PrintAt("Tarnwick key test - press keys, click, x runs a program, q quits", 1, 2, 15);
   for (int style = 1; style <= 4; ++style) {
     int left = 2 + (style - 1) * 14;
     con.DrawFrame(2, left, 5, left + 11, style, 11);
@@ -63,6 +65,12 @@ int main() {
     for (;;) {
       std::string key = con.ReadKey();
       if (key == "q") break;
+      if (key == "x") {
+        con.Suspend();
+        int status = std::system("printf 'EXTERNAL PROGRAM - press Enter\\n'; read line");
+        (void)status;
+        con.Resume();
+      }
       if (!key.empty()) {
         std::string text = "KEY";
         for (char c : key) text += " " + std::to_string(static_cast<unsigned char>(c));

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Drives the keytest tool in a real terminal: a detached tmux session on a
+# private server. Types keys and mouse reports, reads the screen back with
+# capture-pane, runs an external program in between and checks that the
+# terminal is given back as it was. Exits 77 (skipped) when tmux is missing.
+# Usage: keytest_e2e.sh path/to/keytest
+set -u
+
+keytest=${1:?usage: keytest_e2e.sh path/to/keytest}
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+if [ ! -x "$keytest" ]; then
+  echo "FAIL: no keytest program at $keytest"
+  exit 1
+fi
+
+unset TMUX
+export LANG=C.UTF-8
+socket="tw-keytest-$$-$RANDOM"
+session=kt
+
+tm() { tmux -u -L "$socket" "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+has_terminfo() {
+  if command -v infocmp >/dev/null 2>&1; then
+    infocmp "$1" >/dev/null 2>&1
+    return
+  fi
+  local first=${1:0:1} dir
+  for dir in "${TERMINFO:-}" "$HOME/.terminfo" /etc/terminfo /lib/terminfo /usr/share/terminfo \
+             /usr/lib/terminfo /usr/share/lib/terminfo; do
+    [ -n "$dir" ] || continue
+    [ -e "$dir/$first/$1" ] && return 0
+    [ -e "$dir/$(printf '%x' "'$first")/$1" ] && return 0
+  done
+  return 1
+}
+
+term=""
+for t in tmux-256color xterm-256color screen-256color; do
+  if has_terminfo "$t"; then term=$t; break; fi
+done
+if [ -z "$term" ]; then
+  echo "FAIL: no 256-colour terminfo entry (tmux-256color, xterm-256color, screen-256color)"
+  exit 1
+fi
+echo "terminal type inside tmux: $term"
+
+screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen
+  echo "--------------"
+  exit 1
+}
+# Polls a condition for at most 10 seconds.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.05
+  done
+}
+row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+row_differs() { [ "$(row "$1")" != "$2" ]; }
+row_has() { row "$1" | grep -qF -- "$2"; }
+screen_has() { screen | grep -qF -- "$1"; }
+screen_lacks() { ! screen_has "$1"; }
+flag_is() { [ "$(tm display-message -p -t "$session" "#{$1}")" = "$2" ]; }
+
+# The SGR parameters in effect where a marker text starts on a row: the run
+# of escape sequences just before it, as "p1;p2;...;".
+sgr_before() {
+  local line prefix
+  line=$(tm capture-pane -e -p -t "$session" | sed -n "${1}p")
+  prefix=${line%%"$2"*}
+  [ "$prefix" != "$line" ] || return 1
+  local esc=$'\e'
+  if [[ $prefix =~ ((${esc}\[[0-9\;]*m)+)$ ]]; then
+    local run=${BASH_REMATCH[1]}
+    run=${run//${esc}[/}
+    printf '%s' "${run//m/;}"
+  fi
+}
+has_param() { [[ ";$1" == *";$2;"* ]]; }
+
+tm -f /dev/null new-session -d -s "$session" -x 90 -y 30 \
+  "env TERM=$term LANG=C.UTF-8 '$keytest'; echo \"KEYTEST ENDED \$?\"; sleep 600" ||
+  fail "cannot start tmux"
+
+wait_until "keytest did not start" row_has 1 "Tarnwick key test"
+wait_until "keytest did not show its key row" row_is 20 " KEY"
+
+# Frames of all four styles and the PC glyphs of the control codes.
+for frame in "┌──────────┐" "╔══════════╗" "╒══════════╕" "╓──────────╖" \
+             "└──────────┘" "╚══════════╝" "╘══════════╛" "╙──────────╜"; do
+  screen_has "$frame" || fail "frame $frame not on screen"
+done
+row_is 3 " │ Style 1  │  ║ Style 2  ║  │ Style 3  │  ║ Style 4  ║" || fail "frame sides"
+screen_has "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" || fail "control code glyphs"
+screen_has "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" || fail "box drawing glyphs"
+
+# Colours: yellow (bright) on blue, and blinking white on red.
+params=$(sgr_before 16 "YELLOW-ON-BLUE") || fail "colour sample missing"
+{ has_param "$params" 93 || has_param "$params" "38;5;11"; } || fail "yellow foreground: $params"
+{ has_param "$params" 44 || has_param "$params" "48;5;4"; } || fail "blue background: $params"
+params=$(sgr_before 16 "BLINKING") || fail "blink sample missing"
+has_param "$params" 5 || fail "blink attribute: $params"
+{ has_param "$params" 41 || has_param "$params" "48;5;1"; } || fail "red background: $params"
+
+flag_is alternate_on 1 || fail "keytest is not on the alternate screen"
+flag_is mouse_button_flag 1 || fail "button-event mouse tracking is off"
+
+# Each key echoes its codes on row 20 and bumps the count on row 19.
+press() {
+  local key=$1 expected=$2 before
+  before=$(row 19)
+  tm send-keys -t "$session" "$key"
+  wait_until "$key: no echo, expected '$expected'" row_differs 19 "$before"
+  row_is 20 " $expected" || fail "$key: expected '$expected', got '$(row 20)'"
+  echo "ok $key -> $expected"
+}
+press F1 "KEY 0 59"
+press F10 "KEY 0 68"
+press M-d "KEY 0 32"
+press M-c "KEY 0 46"
+press C-Home "KEY 0 119"
+press C-End "KEY 0 117"
+press C-Left "KEY 0 115"
+press BTab "KEY 0 15"
+press IC "KEY 0 82"
+press DC "KEY 0 83"
+press PPage "KEY 0 73"
+press Up "KEY 0 72"
+press Down "KEY 0 80"
+press Left "KEY 0 75"
+press Right "KEY 0 77"
+press Escape "KEY 27"
+press a "KEY 97"
+
+# Mouse: the reports a terminal sends, typed into the pane as they are.
+mouse() {  # button-code row col press|release
+  if flag_is mouse_sgr_flag 1; then
+    local end=M
+    [ "$4" = release ] && end=m
+    tm send-keys -t "$session" -l $'\e'"[<$1;$3;$2$end"
+  else
+    local b=$1
+    [ "$4" = release ] && b=3
+    tm send-keys -t "$session" -l $'\e'"[M$(printf "\\$(printf '%03o' $((32 + b)))\\$(printf '%03o' $((32 + $3)))\\$(printf '%03o' $((32 + $2)))")"
+  fi
+}
+mouse 0 5 10 press
+wait_until "left press" row_is 21 " MOUSE 5 10 1"
+mouse 32 5 12 press   # drag with the left button held
+mouse 0 5 12 release
+wait_until "left release" row_is 21 " MOUSE 5 12 0"
+mouse 2 7 3 press
+wait_until "right press" row_is 21 " MOUSE 7 3 2"
+mouse 2 7 3 release
+wait_until "right release" row_is 21 " MOUSE 7 3 0"
+echo "ok mouse"
+
+# An external program gets a normal terminal and the screen comes back.
+tm send-keys -t "$session" x
+wait_until "external program did not run" screen_has "EXTERNAL PROGRAM"
+flag_is alternate_on 0 || fail "alternate screen still on during the external program"
+flag_is mouse_any_flag 0 || fail "mouse reporting still on during the external program"
+flag_is cursor_flag 1 || fail "cursor hidden during the external program"
+tm send-keys -t "$session" Enter
+wait_until "screen not back after the external program" row_has 1 "Tarnwick key test"
+wait_until "frames not back after the external program" screen_has "╔══════════╗"
+flag_is alternate_on 1 || fail "alternate screen not back"
+flag_is mouse_button_flag 1 || fail "mouse tracking not back"
+press F1 "KEY 0 59"
+echo "ok external program"
+
+# Quitting restores the terminal.
+tm send-keys -t "$session" q
+wait_until "keytest did not end" screen_has "KEYTEST ENDED 0"
+flag_is alternate_on 0 || fail "alternate screen still on after exit"
+flag_is mouse_any_flag 0 || fail "mouse reporting still on after exit"
+flag_is cursor_flag 1 || fail "cursor hidden after exit"
+screen_lacks "Tarnwick key test" || fail "keytest screen left behind"
+echo "ok exit"
+echo "PASS"

@@ -2,12 +2,15 @@
 // map to temporary directories, nothing else is mapped unless a test says so.
 #include "console/dos_files.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -499,6 +502,43 @@ TEST_F(DosFilesTest, CopyFile) {
   files().CopyFile("C:\\ATTACH.ZIP", "C:\\attach.zip", std::string(4096, ' '), stage);
   EXPECT_EQ(files().DosError(), 75);
   EXPECT_EQ(c_.Read("attach.zip"), content);
+}
+
+// A full disk without special rights: a child process whose file size limit
+// is 4096 bytes (SIGXFSZ ignored, so writes fail with EFBIG).
+TEST_F(DosFilesTest, FullDiskGivesDiskIsFull) {
+  c_.Write("big.dat", std::string(10000, 'b'));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    int failures = 0;
+    int stage = -1;
+    files().CopyFile("C:\\BIG.DAT", "D:\\COPY.DAT", std::string(1000, ' '), stage);
+    if (files().DosError() != 61) failures |= 1;
+    if (stage != 2) failures |= 2;
+    if (fs::exists(d_.path() / "COPY.DAT")) failures |= 4;
+    files().CreateFile("D:\\OUT.DAT");
+    int handle = -1;
+    files().OpenFile("D:\\OUT.DAT", handle);
+    std::string block(10000, 'w');
+    files().WriteBlock(handle, block.data(), static_cast<std::int64_t>(block.size()));
+    if (files().DosError() != 61) failures |= 8;
+    files().WriteBlock(handle, block.data(), 10);
+    if (files().DosError() != 61) failures |= 16;
+    files().CloseFile(handle);
+    std::int64_t size = 20000;
+    files().SetFileSize("D:\\OUT.DAT", size);
+    if (files().DosError() != 61 || size != 4096) failures |= 32;
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "no file size limit here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
 }
 
 TEST_F(DosFilesTest, DirectoriesAndTheCurrentDirectory) {

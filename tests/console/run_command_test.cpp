@@ -13,6 +13,7 @@
 
 #include "console/command_runner.h"
 #include "console/console_command_screen.h"
+#include "console/dos_files.h"
 #include "temp_dir.h"
 #include "test_console.h"
 
@@ -264,6 +265,33 @@ TEST_F(RunCommandTest, TerminalAndMakecfgAreFoundUnderTheirUnixNames) {
   Script("home/go.sh", "echo go \"$1\" > ../go.out\n", false);
   EXPECT_TRUE(RunCommandTextWith(translate_, screen, "./go.sh 'x y'").started);
   EXPECT_EQ(dir_.Read("go.out"), "go x y\n");
+}
+
+TEST_F(RunCommandTest, DosPathsAreTranslatedThroughDosFiles) {
+  fs::path script = ArgvScript();
+  setenv("ARGV_OUT", (dir_.path() / "argv.out").c_str(), 1);
+  dir_.Write("Qwk/Packet.Qwk", "x");
+  DriveMap map;
+  map.Map('C', dir_.path());
+  VirtualClock clock;
+  DosFiles files(map, clock);
+  files.SetDosError(42);
+  RecordingScreen screen;
+  // An existing file found without regard to case, a new file in an existing
+  // directory kept as written, and a name that cannot be resolved.
+  CommandLine line{script.string(), {"C:\\QWK\\PACKET.QWK", "C:\\QWK\\new.rep"}, false};
+  CommandResult r = RunCommand(files, screen, line);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(ArgvOut(), "[" + (dir_.path() / "Qwk/Packet.Qwk").string() + "]\n[" +
+                           (dir_.path() / "Qwk/new.rep").string() + "]\n");
+  EXPECT_EQ(files.DosError(), 42);  // RunCommand reports no status
+  line.paths = {"Q:\\NOWHERE\\X"};
+  EXPECT_FALSE(RunCommand(files, screen, line).started);
+  EXPECT_EQ(files.DosError(), 42);
+  // The text form: "type" of a DOS name.
+  dir_.Write("Qwk/Ansi.Msg", "hi");
+  EXPECT_EQ(RunCommand(files, screen, "type c:\\qwk\\ansi.msg").exitCode, 0);
+  EXPECT_EQ(screen.calls.back(), "type " + (dir_.path() / "Qwk/Ansi.Msg").string());
 }
 
 TEST(FindProgram, SearchesThePath) {

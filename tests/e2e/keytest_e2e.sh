@@ -40,8 +40,11 @@ has_terminfo() {
   return 1
 }
 
-term=""
+# TW_E2E_TERM picks the terminal type inside tmux; otherwise the first
+# 256-colour entry this system has.
+term=${TW_E2E_TERM:-}
 for t in tmux-256color xterm-256color screen-256color; do
+  [ -z "$term" ] || break
   if has_terminfo "$t"; then term=$t; break; fi
 done
 if [ -z "$term" ]; then
@@ -145,6 +148,10 @@ press Left "KEY 0 75"
 press Right "KEY 0 77"
 press Escape "KEY 27"
 press a "KEY 97"
+press Enter "KEY 13"
+press BSpace "KEY 8"
+press Tab "KEY 9"
+press "é" "KEY 130"   # typed in UTF-8, delivered as its CP437 code
 
 # Mouse: the reports a terminal sends, typed into the pane as they are.
 mouse() {  # button-code row col press|release
@@ -183,6 +190,15 @@ flag_is mouse_button_flag 1 || fail "mouse tracking not back"
 press F1 "KEY 0 59"
 echo "ok external program"
 
+# Too small a terminal shows a notice; a large enough one the screen again.
+tm resize-window -t "$session" -x 60 -y 20 || fail "cannot resize the window"
+wait_until "no notice in a small terminal" row_has 1 "needs a terminal of at least 80 x 25"
+tm resize-window -t "$session" -x 90 -y 30
+wait_until "screen not back after resizing" row_has 1 "Tarnwick key test"
+wait_until "frames not back after resizing" screen_has "╓──────────╖"
+press F10 "KEY 0 68"
+echo "ok resize"
+
 # Quitting restores the terminal.
 tm send-keys -t "$session" q
 wait_until "keytest did not end" screen_has "KEYTEST ENDED 0"
@@ -191,4 +207,19 @@ flag_is mouse_any_flag 0 || fail "mouse reporting still on after exit"
 flag_is cursor_flag 1 || fail "cursor hidden after exit"
 screen_lacks "Tarnwick key test" || fail "keytest screen left behind"
 echo "ok exit"
+
+# A crash (std::terminate) restores it too.
+tm kill-session -t "$session"
+session=crash
+tm -f /dev/null new-session -d -s "$session" -x 90 -y 30 \
+  "env TERM=$term LANG=C.UTF-8 '$keytest'; echo \"KEYTEST ENDED \$?\"; sleep 600" ||
+  fail "cannot start tmux again"
+wait_until "keytest did not start again" row_has 1 "Tarnwick key test"
+tm send-keys -t "$session" T
+wait_until "keytest did not crash" screen_has "KEYTEST ENDED"
+screen_lacks "KEYTEST ENDED 0" || fail "the crash ended with status 0"
+flag_is alternate_on 0 || fail "alternate screen still on after the crash"
+flag_is mouse_any_flag 0 || fail "mouse reporting still on after the crash"
+flag_is cursor_flag 1 || fail "cursor hidden after the crash"
+echo "ok crash"
 echo "PASS"

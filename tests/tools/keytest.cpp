@@ -2,7 +2,8 @@
 // pair, a blinking sample and all 256 characters, then echoes each key as
 // its codes ("KEY 97", "KEY 0 59") and each mouse button change
 // ("MOUSE row col buttons") until q is pressed; x runs a small external
-// program in between, as the reader does with the editor.
+// program in between, as the reader does with the editor, and T crashes on
+// purpose (std::terminate) to show the terminal is restored even then.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -65,6 +66,7 @@ int main() {
     for (;;) {
       std::string key = con.ReadKey();
       if (key == "q") break;
+      if (key == "T") std::terminate();
       if (key == "x") {
         con.Suspend();
         int status = std::system("printf 'EXTERNAL PROGRAM - press Enter\\n'; read line");

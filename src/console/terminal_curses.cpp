@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "console/cp437.h"
 
@@ -111,10 +113,14 @@ void RestoreAfterCrash() noexcept {
     if (crashRestore.haveModes[fd]) tcsetattr(fd, TCSANOW, &crashRestore.modes[fd]);
 }
 
-extern "C" void OnFatalSignal(int sig) {
+extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreAfterCrash();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  for (int i = 0; i < 5; ++i)
+    if (kFatalSignals[i] == sig) sigaction(sig, &crashRestore.previous[i], nullptr);
+  // A fault happens again when the handler returns and then reaches the
+  // previous handler (a sanitizer's, or the default) with its real details;
+  // a signal sent by kill or raise has to be sent again.
+  if (info == nullptr || info->si_code <= 0) std::raise(sig);
 }
 
 void OnTerminate() {
@@ -176,9 +182,9 @@ CursesTerminal::CursesTerminal() {
     if (const char* s = Capability(cap)) AppendCrashText(s);
   for (int i = 0; i < 5; ++i) {
     struct sigaction sa {};
-    sa.sa_handler = OnFatalSignal;
+    sa.sa_sigaction = OnFatalSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigaction(kFatalSignals[i], &sa, &crashRestore.previous[i]);
   }
   crashRestore.previousTerminate = std::set_terminate(OnTerminate);
@@ -386,7 +392,11 @@ std::optional<InputEvent> CursesTerminal::NextEvent(double timeoutSeconds) {
     pending_.pop_front();
     return e;
   }
-  if (suspended_) return std::nullopt;
+  if (suspended_) {
+    // The terminal belongs to another program; only wait.
+    if (timeoutSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(timeoutSeconds));
+    return std::nullopt;
+  }
   int ms = timeoutSeconds <= 0 ? 0 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
   wtimeout(stdscr, ms);
   wint_t code = 0;

@@ -1,0 +1,24 @@
+#pragma once
+// One line of text edited in place at the cursor: the input of every form and
+// prompt. How the user left the field tells the form where to go next.
+#include <string>
+
+#include "console/console.h"
+
+namespace tw {
+
+// FieldExit values.
+inline constexpr int kFieldNext = 0;    // Enter, Tab, Down, past the field's end
+inline constexpr int kFieldBack = 1;    // Shift-Tab, Up, Left at the first position
+inline constexpr int kFieldCancel = 2;  // Esc
+inline constexpr int kFieldSpecial = 3; // F2
+
+// Edits text in a field of maxLen columns that starts at the cursor, drawn in
+// attr. On return text holds the edited text and fieldExit how the user left.
+// A text longer than maxLen comes back unchanged at once with kFieldNext.
+// A field that runs past column 80 continues on the next row, as PrintAt
+// does; cells past the end of the screen are edited but not drawn.
+void TextIn(Console& con, std::string& text, int maxLen, bool digitsOnly, bool upperCase,
+            int& fieldExit, int attr);
+
+}  // namespace tw

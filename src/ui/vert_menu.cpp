@@ -14,6 +14,13 @@ constexpr char kSeparatorChar = '\xC4';  // ─
 constexpr char kEnter = '\r';
 constexpr char kEsc = '\x1b';
 
+// A direct write cut at the screen's right edge: a menu placed too far right
+// loses its right part instead of spilling onto the next row.
+void Put(Console& con, std::string_view text, int row, int col, int attr) {
+  if (col < 1 || col > kScreenCols) return;
+  con.PrintAt(text.substr(0, static_cast<std::size_t>(kScreenCols - col + 1)), row, col, attr);
+}
+
 int LastNonEmpty(std::span<const std::string> items) {
   for (std::size_t i = items.size(); i > 0; --i)
     if (!items[i - 1].empty()) return static_cast<int>(i);
@@ -47,13 +54,13 @@ void DrawRightEdge(Menu& m, int row) {
   const VertMenuState& st = m.st;
   int frame = m.colours.frame;
   if (!m.HasBar()) {
-    m.con.PrintAt("\xBA", row, st.right, frame);
+    Put(m.con, "\xBA", row, st.right, frame);
   } else if (row == st.top) {
-    m.con.PrintAt("\x18", row, st.right, m.ReverseFrame());
+    Put(m.con, "\x18", row, st.right, m.ReverseFrame());
   } else if (row == st.bottom) {
-    m.con.PrintAt("\x19", row, st.right, m.ReverseFrame());
+    Put(m.con, "\x19", row, st.right, m.ReverseFrame());
   } else {
-    m.con.PrintAt("\xB2", row, st.right, m.ReverseFrame());
+    Put(m.con, "\xB2", row, st.right, m.ReverseFrame());
   }
 }
 
@@ -98,14 +105,14 @@ void Open(Menu& m, int width, int& rowLimit) {
 
   int frame = m.colours.frame;
   std::string line(static_cast<std::size_t>(width + 2), '\xCD');
-  con.PrintAt("\xC9" + line + "\xBB", st.frameTop, st.left, frame);
+  Put(con, "\xC9" + line + "\xBB", st.frameTop, st.left, frame);
   for (int k = 0; k < st.rows; ++k) {
     int row = st.top + k;
-    con.PrintAt("\xBA ", row, st.left, frame);
-    con.PrintAt(Field(m.Item(st.offset + k + 1), width + 1), row, st.left + 2, m.colours.text);
+    Put(con, "\xBA ", row, st.left, frame);
+    Put(con, Field(m.Item(st.offset + k + 1), width + 1), row, st.left + 2, m.colours.text);
     DrawRightEdge(m, row);
   }
-  con.PrintAt("\xC8" + line + "\xBC", st.bottom + 1, st.left, frame);
+  Put(con, "\xC8" + line + "\xBC", st.bottom + 1, st.left, frame);
   con.PaintRect(st.top, st.right + 1, st.bottom + 1, st.right + 2, kShadowAttribute);
   con.PaintRect(st.bottom + 2, st.left + 2, st.bottom + 2, st.right + 2, kShadowAttribute);
   if (pointerShown) con.MouseShow();
@@ -210,11 +217,20 @@ KeyResult HandleKey(Menu& m, std::string& key) {
 // One poll of keyboard and mouse. Returns true when the choice ended; key
 // receives what the caller is to see.
 bool Poll(Menu& m, std::string& key, bool modal) {
-  std::string k = m.con.ReadKey();
-  if (k.empty() && m.con.MousePresent()) k = PollMouse(m);
   key.clear();
-  if (k.empty()) return false;
-  switch (HandleKey(m, k)) {
+  std::string k = m.con.ReadKey();
+  KeyResult result = KeyResult::Unhandled;
+  if (!k.empty()) {
+    result = HandleKey(m, k);
+  } else if (m.con.MousePresent()) {
+    // The mouse has already acted; its key only tells the caller what happened.
+    k = PollMouse(m);
+    if (k.empty()) return false;
+    result = (k == "\r" || k == "\x1b") ? KeyResult::Ended : KeyResult::Handled;
+  } else {
+    return false;
+  }
+  switch (result) {
     case KeyResult::Ended:
       FreeMouse(m);
       m.con.Locate(std::nullopt, std::nullopt, true);
@@ -281,8 +297,8 @@ void Highlight(Menu& m, bool redraw) {
   if (m.HasThumb()) {
     int thumb = ThumbRowFor(m);
     if (thumb != st.thumbRow) {
-      if (st.thumbRow != 0) con.PrintAt("\xB2", st.thumbRow, st.right, m.ReverseFrame());
-      con.PrintAt("\x08", thumb, st.right, m.colours.frame);
+      if (st.thumbRow != 0) Put(con, "\xB2", st.thumbRow, st.right, m.ReverseFrame());
+      Put(con, "\x08", thumb, st.right, m.colours.frame);
       st.thumbRow = thumb;
     }
   }

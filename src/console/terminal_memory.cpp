@@ -59,8 +59,10 @@ std::optional<InputEvent> MemoryTerminal::NextEvent(double timeoutSeconds) {
     return std::nullopt;
   }
   idle_ = 0;
-  double base = lastDelivered_ < 0 ? now : lastDelivered_;
-  double due = base + script_.front().after;
+  // Delays count from the previous delivery, or for the first event from the
+  // first time the program looked for input.
+  if (lastDelivered_ < 0) lastDelivered_ = now;
+  double due = lastDelivered_ + script_.front().after;
   if (due > now + timeoutSeconds) {
     clock_.Advance(timeoutSeconds);
     return std::nullopt;

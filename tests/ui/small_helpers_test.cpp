@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "test_console.h"
+#include "ui/get_color.h"
+#include "ui/memory_report.h"
+#include "ui/window_manager.h"
+
+namespace tw {
+namespace {
+
+using test::TestConsole;
+
+std::array<Cell, kScreenRows * kScreenCols> Snapshot(const Console& con) {
+  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  for (int r = 1; r <= kScreenRows; ++r)
+    for (int c = 1; c <= kScreenCols; ++c) cells[(r - 1) * kScreenCols + c - 1] = con.screen().At(r, c);
+  return cells;
+}
+
+void FillPattern(Console& con) {
+  for (int r = 1; r <= kScreenRows; ++r)
+    for (int c = 1; c <= kScreenCols; ++c)
+      con.screen().Set(r, c, Cell{static_cast<std::uint8_t>('0' + (r + c) % 40),
+                                  static_cast<std::uint8_t>((r * 11 + c) % 128)});
+}
+
+// --- GetColor
+
+TEST(GetColorTest, GivesTheColourSetAndChangesNothingVisible) {
+  struct Case {
+    int foreground, background;
+  };
+  for (Case c : {Case{14, 1}, Case{7, 0}, Case{20, 7}, Case{31, 4}}) {
+    TestConsole tc;
+    FillPattern(tc.con);
+    tc.con.Locate(9, 33);
+    tc.con.SetColor(c.foreground, c.background);
+    auto before = Snapshot(tc.con);
+    Cursor cursor = tc.con.cursor();
+
+    int foreground = -1, background = -1;
+    GetColor(tc.con, foreground, background);
+
+    EXPECT_EQ(foreground, c.foreground);
+    EXPECT_EQ(background, c.background);
+    EXPECT_EQ(Snapshot(tc.con), before);
+    EXPECT_EQ(tc.con.cursor(), cursor);
+    EXPECT_EQ(tc.con.CurrentAttribute(), MakeAttribute(c.foreground, c.background));
+  }
+}
+
+// --- MemoryReport
+
+TEST(MemoryReportTest, SignedFigureHasBlankOrMinusBeforeTheDigits) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  for (Case c : {Case{0, " 0"}, Case{42, " 42"}, Case{-7, "-7"},
+                 Case{17179869184LL, " 17179869184"},
+                 Case{std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}}) {
+    EXPECT_EQ(SignedFigure(c.value), c.text);
+  }
+}
+
+TEST(MemoryReportTest, HostFiguresArePlausible) {
+  MemoryFigures figures = HostMemoryFigures();
+  EXPECT_GE(figures.stringSpace, 0);
+  EXPECT_GT(figures.memoryLeft, 0);
+  EXPECT_GT(figures.stackSpace, 0);
+}
+
+constexpr int kBox = 0x1E;
+constexpr int kBoxText = 0x1F;
+
+TEST(MemoryReportTest, ShowsTheFiguresInWindowOneUntilAKey) {
+  TestConsole tc;
+  FillPattern(tc.con);
+  WindowManager windows;
+  const MemoryFigures figures{123456, 987654321, -12};
+
+  // With no key in the script the report is still on screen when the script
+  // runs out.
+  EXPECT_THROW(MemoryReport(tc.con, windows, kBox, kBoxText, figures), ScriptExhausted);
+
+  EXPECT_EQ(windows.WindowLevel(), 1);
+  EXPECT_EQ(tc.Char(11, 25), 201);
+  EXPECT_EQ(tc.Char(11, 52), 187);
+  EXPECT_EQ(tc.Char(15, 25), 200);
+  EXPECT_EQ(tc.Char(15, 52), 188);
+  EXPECT_EQ(tc.Attr(11, 25), kBox);
+  EXPECT_EQ(tc.Text(12, 26, 26), "   String Space = 123456  ");
+  EXPECT_EQ(tc.Text(13, 29, 23), "Memory Left = 987654321");
+  EXPECT_EQ(tc.Text(14, 29, 17), "Stack Space =-12 ");
+  EXPECT_EQ(tc.Attr(12, 29), kBoxText);
+  EXPECT_EQ(tc.Attr(13, 51), kBoxText);
+  EXPECT_EQ(tc.Attr(12, 28), kBox);
+}
+
+TEST(MemoryReportTest, KeyClosesTheWindowAndRestoresTheScreen) {
+  TestConsole tc;
+  FillPattern(tc.con);
+  auto before = Snapshot(tc.con);
+  WindowManager windows;
+  tc.term.Key("x");
+
+  MemoryReport(tc.con, windows, kBox, kBoxText, MemoryFigures{1, 2, 3});
+
+  EXPECT_EQ(Snapshot(tc.con), before);
+  EXPECT_EQ(windows.WindowLevel(), 0);
+}
+
+TEST(MemoryReportTest, LongFiguresWidenTheWindowAndLeaveNothingBehind) {
+  const MemoryFigures figures{1, 17179869184LL, 8000000};
+  {
+    TestConsole tc;
+    WindowManager windows;
+    EXPECT_THROW(MemoryReport(tc.con, windows, kBox, kBoxText, figures), ScriptExhausted);
+    // "Memory Left = 17179869184" runs to column 53; three blanks, then the edge.
+    EXPECT_EQ(tc.Text(13, 29, 25), "Memory Left = 17179869184");
+    EXPECT_EQ(tc.Text(13, 54, 3), "   ");
+    EXPECT_EQ(tc.Char(13, 57), 186);
+    EXPECT_EQ(tc.Char(11, 57), 187);
+  }
+  TestConsole tc;
+  FillPattern(tc.con);
+  auto before = Snapshot(tc.con);
+  WindowManager windows;
+  tc.term.Key("x");
+
+  MemoryReport(tc.con, windows, kBox, kBoxText, figures);
+
+  EXPECT_EQ(Snapshot(tc.con), before);
+}
+
+TEST(MemoryReportTest, HostReportShowsTheThreeLabelsWithNumbers) {
+  TestConsole tc;
+  WindowManager windows;
+
+  EXPECT_THROW(MemoryReport(tc.con, windows, kBox, kBoxText), ScriptExhausted);
+
+  const std::array<std::pair<int, std::string>, 3> labels = {
+      std::pair{12, std::string("String Space =")}, std::pair{13, std::string("Memory Left =")},
+      std::pair{14, std::string("Stack Space =")}};
+  for (const auto& [row, label] : labels) {
+    EXPECT_EQ(tc.Text(row, 29, static_cast<int>(label.size())), label);
+    int col = 29 + static_cast<int>(label.size());
+    char sign = static_cast<char>(tc.Char(row, col));
+    EXPECT_TRUE(sign == ' ' || sign == '-') << row;
+    EXPECT_TRUE(std::isdigit(tc.Char(row, col + 1))) << row;
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -229,7 +229,7 @@ TEST(EditField, CursorShapeFollowsInsertAndIsRestored) {
   EXPECT_EQ(tc.con.GetCursorShape(), CursorShape::HalfBlock);  // the caller's shape back
 
   TestConsole tc2;
-  tc2.term.Scan(scan::kPgUp).Wait(1).Key("\r");
+  tc2.term.Wait(1).Key("\r");
   Field g{"ABCD", 6, 40, 41};
   g.Run(tc2);
   EXPECT_EQ(tc2.term.lastCursor.shape, CursorShape::Underline);

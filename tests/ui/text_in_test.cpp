@@ -166,9 +166,6 @@ class TextInCursor : public ::testing::TestWithParam<CursorCase> {};
 TEST_P(TextInCursor, ShapeAndPlaceWhileEditing) {
   const CursorCase& c = GetParam();
   TestConsole tc;
-  // An ignored key first: the memory terminal times a delay from the last
-  // delivered event.
-  tc.term.Scan(scan::kPgUp);
   c.moves(tc.term);
   tc.term.Wait(1).Key("\x1b");
   Edit(tc, c.initial, c.maxLen);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "temp_dir.h"
 #include "test_console.h"
 #include "ui/get_color.h"
 #include "ui/memory_report.h"
+#include "ui/unique_name.h"
 #include "ui/window_manager.h"
 
 namespace tw {
@@ -155,6 +159,66 @@ TEST(MemoryReportTest, HostReportShowsTheThreeLabelsWithNumbers) {
     EXPECT_TRUE(sign == ' ' || sign == '-') << row;
     EXPECT_TRUE(std::isdigit(tc.Char(row, col + 1))) << row;
   }
+}
+
+// --- UniqueName
+
+class UniqueNameTest : public ::testing::Test {
+ protected:
+  UniqueNameTest() : saved_(std::filesystem::current_path()) {
+    DriveMap map;
+    map.Map('C', drive_.path());
+    files_.emplace(std::move(map), clock_);
+    std::filesystem::create_directories(drive_.path() / "TMP");
+  }
+  ~UniqueNameTest() override {
+    std::error_code ec;
+    std::filesystem::current_path(saved_, ec);
+  }
+  // Sets the clock so that its tick count is exactly ticks.
+  void SetTicks(std::int64_t ticks) {
+    clock_.AdvanceTicks(static_cast<double>(ticks) + 0.5 - static_cast<double>(clock_.Ticks()));
+    ASSERT_EQ(clock_.Ticks(), ticks);
+  }
+
+  std::filesystem::path saved_;
+  test::TempDir drive_;
+  VirtualClock clock_;
+  std::optional<DosFiles> files_;
+};
+
+TEST_F(UniqueNameTest, SkipsTheNumbersThatExist) {
+  SetTicks(1234);
+  drive_.Write("TMP/1234", "taken");
+  drive_.Write("TMP/1235", "taken");
+
+  EXPECT_EQ(UniqueName(*files_, clock_, "C:\\TMP"), "C:\\TMP\\1236");
+}
+
+TEST_F(UniqueNameTest, NumberFromLowSixteenBitsOfTheTicksWithoutSign) {
+  SetTicks(65536 * 3 + 40000);  // low 16 bits -25536 as a signed number
+
+  EXPECT_EQ(UniqueName(*files_, clock_, "C:\\TMP\\"), "C:\\TMP\\25536");
+}
+
+TEST_F(UniqueNameTest, DirectoriesOfTheNameAreSkippedToo) {
+  SetTicks(77);
+  std::filesystem::create_directories(drive_.path() / "TMP" / "77");
+
+  EXPECT_EQ(UniqueName(*files_, clock_, "C:\\TMP"), "C:\\TMP\\78");
+}
+
+TEST_F(UniqueNameTest, EmptyDirectoryGivesDigitsOnlyFreeInTheCurrentDirectory) {
+  SetTicks(500);
+  files_->ChangeDrive("C:");
+  files_->ChangeDir("\\TMP");
+  drive_.Write("TMP/500", "taken");
+
+  std::string name = UniqueName(*files_, clock_, "");
+
+  EXPECT_FALSE(name.empty());
+  EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  EXPECT_EQ(name, "501");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ void Put(Console& con, std::string_view text, int row, int col, int attr) {
   con.PrintAt(text.substr(0, static_cast<std::size_t>(kScreenCols - col + 1)), row, col, attr);
 }
 
+// A width the screen can hold; anything wider would only be cut anyway.
+int SettleWidth(int width) { return std::clamp(width, 0, kScreenCols); }
+
 int LastNonEmpty(std::span<const std::string> items) {
   for (std::size_t i = items.size(); i > 0; --i)
     if (!items[i - 1].empty()) return static_cast<int>(i);
@@ -70,7 +73,7 @@ void Open(Menu& m, int width, int& rowLimit) {
   con.ScreenInfo(screenRows, screenCols);
   con.MouseLimit(1, 1, screenRows, screenCols);
   if (rowLimit <= 0 || rowLimit > screenRows - 1) rowLimit = screenRows - 1;
-  width = std::max(width, 0);
+  width = SettleWidth(width);
 
   VertMenuState& st = m.st;
   st = VertMenuState{};
@@ -137,7 +140,7 @@ void Redraw(Menu& m, int width, int& rowLimit) {
   VertMenuState& st = m.st;
   int settledLimit = rowLimit;
   if (settledLimit <= 0 || settledLimit > kScreenRows - 1) settledLimit = kScreenRows - 1;
-  if (LastNonEmpty(m.items) != st.count || std::max(width, 0) != st.width ||
+  if (LastNonEmpty(m.items) != st.count || SettleWidth(width) != st.width ||
       settledLimit != st.rowLimit) {
     int frameTop = st.frameTop, left = st.left;
     Close(m);

@@ -31,12 +31,6 @@ class VertMenuTest : public ::testing::Test {
       for (int c = 1; c <= kScreenCols; ++c)
         tc.con.PrintAt(std::string(1, static_cast<char>('a' + (r * 3 + c) % 26)), r, c,
                        (r * 7 + c * 5) % 128);
-    // The memory terminal times each scripted event from the previous one it
-    // delivered; before the first delivery a leading wait would never run
-    // out. Deliver a plain pointer move so every script starts from it.
-    tc.term.Mouse(kScreenRows, 1, 0);
-    int row = 0, col = 0, buttons = 0;
-    tc.con.MouseState(row, col, buttons);
   }
 
   static std::vector<std::string> Numbered(int n) {

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Drives the menu_demo tool in a real terminal (a detached tmux session on a
+# private server): arrow keys, End, a first letter and Enter, then a double
+# click, reading the screen back with capture-pane. Exits 77 (skipped) when
+# tmux is missing.
+# Usage: menu_e2e.sh path/to/menu_demo
+set -u
+
+demo=${1:?usage: menu_e2e.sh path/to/menu_demo}
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+if [ ! -x "$demo" ]; then
+  echo "FAIL: no menu_demo program at $demo"
+  exit 1
+fi
+
+unset TMUX
+export LANG=C.UTF-8
+socket="tw-menu-$$-$RANDOM"
+session=menu
+
+tm() { tmux -u -L "$socket" "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+term=${TW_E2E_TERM:-}
+for t in tmux-256color xterm-256color screen-256color; do
+  [ -z "$term" ] || break
+  if infocmp "$t" >/dev/null 2>&1 || [ -e "/usr/share/terminfo/${t:0:1}/$t" ] ||
+     [ -e "/lib/terminfo/${t:0:1}/$t" ]; then
+    term=$t
+  fi
+done
+[ -n "$term" ] || { echo "FAIL: no 256-colour terminfo entry"; exit 1; }
+
+screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen
+  echo "--------------"
+  exit 1
+}
+wait_until() {  # what, command...: polls for at most 10 seconds
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.05
+  done
+}
+row() { screen | sed -n "${1}p"; }
+row_has() { row "$1" | grep -qF -- "$2"; }
+screen_has() { screen | grep -qF -- "$1"; }
+status_is() { row_has 25 "CURRENT $1 OFFSET $2"; }
+flag_is() { [ "$(tm display-message -p -t "$session" "#{$1}")" = "$2" ]; }
+
+start() {
+  tm -f /dev/null new-session -d -s "$session" -x 90 -y 30 \
+    "env TERM=$term LANG=C.UTF-8 '$demo'; echo \"DEMO ENDED \$?\"; sleep 600" ||
+    fail "cannot start tmux"
+  wait_until "menu not shown" row_has 4 "║ Item 01"
+}
+key() {  # tmux key name, expected current, expected offset
+  tm send-keys -t "$session" "$1"
+  wait_until "$1: expected current $2 offset $3, got '$(row 25)'" status_is "$2" "$3"
+  echo "ok $1 -> $2"
+}
+
+# The menu: frame rows 3-20 from column 5, items 22 columns wide, rows 4-19
+# visible, so the 30 items scroll.
+start
+row_has 3 "╔══════════════════════╗" || fail "top frame"
+row_has 20 "╚══════════════════════╝" || fail "bottom frame"
+row_has 4 "↑" || fail "up arrow"
+row_has 19 "↓" || fail "down arrow"
+row_has 5 "◘" || fail "thumb at the top"
+row_has 9 "──────────────────── " || fail "separator line"
+
+key Down 2 0
+key Down 3 0
+key Down 4 0
+key Down 5 0
+key Down 7 0 # past the separator
+key End 30 14
+row_has 4 "Item 15" || fail "first visible item after End"
+row_has 19 "Item 30" || fail "last visible item after End"
+row_has 18 "◘" || fail "thumb at the bottom"
+key k 12 11 # first-letter search wraps to Kestrel
+row_has 4 "Kestrel" || fail "Kestrel not at the top"
+tm send-keys -t "$session" Enter
+wait_until "no choice printed" screen_has "CHOSEN 12"
+wait_until "demo did not end" screen_has "DEMO ENDED 0"
+screen_has "Item 01" && fail "menu left on the screen after exit"
+echo "ok keys"
+
+# A double click on Item 03 (row 6) chooses it, when the terminal reports
+# the mouse.
+tm kill-session -t "$session"
+start
+mouse() {  # row col press|release, as the terminal would report it
+  if flag_is mouse_sgr_flag 1; then
+    local end=M
+    [ "$3" = release ] && end=m
+    tm send-keys -t "$session" -l $'\e'"[<0;$2;$1$end"
+  else
+    local b=0
+    [ "$3" = release ] && b=3
+    tm send-keys -t "$session" -l $'\e'"[M$(printf "\\$(printf '%03o' $((32 + b)))\\$(printf '%03o' $((32 + $2)))\\$(printf '%03o' $((32 + $1)))")"
+  fi
+}
+if flag_is mouse_button_flag 1 || flag_is mouse_any_flag 1; then
+  for _ in 1 2; do
+    mouse 6 12 press
+    mouse 6 12 release
+  done
+  wait_until "double click did not choose" screen_has "CHOSEN 3"
+  echo "ok double click"
+else
+  echo "no mouse reporting: double click not tried"
+fi
+echo "PASS"

@@ -86,8 +86,9 @@ int TestBit(std::string_view bits, int bit) {
   return (static_cast<unsigned char>(bits[index]) & mask) != 0 ? -1 : 0;
 }
 
-// The slice must hold count + 1 elements; a shorter slice limits the count to
-// what it holds (nothing is touched outside it).
+// ArrayDelete and ArrayInsert: the slice must hold count + 1 elements; a
+// shorter slice limits the count to what it holds (nothing outside it is
+// touched), so inserting into a full slice pushes its last element out.
 void ArrayDelete(std::span<std::string> items, int count) {
   if (count < 1 || items.size() < 2) return;
   std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), items.size() - 1);

@@ -1,0 +1,178 @@
+#include "qwk/message_header.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace tw {
+
+namespace {
+
+// Field offsets in the header block.
+constexpr std::size_t kMessageNumberAt = 1, kDateAt = 8, kTimeAt = 16, kToAt = 21, kFromAt = 46, kSubjectAt = 71,
+                      kPasswordAt = 96, kReferenceAt = 108, kBlockCountAt = 116, kActiveAt = 122,
+                      kConferenceAt = 123, kLogicalAt = 125, kNetworkTagAt = 127;
+
+std::string Field(std::span<const std::uint8_t, kBlockSize> block, std::size_t at, std::size_t width) {
+  return std::string(reinterpret_cast<const char*>(block.data()) + at, width);
+}
+
+void Put(HeaderBlock& block, std::size_t at, std::size_t width, std::string_view text) {
+  const std::string field = PadField(text, width);
+  std::copy(field.begin(), field.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::string TwoDigits(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", ((value % 100) + 100) % 100);
+  return text;
+}
+
+}  // namespace
+
+MessageHeader ParseMessageHeader(std::span<const std::uint8_t, kBlockSize> block) {
+  MessageHeader header;
+  header.status = static_cast<char>(block[0]);
+  header.messageNumber = Field(block, kMessageNumberAt, kMessageNumberWidth);
+  header.date = Field(block, kDateAt, kDateWidth);
+  header.time = Field(block, kTimeAt, kTimeWidth);
+  header.to = Field(block, kToAt, kNameWidth);
+  header.from = Field(block, kFromAt, kNameWidth);
+  header.subject = Field(block, kSubjectAt, kNameWidth);
+  header.password = Field(block, kPasswordAt, kPasswordWidth);
+  header.referenceNumber = Field(block, kReferenceAt, kReferenceWidth);
+  header.blockCount = Field(block, kBlockCountAt, kBlockCountWidth);
+  header.activeFlag = block[kActiveAt];
+  header.conferenceNumber =
+      static_cast<std::uint16_t>(block[kConferenceAt] | (static_cast<unsigned>(block[kConferenceAt + 1]) << 8));
+  header.logicalNumber = {block[kLogicalAt], block[kLogicalAt + 1]};
+  header.networkTag = static_cast<char>(block[kNetworkTagAt]);
+  return header;
+}
+
+HeaderBlock BuildMessageHeader(const MessageHeader& header) {
+  HeaderBlock block;
+  block.fill(' ');
+  block[0] = static_cast<std::uint8_t>(header.status);
+  Put(block, kMessageNumberAt, kMessageNumberWidth, header.messageNumber);
+  Put(block, kDateAt, kDateWidth, header.date);
+  Put(block, kTimeAt, kTimeWidth, header.time);
+  Put(block, kToAt, kNameWidth, header.to);
+  Put(block, kFromAt, kNameWidth, header.from);
+  Put(block, kSubjectAt, kNameWidth, header.subject);
+  Put(block, kPasswordAt, kPasswordWidth, header.password);
+  Put(block, kReferenceAt, kReferenceWidth, header.referenceNumber);
+  Put(block, kBlockCountAt, kBlockCountWidth, header.blockCount);
+  block[kActiveAt] = header.activeFlag;
+  block[kConferenceAt] = static_cast<std::uint8_t>(header.conferenceNumber & 0xFFu);
+  block[kConferenceAt + 1] = static_cast<std::uint8_t>(header.conferenceNumber >> 8);
+  block[kLogicalAt] = header.logicalNumber[0];
+  block[kLogicalAt + 1] = header.logicalNumber[1];
+  block[kNetworkTagAt] = static_cast<std::uint8_t>(header.networkTag);
+  return block;
+}
+
+std::int32_t ReadNumberField(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Beyond this the value is clamped anyway; stop growing so that a long run
+  // of digits can not reach infinity.
+  constexpr double kCeiling = 1e12;
+  double value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value < kCeiling) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i < text.size() && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) value += (text[i] - '0') * scale;
+  }
+  value = std::nearbyint(negative ? -value : value);
+  value = std::clamp(value, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                     static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(value);
+}
+
+std::string PadField(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::uint16_t ApplyConferenceNumber(MessageHeader& header, bool& byteConferenceMode) {
+  const unsigned low = header.conferenceNumber & 0xFFu;
+  const unsigned high = header.conferenceNumber >> 8;
+  if (high > 16) byteConferenceMode = true;
+  header.conferenceNumber = static_cast<std::uint16_t>(byteConferenceMode ? low : low + 256 * high);
+  return header.conferenceNumber;
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::size_t maxLines) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (lines.size() < maxLines) {
+    const std::size_t end = text.find(kLineEnd, start);
+    if (end == std::string_view::npos) break;
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string JoinLines(std::span<const std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += kLineEnd;
+  }
+  return text;
+}
+
+std::string TextBlocks(std::string_view text) {
+  std::string blocks(text);
+  blocks.resize((text.size() / kBlockSize + 1) * kBlockSize, ' ');
+  return blocks;
+}
+
+std::string HeaderDate(const DateTime& now) {
+  return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + TwoDigits(now.year);
+}
+
+std::string HeaderTime(const DateTime& now) { return TwoDigits(now.hour) + ":" + TwoDigits(now.minute); }
+
+MessageFile::MessageFile(const std::filesystem::path& hostPath) : in_(hostPath, std::ios::binary) {
+  if (!in_.is_open()) return;
+  in_.seekg(0, std::ios::end);
+  const std::streamoff size = in_.tellg();
+  blockTotal_ = size > 0 ? static_cast<std::int64_t>(size) / kBlockSize : 0;
+}
+
+std::optional<HeaderBlock> MessageFile::ReadBlock(std::int64_t blockNumber) {
+  if (!in_.is_open() || blockNumber < 1 || blockNumber > blockTotal_) return std::nullopt;
+  HeaderBlock block;
+  in_.clear();
+  in_.seekg(static_cast<std::streamoff>((blockNumber - 1) * kBlockSize));
+  if (!in_.read(reinterpret_cast<char*>(block.data()), kBlockSize)) return std::nullopt;
+  return block;
+}
+
+std::optional<MessageHeader> MessageFile::ReadHeader(std::int64_t blockNumber) {
+  const std::optional<HeaderBlock> block = ReadBlock(blockNumber);
+  if (!block) return std::nullopt;
+  return ParseMessageHeader(*block);
+}
+
+std::string MessageFile::ReadText(std::int64_t blockNumber, std::int64_t blockCount) {
+  if (!in_.is_open() || blockCount <= 1 || blockNumber < 1 || blockNumber >= blockTotal_) return {};
+  const std::int64_t count = std::min(blockCount - 1, blockTotal_ - blockNumber);
+  std::string text(static_cast<std::size_t>(count * kBlockSize), ' ');
+  in_.clear();
+  in_.seekg(static_cast<std::streamoff>(blockNumber * kBlockSize));
+  if (!in_.read(text.data(), static_cast<std::streamsize>(text.size()))) return {};
+  return text;
+}
+
+}  // namespace tw

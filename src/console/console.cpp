@@ -303,7 +303,7 @@ void Console::AskYesNo(std::string& answer, std::string_view prompt, int& key, i
   int answerCol = col + static_cast<int>(prompt.size());
   cursor_.shape = CursorShape::Underline;
   Locate(row, answerCol, true);
-  if (answer.empty()) answer = " ";
+  if (answer.empty()) answer.assign(1, ' ');
   PrintAt(answer.substr(0, 1), row, answerCol, answerAttr);
   std::string k;
   while ((k = ReadKey()).empty()) {

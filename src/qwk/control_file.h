@@ -1,0 +1,55 @@
+#pragma once
+// "control.dat" and "DOOR.ID": the board, its conferences and the mail door,
+// read once when a packet is opened. Neither file is ever written.
+//
+// Functions take the file services and the work directory as a DOS name
+// ending in "\" (the WorkDirectory); the files are found through HostPath.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/dos_files.h"
+
+namespace tw {
+
+inline constexpr int kMaxConferences = 400;
+inline constexpr int kControlLineCount = 11;
+
+// The conferences in file order (sorted later by the opening): element i is
+// conference slot i + 1.
+struct ConferenceTable {
+  std::vector<int> conferenceNumbers;  // as read; not wrapped to 16 bits
+  std::vector<std::string> conferenceNames;  // name + 9 spaces, cut to 13
+};
+
+struct ControlData {
+  std::array<std::string, kControlLineCount> controlLines;  // ControlLines 1-11 as read
+  // The board's identifier, exactly as read (no trimming). It is packet text:
+  // files named after it must use BbsFileName (safe_name.h).
+  std::string bbsId;
+  int conferenceCount = 0;
+  ConferenceTable conferenceTable;
+  std::array<std::string, 3> packetFiles;  // welcome, news, good-bye
+  // The user's own name (line 7).
+  const std::string& UserName() const { return controlLines[6]; }
+};
+
+// The text of line 5 after its first comma; the whole line when it has none.
+std::string BbsIdOf(std::string_view line5);
+// A name line padded with nine spaces and cut to 13 characters.
+std::string ConferenceName(std::string_view nameLine);
+
+// Reads workDirectory + "control.dat". Raises 53 when it is missing (and 76
+// or 64 when the directory can not be resolved), and 62 ("Input past end")
+// when the file ends before all its lines were read. With more than 400
+// conferences the pairs after the 400th are skipped, so the three packet file
+// names are still taken from the lines after the whole list.
+ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory);
+
+// The ControlName from workDirectory + "DOOR.ID": "QMAIL" when the file is
+// missing, and also when it holds no line or the name found is empty, since
+// requests addressed to nobody could not reach the door.
+std::string ReadDoorId(DosFiles& files, std::string_view workDirectory);
+
+}  // namespace tw

@@ -100,7 +100,7 @@ struct SplitCase {
 
 class MsgBoxLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(MsgBoxLinesTest, BreaksAsDescribed) {
+TEST_P(MsgBoxLinesTest, BreaksAtBlanksWithinTheWidth) {
   const SplitCase& c = GetParam();
   for (const std::string& line : c.lines) ASSERT_LE(static_cast<int>(line.size()), c.width);
   EXPECT_EQ(MsgBoxLines(c.text, c.width), c.lines);

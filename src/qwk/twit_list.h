@@ -1,0 +1,26 @@
+#pragma once
+// The twit list "tarnwick.twt": people and topics whose messages the user does
+// not want to see. The user writes it; the program only reads it, once per
+// start. The match rule is TwitMatch (index_file.h).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/dos_files.h"
+
+namespace tw {
+
+inline constexpr int kMaxTwitEntries = 50;
+// Stored for a blank line so that a blank line can never match everything.
+inline constexpr std::string_view kTwitPlaceholder = "!#%&(@$^*)";
+
+// TwitList entries 1 to TwitCount are elements 0 to size() - 1.
+using TwitList = std::vector<std::string>;
+
+// Reads the first 50 lines of the named file (found through the file
+// services, normally the bare name in the current directory), each exactly as
+// read; a line of only blanks and NULs becomes kTwitPlaceholder. Empty when
+// the file does not exist.
+TwitList LoadTwitList(DosFiles& files, std::string_view name = "tarnwick.twt");
+
+}  // namespace tw

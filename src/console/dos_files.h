@@ -2,6 +2,33 @@
 // The file, directory and DOS-error services: the program's DOS view of files
 // (drive letters, "\" paths, 8.3 names, case-insensitive lookup, wildcards)
 // over the host file system. Operations never throw; they set DosError.
+//
+// How the DOS rules meet the host:
+// - Names resolve as HostPath below says. An unmapped drive gives 76 ("Path
+//   not found") wherever a name is resolved, and 77 only for ChangeDrive and
+//   CurrentDir. Names longer than 64 characters give 64 everywhere except
+//   ChangeDir, which takes back what CurrentDir gave (host directories can lie
+//   deeper than that).
+// - Directory order is the sorted order of the host names. Host names that are
+//   not valid 8.3 names (see dos_names.h) are listed under their alias.
+// - Attributes: directory; hidden = the host name begins with "."; system =
+//   anything but a regular file or a directory (devices, sockets, pipes);
+//   archive on every regular file; read-only = a regular file the user cannot
+//   write (for root: one without any write permission bit). Directories are
+//   never read-only. The read-only attribute is honoured as DOS does, also for
+//   root: such a file is not emptied (87), deleted, cut or re-stamped (75), and
+//   OpenFile opens it for reading only.
+// - File searches (FileExists, CountFiles, ListFiles, ListNames) see regular
+//   files that are neither hidden nor system; directory searches (CountDirs,
+//   ListDirs) see directories with no other attribute; FileInfo sees every
+//   entry. Entries that vanish, and broken links, are skipped.
+// - A pattern whose last part has no "*" or "?" is looked up as a name (so long
+//   host names are found too); otherwise DOS wildcard rules apply to the names
+//   as listed. A wildcard in a directory part gives 76; a pattern that ends in
+//   a separator matches nothing.
+// - MakeDir, RemoveDir and ChangeDir accept a trailing separator.
+// - Error numbers come from errno through DosErrorFromErrno; a failed write or
+//   copy (including EFBIG from a file size limit) gives 61.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -102,13 +129,18 @@ class DosFiles {
   void RenameFile(std::string_view oldName, std::string_view newName);
   void CopyFile(std::string_view source, std::string_view destination, const std::string& buffer,
                 int& stage);
+  // Dates are read as month-day-year (there is no DOS country setting on the
+  // host); "*" takes the time or date of the clock given at construction.
   void SetFileDateTime(std::string_view name, std::string_view timeText, std::string_view dateText);
   void SetFileSize(std::string_view name, std::int64_t& size);
   std::int64_t CountFileLines(std::string_view name, const std::string& buffer);
   int CurrentDrive();
   std::string CurrentDir(std::string_view driveText);
   void ChangeDrive(std::string_view driveText);
+  // -1 when the program named by TARNWICK_PRINTER (default "lpr") can be found
+  // and started; every printer number from 1 up stands for it.
   int PrinterReady(int printer);
+  // 622: the file services follow MS-DOS 6.22.
   int SystemVersion();
 
   // Handle operations for whole-file transfers.

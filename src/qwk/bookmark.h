@@ -1,0 +1,64 @@
+#pragma once
+// The bookmark file "tw.bmk": the read flags of every conference slot and the
+// place where the user left, kept inside the QWK packet between visits.
+//
+// Layout: one line (CR LF) per ReadFlags entry from entry 0 to the last
+// non-empty one, then the 17-byte BookmarkRecord "*" CR LF, the list position
+// field, CR LF, the message position field, CR LF.
+//
+// Read-flag entries are bit strings of 125 bytes of any value, so one may hold
+// CR or LF and would be split when the lines are read back. Such an entry is
+// written escaped: CR as 0x10 'r', LF as 0x10 'n', and 0x10 itself as 0x10
+// 0x10. An escaped line is always longer than 125 bytes (each escape adds a
+// byte and the entry has at least one CR or LF), while a plain entry is 125
+// bytes at most, so the reader knows an escaped line by its length alone.
+// Entries without CR and LF are written byte for byte, and a file without
+// such entries is exactly the plain line layout.
+//
+// Functions take the file services and the work directory as a DOS name
+// ending in "\".
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/dos_files.h"
+
+namespace tw {
+
+inline constexpr std::size_t kReadFlagsBytes = 125;  // 1000 bits per slot
+inline constexpr std::size_t kBookmarkRecordSize = 17;
+
+// ReadFlags entry 0 is element 0 and is always empty.
+using ReadFlags = std::vector<std::string>;
+
+struct BookmarkRecord {
+  int listPosition = 0;
+  int messagePosition = 0;
+};
+
+// A position field: a blank (or "-") and the digits, filled with blanks to
+// 5 characters or cut to 5.
+std::string PositionField(int position);
+
+// The line of a read-flag entry as stored (without CR LF), and back. Entries
+// that are not empty are padded with zero bytes or cut to 125 bytes first, as
+// every slot is 125 bytes.
+std::string EncodeReadFlagsLine(std::string_view entry);
+std::string DecodeReadFlagsLine(std::string_view line);
+
+// Writes workDirectory + "tw.bmk" anew: the read-flag lines, then the record
+// when one is given (the error trap writes the lines only). Raises the file
+// error when it can not be written.
+void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFlags& readFlags,
+                   std::optional<BookmarkRecord> record);
+
+// Reads workDirectory + "tw.bmk" (call it only when the file exists): returns
+// PendingResume (0 and 0 without a record), cuts the record off the file and
+// copies its lines into readFlags from entry 0 on. When the file has more lines
+// than readFlags has entries nothing is copied. A file shorter than 17 bytes has
+// no record and is loaded whole. Raises the file error when the file can not be
+// read or cut.
+BookmarkRecord ReadBookmark(DosFiles& files, std::string_view workDirectory, ReadFlags& readFlags);
+
+}  // namespace tw

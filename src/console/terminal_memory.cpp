@@ -47,6 +47,7 @@ void MemoryTerminal::Present(const Screen& screen, const Cursor& cursor) {
   if (screen.Version() != lastVersion_ || cursor != lastCursor) ++presents;
   lastVersion_ = screen.Version();
   lastCursor = cursor;
+  lastScreen = screen;
 }
 
 std::optional<InputEvent> MemoryTerminal::NextEvent(double timeoutSeconds) {

@@ -42,6 +42,8 @@ class MemoryTerminal : public Terminal {
   int resumes = 0;
   bool suspended = false;
   Cursor lastCursor;
+  // The screen as last presented: what the user saw while the program waited.
+  Screen lastScreen;
 
   void Present(const Screen& screen, const Cursor& cursor) override;
   std::optional<InputEvent> NextEvent(double timeoutSeconds) override;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "config/read_settings.h"
+#include "config/settings.h"
+#include "console/console_command_screen.h"
+#include "console/dos_files.h"
+#include "temp_dir.h"
+#include "test_console.h"
+#include "ui/window_manager.h"
+
+namespace tw {
+namespace {
+
+Settings FromText(std::string_view text) {
+  Settings s;
+  ApplySettingsText(s, text);
+  return s;
+}
+
+TEST(Settings, OneDirectoryLineLeavesEverythingElseAtItsDefault) {
+  Settings s = FromText("QWKDIR=d:\\packets\r\n");
+  EXPECT_EQ(s.qwkDir, "D:\\PACKETS\\");
+  Settings d;
+  MakeSettingAttributes(d);
+  EXPECT_EQ(s.replyDir, "c:\\");
+  EXPECT_EQ(s.editor, "edit");
+  EXPECT_EQ(s.archive, "PKZIP -k");
+  EXPECT_EQ(s.attr.status, d.attr.status);
+  EXPECT_EQ(s.attr.box, MakeAttribute(11, 5));
+  EXPECT_EQ(s.attr.qwkPopup, 4 * 16 + 15);
+}
+
+TEST(Settings, ValuesAndCompletions) {
+  struct Case {
+    const char* line;
+    std::string Settings::*field;
+    const char* expected;
+  } cases[] = {
+      {"WORKDRIVE=e", &Settings::workDrive, "E:"},
+      {"WORKDRIVE=e:", &Settings::workDrive, "E:"},
+      {"EDITOR = q /x=5", &Settings::editor, "5"},
+      {"TAGTYPE=", &Settings::tagType, "STICKY"},
+      {"TAGTYPE=  \0 ", &Settings::tagType, "STICKY"},
+      {"quotetype = par", &Settings::quoteType, "PAR"},
+      {"REPLYDIR=/home/ann/rep", &Settings::replyDir, "/HOME/ANN/REP\\"},
+      {"REPLYDIR=/home/ann/rep/", &Settings::replyDir, "/HOME/ANN/REP/"},
+      // Commands and file names keep their case on this host.
+      {"ARCHIVE=zip -j -q", &Settings::archive, "zip -j -q"},
+      {"UNARCHIVE=unzip -o", &Settings::unarchive, "unzip -o"},
+      {"SAVENAME=Saved.txt", &Settings::saveName, "Saved.txt"},
+      {"NOTAKEY=abc", &Settings::qwkDir, "c:\\"},
+      {"QWKDIR c:\\x", &Settings::qwkDir, "c:\\"},  // no "=": not a setting
+  };
+  for (const auto& c : cases) {
+    Settings s = FromText(c.line);
+    EXPECT_EQ(s.*(c.field), c.expected) << c.line;
+  }
+}
+
+TEST(Settings, ValueAfterColumn40BelongsToTheLastEqualsBeforeIt) {
+  std::string line = "EDITOR=vim" + std::string(40, ' ') + "=x";
+  Settings s = FromText(line);
+  EXPECT_EQ(s.editor, "vim" + std::string(40, ' ') + "=x");
+}
+
+TEST(Settings, NumbersAndColours) {
+  Settings s = FromText("BGCHAR=176\r\nHDRFG=YELLOW\r\nMSGBG=2.6\r\nSTATUSFG=20\r\nQWKPOPUPBG=1\r\n");
+  EXPECT_EQ(s.bgChar, 176);
+  EXPECT_EQ(s.hdr.fg, 0);
+  EXPECT_EQ(s.msg.bg, 3);
+  EXPECT_EQ(s.attr.status, MakeAttribute(20, 3));  // foreground 16-31 blinks
+  EXPECT_EQ(s.attr.qwkPopup, 1 * 16 + 15);
+  EXPECT_EQ(SettingNumber("  -7x"), -7);
+  EXPECT_EQ(SettingNumber(""), 0);
+  EXPECT_EQ(SettingNumber("99999999999"), 2147483647);
+}
+
+TEST(Settings, LaterLinesWinAndTheFirstMatchingKeyTakesTheValue) {
+  Settings s = FromText("QWKSORT=NAME\nQWKSORT=date\n");
+  EXPECT_TRUE(s.SortPacketsByDate());
+  s = FromText("MESSAGESORT=number\n");
+  EXPECT_FALSE(s.SortBySubject());
+}
+
+struct ReadFixture : ::testing::Test {
+  test::TestConsole t;
+  test::TempDir dir;
+  DosFiles files{[this] {
+                   DriveMap m;
+                   m.Map('C', dir.path());
+                   return m;
+                 }(),
+                 t.clock};
+  ConsoleCommandScreen screen{t.con};
+  WindowManager windows;
+  SettingsContext ctx{t.con, files, screen, windows};
+  void SetUp() override { files.ChangeDrive("C"); }
+};
+
+TEST_F(ReadFixture, ReadsTheFileFoundWithoutRegardToCase) {
+  dir.Write("Tarnwick.CFG", "QWKDIR=c:\\qwk\r\nBEEP=no\r\n");
+  Settings s;
+  s.editor = "left over";
+  ReadSettings(s, ctx, "TARNWICK.CFG");
+  EXPECT_EQ(s.qwkDir, "C:\\QWK\\");
+  EXPECT_FALSE(s.BeepOn());
+  EXPECT_EQ(s.editor, "edit");  // every read starts from the defaults
+}
+
+TEST_F(ReadFixture, MissingFileWithoutConfigProgramShowsTheNoticeAndUsesDefaults) {
+  t.term.Key(" ", 0.5);
+  Settings s;
+  ReadSettings(s, ctx, "tarnwick.cfg");
+  // What was on screen while the key was awaited.
+  const Screen& shown = t.term.lastScreen;
+  EXPECT_EQ(shown.Text(10, 20, 42), "Couldn't find MAKECFG.EXE, using defaults!");
+  EXPECT_EQ(shown.At(10, 20).attr, 0x3F);
+  EXPECT_EQ(shown.Text(11, 27, 27), "<press any key to continue>");
+  EXPECT_EQ(shown.At(9, 16).ch, 0xC9);
+  EXPECT_EQ(shown.At(9, 16).attr, 0x36);
+  // Closed again, with the defaults in force.
+  EXPECT_EQ(windows.WindowLevel(), 0);
+  EXPECT_EQ(t.Text(10, 20, 5), "     ");
+  EXPECT_EQ(s.qwkDir, "c:\\");
+  EXPECT_EQ(s.attr.box, MakeAttribute(11, 5));
+  EXPECT_TRUE(t.term.ScriptEmpty());
+}
+
+TEST_F(ReadFixture, ConfigProgramWritesTheFileThenItIsRead) {
+  dir.Write("makecfg", "#!/bin/sh\nprintf 'QWKDIR=c:\\\\written\\r\\n' > \"$1\"\n");
+  std::filesystem::permissions(dir.path() / "makecfg", std::filesystem::perms::owner_all);
+  Settings s;
+  ReadSettings(s, ctx, "tarnwick.cfg");
+  EXPECT_EQ(s.qwkDir, "C:\\WRITTEN\\");
+}
+
+TEST_F(ReadFixture, ConfigProgramThatWritesNothingIsTriedAFewTimesOnly) {
+  dir.Write("makecfg", "#!/bin/sh\necho run >> runs.log\n");
+  std::filesystem::permissions(dir.path() / "makecfg", std::filesystem::perms::owner_all);
+  t.term.Key(" ", 0.5);
+  Settings s;
+  ReadSettings(s, ctx, "tarnwick.cfg");
+  std::string log = dir.Read("runs.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  EXPECT_EQ(s.qwkDir, "c:\\");
+}
+
+}  // namespace
+}  // namespace tw

@@ -332,28 +332,37 @@ void DosFiles::CopyFile(std::string_view source, std::string_view destination,
   }
 }
 
-void DosFiles::SetFileDateTime(std::string_view name, std::string_view timeText,
-                               std::string_view dateText) {
-  error_ = 0;
+int DosFiles::OpenToChange(std::string_view name) {
   Target target;
-  if (!Locate(name, true, target)) return;
+  if (!Locate(name, true, target)) return -1;
   if (target.last.empty() || !target.hostName) {
     Fail(53);
-    return;
+    return -1;
   }
   fs::path path = target.Path();
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     FailErrno(errno);
-    return;
+    return -1;
   }
   if (!S_ISREG(info.st_mode) || dosfiles::IsReadOnly(path, info)) {
     Fail(75);
-    return;
+    return -1;
   }
   int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
+  if (fd < 0) FailErrno(errno);
+  return fd;
+}
+
+void DosFiles::SetFileDateTime(std::string_view name, std::string_view timeText,
+                               std::string_view dateText) {
+  error_ = 0;
+  int fd = OpenToChange(name);
+  if (fd < 0) return;
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
     FailErrno(errno);
+    close(fd);
     return;
   }
   DateTime stamp = dosfiles::LocalStamp(info);
@@ -396,25 +405,12 @@ void DosFiles::SetFileDateTime(std::string_view name, std::string_view timeText,
 
 void DosFiles::SetFileSize(std::string_view name, std::int64_t& size) {
   error_ = 0;
-  Target target;
-  if (!Locate(name, true, target)) return;
-  if (target.last.empty() || !target.hostName) {
-    Fail(53);
-    return;
-  }
-  fs::path path = target.Path();
+  int fd = OpenToChange(name);
+  if (fd < 0) return;
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  if (fstat(fd, &info) != 0) {
     FailErrno(errno);
-    return;
-  }
-  if (!S_ISREG(info.st_mode) || dosfiles::IsReadOnly(path, info)) {
-    Fail(75);
-    return;
-  }
-  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    FailErrno(errno);
+    close(fd);
     return;
   }
   int cutError = size < 0 ? EINVAL : (ftruncate(fd, size) == 0 ? 0 : errno);

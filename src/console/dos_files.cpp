@@ -438,14 +438,14 @@ void DosFiles::ListFiles(std::vector<std::string>& list) {
   }
 }
 
-void DosFiles::ListNames(std::vector<std::string>& list) {
+void DosFiles::ListShortNames(std::vector<std::string>& list, Want want) {
   error_ = 0;
   if (list.empty()) {
     Fail(64);
     return;
   }
   std::vector<Match> found;
-  if (!Search(list[0], Want::kFiles, found)) return;
+  if (!Search(list[0], want, found)) return;
   if (found.empty()) {
     Fail(53);
     return;
@@ -455,22 +455,9 @@ void DosFiles::ListNames(std::vector<std::string>& list) {
   }
 }
 
-void DosFiles::ListDirs(std::vector<std::string>& list) {
-  error_ = 0;
-  if (list.empty()) {
-    Fail(64);
-    return;
-  }
-  std::vector<Match> found;
-  if (!Search(list[0], Want::kDirs, found)) return;
-  if (found.empty()) {
-    Fail(53);
-    return;
-  }
-  for (std::size_t k = 1; k <= found.size() && k < list.size(); ++k) {
-    list[k] = Padded(found[k - 1].shownName, 12);
-  }
-}
+void DosFiles::ListNames(std::vector<std::string>& list) { ListShortNames(list, Want::kFiles); }
+
+void DosFiles::ListDirs(std::vector<std::string>& list) { ListShortNames(list, Want::kDirs); }
 
 void DosFiles::FileInfo(std::string_view name, FileInfoRecord& info) {
   error_ = 0;

@@ -166,6 +166,11 @@ class DosFiles {
   bool Search(std::string_view pattern, Want want, std::vector<Match>& found);
   // Creates or empties a file for CreateFile and CopyFile; -1 on failure.
   int CreateHostFile(std::string_view name);
+  // Opens an existing, writable regular file to change its size or stamp; -1
+  // on failure.
+  int OpenToChange(std::string_view name);
+  // ListNames and ListDirs: the listed names, blank-filled to 12 characters.
+  void ListShortNames(std::vector<std::string>& list, Want want);
   bool SyncHostDirectory();
   bool Fail(int number) {
     error_ = number;

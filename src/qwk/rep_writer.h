@@ -1,0 +1,56 @@
+#pragma once
+// Storing replies in the REP message file: WriteReply appends one (or, for an
+// edited reply, hands over to ReplaceReply), both keep "reply.ndx" in step.
+//
+// Block 1 of the file is BbsId in upper case padded with spaces; each reply is
+// a header block and (block count - 1) text blocks, the text cut into 128-byte
+// blocks with the last padded with spaces. There is no limit on the length of
+// a reply or on the number of replies other than the six-digit block count
+// field.
+#include <cstdint>
+#include <string>
+
+#include "console/clock.h"
+#include "console/dos_files.h"
+#include "qwk/message_header.h"
+#include "qwk/reply_index.h"
+
+namespace tw {
+
+// The largest block count the header field holds.
+inline constexpr std::int64_t kMaxReplyBlocks = 999999;
+
+struct ReplyJob {
+  // MessageHeader as the header form left it: From holds the addressee, the
+  // message-number field that of the message answered (spaces for a new
+  // message), status, Subject and conference as chosen. Holds the header as
+  // written afterwards.
+  MessageHeader header;
+  std::string replyText;    // ReplyText: lines each followed by 0xE3
+  bool headerOnly = false;  // HeaderOnly: the Add and Drop requests; cleared by the write
+  bool editReply = false;   // EditReply: replace the reply shown in the reader
+  // ReaderCurrentBlock and ReaderCurrentBlockCount of the reply being replaced.
+  std::int64_t readerCurrentBlock = 0;
+  std::int64_t readerCurrentBlockCount = 0;
+};
+
+// Fills the header fields of a reply as the writer stores them: message number
+// (the conference), date and time of now, To (the addressee), From (the user),
+// active flag, network tag, block count and, unless editReply, the reference
+// number (the answered message's number and a space).
+void FillReplyHeader(ReplyJob& job, const std::string& userName, const DateTime& now);
+
+// Stores the reply. False, with nothing written, when the text needs more
+// blocks than the block count field can hold. Raises the file error when a
+// file can not be written.
+bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTime& now);
+
+// Replaces the reply at job.readerCurrentBlock (job.readerCurrentBlockCount
+// blocks) with the job's header and text through "temp.$$$", which then takes
+// the message file's place in one rename, and rebuilds "reply.ndx". The reader
+// closes its message and index files before and opens them again after.
+// Called by WriteReply for an edited reply, with the header already filled.
+// Raises 62 when the block to replace is not a reply block of the file.
+void ReplaceReply(DosFiles& files, ReplyStore& store, ReplyJob& job);
+
+}  // namespace tw

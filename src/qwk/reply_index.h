@@ -1,0 +1,38 @@
+#pragma once
+// The replies of the open packet: the REP message file (BbsId + ".msg") and
+// its index "reply.ndx" in the work directory, one 5-byte record per reply:
+// the MBF block number of the reply's header block and the character "0".
+#include <cstdint>
+#include <string>
+
+#include "console/dos_files.h"
+
+namespace tw {
+
+inline constexpr std::string_view kReplyIndexName = "reply.ndx";
+
+// Where the replies of the open packet live, and how many there are.
+struct ReplyStore {
+  std::string workDirectory;  // DOS name ending in "\"
+  std::string bbsId;          // as read from control.dat (packet text)
+  std::string userName;       // line 7 of control.dat: From of every reply
+  int replyCount = 0;         // ReplyCount: records in "reply.ndx"
+  // Set by every stored reply: the conference list rebuilds its entries.
+  bool conferenceListStale = false;
+};
+
+// The REP message file's bare name, BbsFileName(bbsId, ".msg"). Raises 64
+// ("Bad filename") when the board identifier has no usable characters.
+std::string RepMessageFileName(const ReplyStore& store);
+
+// Rewrites "reply.ndx" from the REP message file and sets replyCount, which
+// it returns. The walk starts at block 2 and moves on by each header's block
+// count; it ends at the end of the file, and also at a header whose count is
+// 0 or no number (that header is not a reply and gets no record) or reaches
+// past the end of the file (recorded, then the walk ends). A file of nothing
+// but its identification block is deleted. "reply.ndx" is left absent when
+// there is no reply. Files are closed on return: a reader that had them open
+// opens them again and sets its MessagePosition itself.
+int RebuildReplyIndex(DosFiles& files, ReplyStore& store);
+
+}  // namespace tw

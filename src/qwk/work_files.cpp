@@ -1,0 +1,38 @@
+#include "qwk/work_files.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "console/dos_error.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kDiskFull = 61;
+
+}  // namespace
+
+std::filesystem::path WorkFilePath(DosFiles& files, std::string_view workDirectory, std::string_view name) {
+  const std::optional<std::filesystem::path> path = files.HostPath(std::string(workDirectory) + std::string(name));
+  if (!path) RaiseError(files.DosError(), std::string(name));
+  return *path;
+}
+
+std::int64_t HostFileSize(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+void WriteAt(const std::filesystem::path& path, std::int64_t offset, std::string_view bytes) {
+  if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary);
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  if (!out.is_open()) RaiseError(kDiskFull, path.filename().string());
+  out.seekp(static_cast<std::streamoff>(offset));
+  if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
+    RaiseError(kDiskFull, path.filename().string());
+}
+
+}  // namespace tw

@@ -1,0 +1,186 @@
+#include "qwk/rep_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "console/dos_error.h"
+#include "qwk/index_file.h"
+#include "qwk_fixture.h"
+
+namespace tw {
+namespace {
+
+const DateTime kNow{2026, 12, 13, 10, 5, 30};
+
+std::string Pad(std::string_view text, std::size_t width) {
+  std::string field(text);
+  field.resize(width, ' ');
+  return field;
+}
+
+// A reply header as the writer must store it, laid out field by field.
+std::string StoredHeader(char status, std::string_view conference, std::string_view to, std::string_view subject,
+                         std::string_view reference, std::string_view blockCount, std::uint8_t conferenceLow) {
+  std::string bytes(1, status);
+  bytes += Pad(conference, 7) + "12-13-26" + "10:05" + Pad(to, 25) + Pad("ANN USER", 25) + Pad(subject, 25);
+  bytes += std::string(12, ' ') + Pad(reference, 8) + Pad(blockCount, 6);
+  bytes += '\xE1';
+  bytes += static_cast<char>(conferenceLow);
+  bytes += std::string("\0\0\0", 3);
+  bytes += ' ';
+  return bytes;
+}
+
+class RepWriterTest : public test::QwkFixture {
+ protected:
+  RepWriterTest() {
+    store_.workDirectory = kWork;
+    store_.bbsId = "mybbs";
+    store_.userName = "ANN USER";
+  }
+  // A job as the header form hands it over: From holds the addressee.
+  static ReplyJob Job(char status, std::string_view answered, std::string_view addressee, std::string_view subject,
+                      std::uint16_t conference, std::string text) {
+    ReplyJob job;
+    job.header.status = status;
+    job.header.messageNumber = std::string(answered);
+    job.header.from = std::string(addressee);
+    job.header.subject = std::string(subject);
+    job.header.conferenceNumber = conference;
+    job.replyText = std::move(text);
+    return job;
+  }
+  bool Store(ReplyJob job) { return WriteReply(files(), store_, job, kNow); }
+  std::string Index() { return Read("reply.ndx"); }
+
+  ReplyStore store_;
+};
+
+std::string Record(std::string_view mbf) { return std::string(mbf) + "0"; }
+
+TEST_F(RepWriterTest, NewHeaderOnlyEditedAndKilledReplies) {
+  const std::string e = "\xE3";
+  const std::string text1 = "line one" + e + "line two" + e;  // 18 bytes: one text block
+  ASSERT_TRUE(Store(Job('+', "1234   ", "Ann Reader", "Hello", 7, text1)));
+  ReplyJob add = Job(' ', "       ", "MYMAIL", "ADD", 3, "ignored");
+  add.headerOnly = true;
+  ASSERT_TRUE(Store(add));
+  const std::string text3(128, 'x');  // exactly one block: a block of spaces follows
+  ASSERT_TRUE(Store(Job(' ', "       ", "All", "New topic", 7, text3)));
+  EXPECT_EQ(store_.replyCount, 3);
+  EXPECT_TRUE(store_.conferenceListStale);
+
+  const std::string block1 = Pad("MYBBS", 128);
+  const std::string header1 = StoredHeader('+', "7", "Ann Reader", "Hello", "1234    ", "2", 7);
+  const std::string body1 = text1 + std::string(110, ' ');
+  const std::string header2 = StoredHeader(' ', "3", "MYMAIL", "ADD", "        ", "1", 3);
+  const std::string header3 = StoredHeader(' ', "7", "All", "New topic", "        ", "3", 7);
+  const std::string body3 = text3 + std::string(128, ' ');
+  EXPECT_EQ(Read("mybbs.msg"), block1 + header1 + body1 + header2 + header3 + body3);
+  // Blocks 2, 4 and 5.
+  const std::string two = Record(std::string("\0\0\0\x82", 4)), four = Record(std::string("\0\0\0\x83", 4)),
+                    five = Record(std::string("\0\0\x20\x83", 4)), six = Record(std::string("\0\0\x40\x83", 4));
+  EXPECT_EQ(Index(), two + four + five);
+
+  // Edit the first reply so that it grows by one block: the others move on.
+  ReplyJob edit = Job('+', "7      ", "Ann Reader", "Hello again", 7, std::string(200, 'y'));
+  edit.header.referenceNumber = "1234    ";
+  edit.editReply = true;
+  edit.readerCurrentBlock = 2;
+  edit.readerCurrentBlockCount = 2;
+  ASSERT_TRUE(Store(edit));
+  const std::string edited = StoredHeader('+', "7", "Ann Reader", "Hello again", "1234    ", "3", 7) +
+                             std::string(200, 'y') + std::string(56, ' ');
+  EXPECT_EQ(Read("mybbs.msg"), block1 + edited + header2 + header3 + body3);
+  EXPECT_EQ(Index(), two + five + six);
+  EXPECT_EQ(store_.replyCount, 3);
+  EXPECT_FALSE(Exists("temp.$$$"));
+
+  // Kill the Add request (the kill command cuts its block out) and rebuild.
+  Write("mybbs.msg", block1 + edited + header3 + body3);
+  EXPECT_EQ(RebuildReplyIndex(files(), store_), 2);
+  EXPECT_EQ(Index(), two + five);
+
+  // Kill the rest: only the identification block is left.
+  Write("mybbs.msg", block1);
+  EXPECT_EQ(RebuildReplyIndex(files(), store_), 0);
+  EXPECT_FALSE(Exists("mybbs.msg"));
+  EXPECT_FALSE(Exists("reply.ndx"));
+
+  // The next reply starts a fresh file.
+  ASSERT_TRUE(Store(Job('+', "1234   ", "Ann Reader", "Hello", 7, text1)));
+  EXPECT_EQ(Read("mybbs.msg"), block1 + header1 + body1);
+  EXPECT_EQ(Index(), two);
+}
+
+TEST_F(RepWriterTest, ThreeRepliesOfTwoFiveAndThreeBlocks) {
+  for (std::size_t length : {10u, 400u, 130u}) ASSERT_TRUE(Store(Job(' ', "1", "X", "S", 1, std::string(length, 't'))));
+  const std::string expected = Record(std::string("\0\0\0\x82", 4)) + Record(std::string("\0\0\0\x83", 4)) +
+                               Record(std::string("\0\0\x10\x84", 4));
+  EXPECT_EQ(Index(), expected);
+  EXPECT_EQ(RebuildReplyIndex(files(), store_), 3);
+  EXPECT_EQ(Index(), expected);
+  EXPECT_EQ(Read("mybbs.msg").size(), 11u * 128);
+}
+
+TEST_F(RepWriterTest, RebuildWalkStopsOnBadBlockCounts) {
+  const std::string block1 = Pad("MYBBS", 128);
+  const std::string good = HeaderBytes("7", "A", "B", "S", "2") + std::string(128, ' ');
+  struct Case {
+    std::string file;
+    int replies;
+  };
+  const Case cases[] = {
+      {block1 + good + HeaderBytes("7", "A", "B", "S", "0"), 1},
+      {block1 + good + HeaderBytes("7", "A", "B", "S", "xyz"), 1},
+      {block1 + good + HeaderBytes("7", "A", "B", "S", "-4"), 1},
+      {block1 + good + HeaderBytes("7", "A", "B", "S", "999999"), 2},  // past the end: recorded, then stop
+      {block1 + good + std::string(60, 'z'), 1},                        // a partial block is no block
+      {block1 + HeaderBytes("7", "A", "B", "S", "0"), 0},
+  };
+  for (const Case& c : cases) {
+    Write("mybbs.msg", c.file);
+    EXPECT_EQ(RebuildReplyIndex(files(), store_), c.replies);
+    EXPECT_EQ(IndexEntryCount(dir().path() / "reply.ndx"), c.replies);
+    EXPECT_EQ(Exists("reply.ndx"), c.replies > 0);
+  }
+  Write("reply.ndx", "stale");
+  std::filesystem::remove(dir().path() / "mybbs.msg");
+  EXPECT_EQ(RebuildReplyIndex(files(), store_), 0);
+  EXPECT_EQ(store_.replyCount, 0);
+}
+
+TEST_F(RepWriterTest, DamagedLastCountNeitherOverwritesNorLeavesAGap) {
+  const std::string block1 = Pad("MYBBS", 128);
+  // The last reply claims far more blocks than the file holds.
+  Write("mybbs.msg", block1 + HeaderBytes("7", "A", "B", "S", "500") + std::string(128, 'q'));
+  EXPECT_EQ(RebuildReplyIndex(files(), store_), 1);
+  ASSERT_TRUE(Store(Job(' ', "1", "X", "S", 1, "t")));
+  EXPECT_EQ(Read("mybbs.msg").size(), 5u * 128);
+  EXPECT_EQ(Index(), Record(std::string("\0\0\0\x82", 4)) + Record(std::string("\0\0\0\x83", 4)));  // block 4, right after the file
+}
+
+TEST_F(RepWriterTest, UnsafeBoardIdentifiers) {
+  store_.bbsId = "..\\..\\evil";
+  ASSERT_TRUE(Store(Job(' ', "1", "X", "S", 1, "t")));
+  EXPECT_TRUE(Exists("evil.msg"));
+  EXPECT_EQ(Read("evil.msg").substr(0, 10), "..\\..\\EVIL");  // block 1 keeps the identifier
+  store_.bbsId = "..";
+  try {
+    Store(Job(' ', "1", "X", "S", 1, "t"));
+    FAIL() << "a name of dots only must be refused";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number, 64);
+  }
+}
+
+TEST_F(RepWriterTest, LongRepliesHaveNoStagingLimit) {
+  const std::string text(200 * 128 + 5, 'L');  // more than 150 text blocks
+  ASSERT_TRUE(Store(Job(' ', "1", "X", "S", 1, text)));
+  const std::string file = Read("mybbs.msg");
+  EXPECT_EQ(file.size(), (2 + 201) * 128u);
+  EXPECT_EQ(file.substr(128 + 116, 6), "202   ");
+  EXPECT_EQ(file.substr(256, text.size()), text);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the menu_demo tool in a real terminal (a detached tmux session on a
 # private server): arrow keys, End, a first letter and Enter, then a double
-# click, reading the screen back with capture-pane. Exits 77 (skipped) when
+# click, each followed by a text field edited with real keys, reading the
+# screen back with capture-pane. Exits 77 (skipped) when
 # tmux is missing.
 # Usage: menu_e2e.sh path/to/menu_demo
 set -u
@@ -92,7 +93,18 @@ row_has 18 "◘" || fail "thumb at the bottom"
 key k 12 11 # first-letter search wraps to Kestrel
 row_has 4 "Kestrel" || fail "Kestrel not at the top"
 tm send-keys -t "$session" Enter
+# The text field: "abc" at row 22, column 10. End, typing, Home and Del edit it.
+wait_until "text field not shown" row_has 22 "Name:  abc"
+tm send-keys -t "$session" End
+tm send-keys -t "$session" -l "xy"
+wait_until "typed text not shown" row_has 22 "abcxy"
+tm send-keys -t "$session" Home
+tm send-keys -t "$session" DC
+row_is() { [ "$(row "$1")" = "$2" ]; }
+wait_until "Del did not remove the first character" row_is 22 "  Name:  bcxy"
+tm send-keys -t "$session" Enter
 wait_until "no choice printed" screen_has "CHOSEN 12"
+wait_until "field result not printed" screen_has "TEXT [bcxy] EXIT 0"
 wait_until "demo did not end" screen_has "DEMO ENDED 0"
 screen_has "Item 01" && fail "menu left on the screen after exit"
 echo "ok keys"
@@ -117,7 +129,10 @@ if flag_is mouse_button_flag 1 || flag_is mouse_any_flag 1; then
     mouse 6 12 press
     mouse 6 12 release
   done
+  wait_until "double click did not open the field" row_has 22 "Name:"
+  tm send-keys -t "$session" Escape
   wait_until "double click did not choose" screen_has "CHOSEN 3"
+  wait_until "Esc did not leave the field" screen_has "TEXT [abc] EXIT 2"
   echo "ok double click"
 else
   echo "no mouse reporting: double click not tried"

@@ -1,7 +1,8 @@
 // Runs a vertical menu of 30 items on the real terminal, in steps as the
-// program's screens do, with the current item shown on the last row. On
-// Enter or Space it prints "CHOSEN n" (the item number) after the terminal is
-// given back, on Esc "CANCELLED". The end-to-end test drives it in tmux.
+// program's screens do, with the current item shown on the last row, then a
+// one-line text field. After the terminal is given back it prints "CHOSEN n"
+// (the item number; "CANCELLED" on Esc) and "TEXT [text] EXIT code" for the
+// field. The end-to-end test drives it in tmux.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,6 +12,7 @@
 #include "console/console.h"
 #include "console/terminal_curses.h"
 #include "ui/popup_colours.h"
+#include "ui/text_in.h"
 #include "ui/vert_menu.h"
 
 namespace {
@@ -39,6 +41,8 @@ void ShowStatus(tw::Console& con, int current, int offset) {
 int main() {
   int chosen = 0;
   bool cancelled = false;
+  std::string text = "abc";
+  int fieldExit = -1;
   try {
     tw::RealClock clock;
     tw::CursesTerminal terminal;
@@ -66,6 +70,10 @@ int main() {
     tw::VertMenu(con, state, items, current, 20, rowLimit, key, mode, colours);
     cancelled = key == "\x1b";
     chosen = current;
+
+    con.PrintAt("Name:", 22, 3, 0x0F);
+    con.Locate(22, 10, true);
+    tw::TextIn(con, text, 20, false, false, fieldExit, 0x1F);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "menu_demo: %s\n", e.what());
     return 1;
@@ -74,5 +82,6 @@ int main() {
     std::printf("CANCELLED\n");
   else
     std::printf("CHOSEN %d\n", chosen);
+  std::printf("TEXT [%s] EXIT %d\n", text.c_str(), fieldExit);
   return 0;
 }

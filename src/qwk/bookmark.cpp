@@ -6,6 +6,7 @@
 
 #include "console/dos_error.h"
 #include "qwk/message_header.h"
+#include "qwk/work_files.h"
 
 namespace tw {
 
@@ -18,12 +19,6 @@ constexpr std::size_t kFieldWidth = 5;
 // The longest line a well-formed file can hold: an entry of nothing but CR
 // and LF bytes, escaped.
 constexpr std::size_t kMaxLine = 2 * kReadFlagsBytes;
-
-std::filesystem::path Resolve(DosFiles& files, std::string_view workDirectory) {
-  const std::optional<std::filesystem::path> path = files.HostPath(std::string(workDirectory) + "tw.bmk");
-  if (!path) RaiseError(files.DosError(), "tw.bmk");
-  return *path;
-}
 
 }  // namespace
 
@@ -82,13 +77,13 @@ void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFl
   }
   if (record)
     text += "*\r\n" + PositionField(record->listPosition) + "\r\n" + PositionField(record->messagePosition) + "\r\n";
-  std::ofstream out(Resolve(files, workDirectory), std::ios::binary | std::ios::trunc);
+  std::ofstream out(WorkFilePath(files, workDirectory, "tw.bmk"), std::ios::binary | std::ios::trunc);
   if (!out.is_open() || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
     RaiseError(kDiskFull, "tw.bmk");
 }
 
 BookmarkRecord ReadBookmark(DosFiles& files, std::string_view workDirectory, ReadFlags& readFlags) {
-  const std::filesystem::path path = Resolve(files, workDirectory);
+  const std::filesystem::path path = WorkFilePath(files, workDirectory, "tw.bmk");
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) RaiseError(kFileNotFound, "tw.bmk");
   in.seekg(0, std::ios::end);

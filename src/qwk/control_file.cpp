@@ -6,6 +6,7 @@
 #include "console/dos_error.h"
 #include "qwk/message_header.h"
 #include "qwk/text_lines.h"
+#include "qwk/work_files.h"
 
 namespace tw {
 
@@ -14,12 +15,6 @@ namespace {
 constexpr int kFileNotFound = 53;
 constexpr int kInputPastEnd = 62;
 constexpr std::size_t kConferenceNameWidth = 13;
-
-std::filesystem::path Resolve(DosFiles& files, std::string_view workDirectory, std::string_view name) {
-  const std::optional<std::filesystem::path> path = files.HostPath(std::string(workDirectory) + std::string(name));
-  if (!path) RaiseError(files.DosError(), std::string(name));
-  return *path;
-}
 
 std::string MustRead(LineReader& reader) {
   std::string line;
@@ -42,7 +37,7 @@ std::string ConferenceName(std::string_view nameLine) {
 }
 
 ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory) {
-  const std::filesystem::path path = Resolve(files, workDirectory, "control.dat");
+  const std::filesystem::path path = WorkFilePath(files, workDirectory, "control.dat");
   LineReader reader(path);
   if (!reader.IsOpen() || !std::filesystem::is_regular_file(path)) RaiseError(kFileNotFound, "control.dat");
 
@@ -70,7 +65,7 @@ ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory) {
 
 std::string ReadDoorId(DosFiles& files, std::string_view workDirectory) {
   const std::string kDefault = "QMAIL";
-  const std::filesystem::path path = Resolve(files, workDirectory, "DOOR.ID");
+  const std::filesystem::path path = WorkFilePath(files, workDirectory, "DOOR.ID");
   if (!std::filesystem::is_regular_file(path)) return kDefault;
   LineReader reader(path);
   std::string line;

@@ -7,6 +7,7 @@
 
 #include "console/dos_error.h"
 #include "console/strings.h"
+#include "qwk/work_files.h"
 
 namespace tw {
 
@@ -20,12 +21,6 @@ constexpr int kDiskFull = 61;
 // block 32767 sort too.
 constexpr int kSortKeySize = 20;
 constexpr int kSubjectKeySize = 12;
-
-std::filesystem::path Resolve(DosFiles& files, std::string_view workDirectory, std::string_view name) {
-  const std::optional<std::filesystem::path> path = files.HostPath(std::string(workDirectory) + std::string(name));
-  if (!path) RaiseError(files.DosError(), std::string(name));
-  return *path;
-}
 
 // SortRecords reads its integer keys least significant byte first.
 void StoreLittle(std::uint8_t* at, std::int32_t value) {
@@ -114,8 +109,8 @@ std::string SubjectKey(std::string_view subject) {
 }
 
 void SortIndexBySubject(DosFiles& files, std::string_view workDirectory, std::string_view indexName) {
-  const std::filesystem::path indexPath = Resolve(files, workDirectory, indexName);
-  const std::filesystem::path messagesPath = Resolve(files, workDirectory, "messages.dat");
+  const std::filesystem::path indexPath = WorkFilePath(files, workDirectory, indexName);
+  const std::filesystem::path messagesPath = WorkFilePath(files, workDirectory, "messages.dat");
   IndexFile index(indexPath);
   if (!index.IsOpen()) RaiseError(kFileNotFound, std::string(indexName));
   const std::int64_t count = index.EntryCount();
@@ -181,10 +176,10 @@ std::string MessageListLine(const MessageHeader& header, bool twit) {
 
 std::int64_t BuildMessageListFile(DosFiles& files, std::string_view workDirectory, std::string_view indexName,
                                   std::string_view messageFileName, std::span<const std::string> twitList) {
-  const std::filesystem::path indexPath = Resolve(files, workDirectory, indexName);
-  const std::filesystem::path messagesPath = Resolve(files, workDirectory, messageFileName);
+  const std::filesystem::path indexPath = WorkFilePath(files, workDirectory, indexName);
+  const std::filesystem::path messagesPath = WorkFilePath(files, workDirectory, messageFileName);
   const std::string listName = ListFileName(indexName);
-  const std::filesystem::path listPath = Resolve(files, workDirectory, listName);
+  const std::filesystem::path listPath = WorkFilePath(files, workDirectory, listName);
   IndexFile index(indexPath);
   if (!index.IsOpen()) RaiseError(kFileNotFound, std::string(indexName));
   MessageFile messages(messagesPath);

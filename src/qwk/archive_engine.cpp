@@ -1,0 +1,109 @@
+// Listing and single-entry reads; the names rule shared with unpacking.
+#include "qwk/archive_engine.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "qwk/archive_reader.h"
+
+namespace tw {
+
+std::string ArchiveBareName(std::string_view entryName) {
+  if (entryName.find('\0') != std::string_view::npos) return {};
+  std::size_t cut = entryName.find_last_of("/\\");
+  std::string_view bare = cut == std::string_view::npos ? entryName : entryName.substr(cut + 1);
+  if (bare == "." || bare == "..") return {};
+  return std::string(bare);
+}
+
+namespace {
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
+  ArchiveListing listing;
+  ArchiveReader reader;
+  if (!reader.OpenFile(archivePath)) {
+    listing.ok = false;
+    listing.error = reader.Error();
+    return listing;
+  }
+  archive_entry* entry = nullptr;
+  for (;;) {
+    int r = archive_read_next_header(reader.Get(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_RETRY) continue;
+    if (r < ARCHIVE_WARN) {
+      listing.ok = false;
+      listing.error = reader.Error();
+      break;
+    }
+    ArchiveEntryInfo info;
+    const char* name = archive_entry_pathname(entry);
+    info.name = name ? name : "";
+    info.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+    info.isRegularFile = archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
+                         archive_entry_symlink(entry) == nullptr;
+    listing.entries.push_back(std::move(info));
+  }
+  return listing;
+}
+
+ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std::string_view bareName,
+                                  std::uint64_t maxBytes) {
+  ArchiveEntryData result;
+  ArchiveReader reader;
+  if (!reader.OpenFile(archivePath)) {
+    result.ok = false;
+    result.error = reader.Error();
+    return result;
+  }
+  archive_entry* entry = nullptr;
+  for (;;) {
+    int r = archive_read_next_header(reader.Get(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_RETRY) continue;
+    if (r < ARCHIVE_WARN) {
+      result.ok = false;
+      result.error = reader.Error();
+      return result;
+    }
+    const char* name = archive_entry_pathname(entry);
+    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
+        !SameNameIgnoringCase(ArchiveBareName(name ? name : ""), bareName)) {
+      continue;
+    }
+    char buffer[65536];
+    for (;;) {
+      la_ssize_t n = archive_read_data(reader.Get(), buffer, sizeof buffer);
+      if (n == 0) return result;
+      if (n < 0) {
+        result.ok = false;
+        result.error = reader.Error();
+        return result;
+      }
+      if (result.data.size() + static_cast<std::size_t>(n) > maxBytes) {
+        result.ok = false;
+        result.error = "entry larger than " + std::to_string(maxBytes) + " bytes";
+        result.data.clear();
+        return result;
+      }
+      result.data.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  result.ok = false;
+  result.error = "no entry named " + std::string(bareName);
+  return result;
+}
+
+}  // namespace tw

@@ -1,0 +1,45 @@
+#include "qwk/archive_reader.h"
+
+#include <archive.h>
+
+namespace tw {
+
+ArchiveReader::ArchiveReader() : handle_(archive_read_new()) {
+  // Formats the boards' archivers produced, and the common Unix ones.
+  archive_read_support_format_zip(handle_);
+  archive_read_support_format_7zip(handle_);
+  archive_read_support_format_rar(handle_);
+  archive_read_support_format_rar5(handle_);
+  archive_read_support_format_lha(handle_);
+  archive_read_support_format_cab(handle_);
+  archive_read_support_format_tar(handle_);
+  archive_read_support_format_cpio(handle_);
+  archive_read_support_filter_gzip(handle_);
+  archive_read_support_filter_bzip2(handle_);
+  archive_read_support_filter_compress(handle_);
+  archive_read_support_filter_xz(handle_);
+  archive_read_support_filter_lzma(handle_);
+  archive_read_support_filter_lzip(handle_);
+  archive_read_support_filter_zstd(handle_);
+}
+
+ArchiveReader::~ArchiveReader() { archive_read_free(handle_); }
+
+bool ArchiveReader::OpenFile(const std::filesystem::path& path) {
+  return archive_read_open_filename(handle_, path.c_str(), 65536) == ARCHIVE_OK;
+}
+
+bool ArchiveReader::OpenMemory(std::span<const std::byte> data) {
+  return archive_read_open_memory(handle_, data.data(), data.size()) == ARCHIVE_OK;
+}
+
+std::string ArchiveReader::Error() const {
+  const char* text = archive_error_string(handle_);
+  return text ? text : "the archive could not be read";
+}
+
+bool ArchiveReader::IsZip() const {
+  return (archive_format(handle_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+}
+
+}  // namespace tw

@@ -1,0 +1,37 @@
+#pragma once
+// A libarchive read handle that owns itself and reads only the archive formats
+// and compression filters a packet can come in.
+//
+// The formats are listed one by one instead of "all": the mtree format reads
+// file data from the host's own file system by the names it lists, and the
+// raw format would take any file for an archive; neither belongs in a packet.
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+
+struct archive;
+
+namespace tw {
+
+class ArchiveReader {
+ public:
+  ArchiveReader();
+  ~ArchiveReader();
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  bool OpenFile(const std::filesystem::path& path);
+  // The memory must outlive the reader.
+  bool OpenMemory(std::span<const std::byte> data);
+  archive* Get() const { return handle_; }
+  // libarchive's text for the last failure, or a general one.
+  std::string Error() const;
+  // Whether the archive being read is a ZIP archive.
+  bool IsZip() const;
+
+ private:
+  archive* handle_;
+};
+
+}  // namespace tw

@@ -26,7 +26,7 @@ constexpr int kSecondColumn = kLeft + kWidth + kGap;  // 16
 std::vector<std::string> MakeEntries(int count) {
   std::vector<std::string> entries;
   for (int i = 1; i <= count; ++i) {
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "Entry %03d   ", i);
     entries.emplace_back(buf);
   }

@@ -1,0 +1,170 @@
+// Opening a large packet: unpacking it, reading messages.dat once, and a full
+// scan of every header and text through the conference indexes (what a search
+// does). Beside them, for scale, an external `unzip -o -qq` of the same packet
+// and `cat messages.dat > /dev/null`.
+//
+// The packet is TW_BENCH_PACKET when set (scripts/bench.sh builds it with
+// qwkbuild); otherwise 100,000 messages in 20 conferences are built here.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "packet_builder.h"
+#include "qwk/archive_engine.h"
+#include "qwk/mbf.h"
+#include "qwk/message_header.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+  fs::path root;
+  fs::path packet;
+  fs::path unpacked;  // one unpacked copy for the reading benchmarks
+
+  Fixture() {
+    std::string templ = (fs::temp_directory_path() / "tw-bench-XXXXXX").string();
+    if (!mkdtemp(templ.data())) std::abort();
+    root = templ;
+    if (const char* given = getenv("TW_BENCH_PACKET")) {
+      packet = given;
+    } else {
+      tw::packet::ParseResult parsed =
+          tw::packet::ParsePacketDescription("generate 100000 messages in 20 conferences seed 7\n", ".");
+      packet = root / "BENCH.QWK";
+      if (!parsed.ok || !tw::packet::BuildPacket(parsed.description, packet).ok) std::abort();
+    }
+    unpacked = root / "unpacked";
+    fs::create_directory(unpacked);
+    if (!tw::UnpackArchive(packet, unpacked).ok) std::abort();
+  }
+  ~Fixture() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path Fresh(const char* name) const {
+    fs::path dir = root / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directory(dir);
+    return dir;
+  }
+};
+
+const Fixture& Packet() {
+  static Fixture fixture;
+  return fixture;
+}
+
+fs::path Find(const fs::path& dir, const std::string& upper) {
+  for (const auto& item : fs::directory_iterator(dir)) {
+    std::string name = item.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == upper) return item.path();
+  }
+  return dir / upper;
+}
+
+// Runs a program with its output thrown away and waits for it.
+void Run(std::vector<std::string> args, const char* output = "/dev/null") {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_Unpack(benchmark::State& state) {
+  const Fixture& f = Packet();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path dir = f.Fresh("engine");
+    state.ResumeTiming();
+    tw::ArchiveResult result = tw::UnpackArchive(f.packet, dir);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+  }
+}
+
+void BM_ExternalUnzip(benchmark::State& state) {
+  const Fixture& f = Packet();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path dir = f.Fresh("unzip");
+    state.ResumeTiming();
+    Run({"unzip", "-o", "-qq", f.packet.string(), "-d", dir.string()});
+  }
+}
+
+void BM_ReadMessagesDat(benchmark::State& state) {
+  fs::path dat = Find(Packet().unpacked, "MESSAGES.DAT");
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(dat.c_str(), "rb");
+    std::size_t total = 0;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in)) total += n;
+    std::fclose(in);
+    benchmark::DoNotOptimize(total);
+  }
+}
+
+void BM_CatMessagesDat(benchmark::State& state) {
+  fs::path dat = Find(Packet().unpacked, "MESSAGES.DAT");
+  for (auto _ : state) Run({"cat", dat.string()});
+}
+
+// Every conference index, entry by entry: header, text, lines.
+void BM_ScanAllMessages(benchmark::State& state) {
+  const fs::path dir = Packet().unpacked;
+  std::vector<fs::path> indexes;
+  for (const auto& item : fs::directory_iterator(dir)) {
+    std::string name = item.path().filename().string();
+    if (name.size() == 7 && std::isdigit(static_cast<unsigned char>(name[0]))) indexes.push_back(item.path());
+  }
+  std::int64_t messages = 0;
+  for (auto _ : state) {
+    tw::MessageFile file(Find(dir, "MESSAGES.DAT"));
+    std::size_t lines = 0;
+    for (const fs::path& index : indexes) {
+      std::ifstream in(index, std::ios::binary);
+      std::array<std::uint8_t, 5> entry;
+      while (in.read(reinterpret_cast<char*>(entry.data()), 5)) {
+        std::int32_t block = tw::MbfToBlockNumber(std::span<const std::uint8_t, 4>(entry.data(), 4));
+        std::optional<tw::MessageHeader> header = file.ReadHeader(block);
+        if (!header) continue;
+        lines += tw::SplitText(file.ReadText(block, tw::BlockCountOf(*header))).size();
+        ++messages;
+      }
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetItemsProcessed(messages);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExternalUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanAllMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

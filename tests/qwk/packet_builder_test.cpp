@@ -1,0 +1,259 @@
+#include "packet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "qwk/archive_engine.h"
+#include "qwk/mbf.h"
+#include "qwk/message_header.h"
+#include "temp_dir.h"
+
+namespace tw::packet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+const fs::path kPackets = fs::path(__FILE__).parent_path() / "packets";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+PacketDescription Load(const char* name) {
+  ParseResult parsed = ReadPacketDescription(kPackets / name);
+  EXPECT_TRUE(parsed.ok) << parsed.error;
+  return parsed.description;
+}
+
+// Header block numbers of an index file.
+std::vector<std::int64_t> IndexBlocks(const fs::path& path, std::vector<int>* conferenceBytes = nullptr) {
+  std::string bytes = ReadFile(path);
+  std::vector<std::int64_t> blocks;
+  for (std::size_t at = 0; at + 5 <= bytes.size(); at += 5) {
+    std::array<std::uint8_t, 4> mbf;
+    for (int k = 0; k < 4; ++k) mbf[k] = static_cast<std::uint8_t>(bytes[at + k]);
+    blocks.push_back(MbfToBlockNumber(mbf));
+    if (conferenceBytes) conferenceBytes->push_back(static_cast<std::uint8_t>(bytes[at + 4]));
+  }
+  return blocks;
+}
+
+std::string Trimmed(const std::string& field) {
+  std::size_t end = field.find_last_not_of(' ');
+  return end == std::string::npos ? "" : field.substr(0, end + 1);
+}
+
+std::string FileName(const fs::path& dir, std::string name) {
+  // The archive stores upper-case names; the loose files keep the builder's.
+  for (const auto& item : fs::directory_iterator(dir)) {
+    std::string found = item.path().filename().string();
+    std::string a = found, b = name;
+    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (a == b) return found;
+  }
+  return name;
+}
+
+// Reads every message back through the conference indexes, the headers and
+// the text blocks, and compares them with the description, in file order.
+void ExpectMessagesReadBack(const PacketDescription& d, const fs::path& dir) {
+  std::vector<MessageSpec> expected;
+  ForEachMessage(d, [&](const MessageSpec& m) { expected.push_back(m); });
+
+  std::map<int, std::vector<const MessageSpec*>> byConference;
+  std::vector<const MessageSpec*> personal;
+  for (const MessageSpec& m : expected) {
+    byConference[m.conference].push_back(&m);
+    if (*m.personal) personal.push_back(&m);
+  }
+  MessageFile messages(dir / FileName(dir, "messages.dat"));
+  ASSERT_TRUE(messages.IsOpen());
+  std::int64_t seen = 0;
+  auto check = [&](const MessageSpec& m, std::int64_t block) {
+    std::optional<MessageHeader> h = messages.ReadHeader(block);
+    ASSERT_TRUE(h.has_value()) << "block " << block;
+    EXPECT_EQ(h->status, m.status);
+    EXPECT_EQ(Trimmed(h->messageNumber), *m.number);
+    EXPECT_EQ(h->date, m.date);
+    EXPECT_EQ(h->time, m.time);
+    EXPECT_EQ(Trimmed(h->to), m.to);
+    EXPECT_EQ(Trimmed(h->from), m.from);
+    EXPECT_EQ(Trimmed(h->subject), m.subject);
+    EXPECT_EQ(Trimmed(h->password), m.password);
+    EXPECT_EQ(Trimmed(h->referenceNumber), m.reference);
+    EXPECT_EQ(h->conferenceNumber, m.conference);
+    EXPECT_EQ(h->logicalNumber, m.logical);
+    std::string text = messages.ReadText(block, BlockCountOf(*h));
+    EXPECT_EQ(SplitText(text), m.lines) << "message " << *m.number;
+  };
+  for (const auto& [conference, list] : byConference) {
+    std::string name = std::to_string(conference);
+    name = std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name + ".ndx";
+    std::vector<int> bytes;
+    std::vector<std::int64_t> blocks = IndexBlocks(dir / FileName(dir, name), &bytes);
+    ASSERT_EQ(blocks.size(), list.size()) << name;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_EQ(bytes[i], conference & 0xFF);
+      check(*list[i], blocks[i]);
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, static_cast<std::int64_t>(expected.size()));
+  if (!personal.empty()) {
+    std::vector<std::int64_t> blocks = IndexBlocks(dir / FileName(dir, "personal.ndx"));
+    ASSERT_EQ(blocks.size(), personal.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) check(*personal[i], blocks[i]);
+  }
+}
+
+TEST(PacketBuilderTest, WritesControlDatDoorIdAndSideFilesByteForByte) {
+  PacketDescription d = Load("small.txt");
+  TempDir temp;
+
+  BuildResult result = WritePacketFiles(d, temp.path());
+
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.messageCount, 4);
+  EXPECT_EQ(temp.Read("control.dat"),
+            "Tarnwick Test Board\r\nSpringfield, IL\r\n555-555-0100\r\nANNA SYSOP\r\n12345,TESTBBS\r\n"
+            "01-15-2024,13:45:00\r\nJOHN DOE\r\n\r\n0\r\n4\r\n2\r\n"
+            "0\r\nMain Board\r\n1\r\nGeneral Chat\r\n7\r\nProgramming Languages\r\n"
+            "HELLO\r\nNEWS\r\nGOODBYE\r\n");
+  EXPECT_EQ(temp.Read("DOOR.ID"), "DOOR = Tarnwick Test Door\r\nVERSION = 1.0\r\nCONTROLNAME = TWMAIL\r\n");
+  EXPECT_EQ(temp.Read("attached.lst"), "1,17,00000001,README.TXT\r\n");
+  EXPECT_EQ(temp.Read("00000001"), "This file is attached to message 17.\r\n");
+  EXPECT_EQ(temp.Read("BLT-1"), "Bulletin number one.\r\n");
+  EXPECT_EQ(temp.Read("newfiles.dat"), "NEWFILE.ZIP   12345  A new file.\r\n");
+
+  std::string dat = temp.Read("messages.dat");
+  ASSERT_EQ(dat.size() % 128, 0u);
+  EXPECT_EQ(dat.substr(0, 128), PadField("Produced by Tarnwick qwkbuild", 128));
+  // Message 1 starts at block 2: status "-", number 1, three text lines plus
+  // the dot-stuffed one fit into one block.
+  EXPECT_EQ(dat.substr(128, 21), "-1      01-14-2409:30");
+  EXPECT_EQ(dat.substr(128 + 116, 6), "2     ");
+  EXPECT_EQ(static_cast<std::uint8_t>(dat[128 + 122]), 0xE1);
+  EXPECT_EQ(dat.substr(256, 17), "Hello everybody,\xE3");
+  // The header-only ADD request: block count 1, no text blocks after it.
+  EXPECT_EQ(dat.substr(dat.size() - 128 + 116, 6), "1     ");
+
+  // personal.ndx: the two messages to JOHN DOE in any case, not the request.
+  EXPECT_EQ(IndexBlocks(temp.path() / "personal.ndx").size(), 2u);
+  EXPECT_EQ(IndexBlocks(temp.path() / "000.ndx"), std::vector<std::int64_t>{2});
+  EXPECT_EQ(IndexBlocks(temp.path() / "001.ndx"), std::vector<std::int64_t>{4});
+  EXPECT_EQ(IndexBlocks(temp.path() / "007.ndx"), (std::vector<std::int64_t>{6, 8}));
+  EXPECT_EQ(temp.Read("001.ndx"), std::string("\x00\x00\x00\x83\x01", 5));
+}
+
+TEST(PacketBuilderTest, RoundTripThroughTheArchiveEngine) {
+  for (const char* name : {"small.txt", "generated.txt"}) {
+    SCOPED_TRACE(name);
+    PacketDescription d = Load(name);
+    TempDir temp;
+    fs::path packet = temp.path() / "TESTBBS.QWK";
+    BuildResult built = BuildPacket(d, packet);
+    ASSERT_TRUE(built.ok) << built.error;
+    fs::create_directory(temp.path() / "work");
+
+    ArchiveResult unpacked = UnpackArchive(packet, temp.path() / "work");
+
+    ASSERT_TRUE(unpacked.ok) << unpacked.error;
+    EXPECT_EQ(unpacked.written.size(), built.files.size());
+    ExpectMessagesReadBack(d, temp.path() / "work");
+    EXPECT_EQ(ReadFile(temp.path() / "work" / "CONTROL.DAT"), ControlFileText(d, built.messageCount));
+  }
+}
+
+TEST(PacketBuilderTest, GeneratedPacketsAreDeterministic) {
+  TempDir temp;
+  PacketDescription d = Load("generated.txt");
+  ASSERT_TRUE(WritePacketFiles(d, temp.path() / "a").ok);
+  ASSERT_TRUE(WritePacketFiles(d, temp.path() / "b").ok);
+  d.generators[0].seed = 8;
+  ASSERT_TRUE(WritePacketFiles(d, temp.path() / "c").ok);
+
+  std::string a = ReadFile(temp.path() / "a" / "messages.dat");
+  EXPECT_EQ(a, ReadFile(temp.path() / "b" / "messages.dat"));
+  EXPECT_NE(a, ReadFile(temp.path() / "c" / "messages.dat"));
+  // Conference 1 keeps its declared name; the others are generated ones.
+  std::string control = ReadFile(temp.path() / "a" / "control.dat");
+  EXPECT_NE(control.find("\r\n1\r\nFirst Generated\r\n2\r\nGenerated 2\r\n"), std::string::npos);
+  EXPECT_NE(control.find("\r\n500\r\n4\r\n"), std::string::npos);
+  EXPECT_EQ(IndexBlocks(temp.path() / "a" / "003.ndx").size(), 100u);
+}
+
+TEST(PacketBuilderTest, BuildsARepPacket) {
+  ParseResult parsed = ParsePacketDescription(
+      "kind rep\nbbs-id MYBBS\n"
+      "message\n conference 5\n to SAM SPADE\n from JOHN DOE\n subject Hi\n text\nLine\n.\nend\n"
+      "message\n conference 3\n to QMAIL\n subject DROP\nend\n"
+      "file attxref.dat\n\n.\n",
+      ".");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  TempDir temp;
+  fs::path rep = temp.path() / "MYBBS.REP";
+
+  BuildResult built = BuildPacket(parsed.description, rep);
+
+  ASSERT_TRUE(built.ok) << built.error;
+  ArchiveListing listing = ListArchive(rep);
+  ASSERT_EQ(listing.entries.size(), 2u);
+  EXPECT_EQ(listing.entries[0].name, "MYBBS.MSG");
+  EXPECT_EQ(listing.entries[1].name, "ATTXREF.DAT");
+  std::string msg = ReadArchiveEntry(rep, "MYBBS.MSG").data;
+  ASSERT_EQ(msg.size(), 4u * 128);
+  EXPECT_EQ(msg.substr(0, 128), PadField("MYBBS", 128));
+  EXPECT_EQ(msg.substr(128, 8), " 5      ");
+  EXPECT_EQ(msg.substr(384, 8), " 3      ");
+  EXPECT_EQ(msg.substr(384 + 116, 6), "1     ");
+  EXPECT_EQ(ReadArchiveEntry(rep, "attxref.dat").data, "\r\n");
+}
+
+TEST(PacketBuilderTest, RawFieldsAndEscapesReachTheHeader) {
+  ParseResult parsed = ParsePacketDescription(
+      "message\n conference 5\n conference-bytes 05 2A\n block-count 99\n active 00\n network *\n"
+      " subject A\\x80B\\\\C\nend\n",
+      ".");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  TempDir temp;
+  ASSERT_TRUE(WritePacketFiles(parsed.description, temp.path()).ok);
+  std::string dat = temp.Read("messages.dat");
+  ASSERT_EQ(dat.size(), 256u);
+  EXPECT_EQ(dat.substr(128 + 71, 6), "A\x80" "B\\C ");
+  EXPECT_EQ(dat.substr(128 + 116, 6), "99    ");
+  EXPECT_EQ(dat[128 + 122], '\0');
+  EXPECT_EQ(dat.substr(128 + 123, 2), "\x05\x2A");
+  EXPECT_EQ(dat[255], '*');
+  EXPECT_EQ(IndexBlocks(temp.path() / "005.ndx"), std::vector<std::int64_t>{2});
+}
+
+TEST(PacketBuilderTest, DescriptionErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"bogus value\n", "line 1: unknown keyword \"bogus\""},
+      {"\n# c\nconference x Main\n", "line 3: conference needs a number from 0 to 65535"},
+      {"message\n colour red\nend\n", "line 2: unknown message keyword \"colour\""},
+      {"message\n subject x\n", "line 2: message has no \"end\" line"},
+      {"file NAME\nno end\n", "line 2: a text block has no closing \".\" line"},
+      {"file ../x\n.\n", "line 1: file needs a plain file name"},
+      {"generate 10 messages in 0 conferences seed 1\n",
+       "line 1: generate N messages in C conferences seed S (C from 1 to 999)"},
+      {"bbs-id ../X\n", "line 1: bbs-id must be a plain name"},
+      {"kind zip\n", "line 1: kind is qwk or rep"},
+  };
+  for (const Case& c : cases) {
+    ParseResult parsed = ParsePacketDescription(c.text, ".");
+    EXPECT_FALSE(parsed.ok) << c.text;
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tw::packet

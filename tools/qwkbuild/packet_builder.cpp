@@ -1,0 +1,170 @@
+#include "packet_builder.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "qwk/archive_engine.h"
+#include "qwk/mbf.h"
+#include "qwk/message_header.h"
+
+namespace tw::packet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Conference 5 gives "005.ndx"; four-digit numbers keep their last three.
+std::string ConferenceIndexName(int conference) {
+  std::string digits = std::to_string(conference);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return digits.substr(digits.size() - 3) + ".ndx";
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool WriteWhole(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return static_cast<bool>(out.flush());
+}
+
+MessageHeader HeaderOf(const MessageSpec& m, std::int64_t blocks) {
+  MessageHeader h;
+  h.status = m.status;
+  h.messageNumber = m.number.value_or("");
+  h.date = m.date;
+  h.time = m.time;
+  h.to = m.to;
+  h.from = m.from;
+  h.subject = m.subject;
+  h.password = m.password;
+  h.referenceNumber = m.reference;
+  h.blockCount = m.blockCount.value_or(std::to_string(blocks));
+  h.activeFlag = m.active;
+  h.conferenceNumber = m.conferenceBytes
+                           ? static_cast<std::uint16_t>((*m.conferenceBytes)[0] | ((*m.conferenceBytes)[1] << 8))
+                           : static_cast<std::uint16_t>(m.conference);
+  h.logicalNumber = m.logical;
+  h.networkTag = m.network;
+  return h;
+}
+
+void AppendIndexEntry(std::string& index, std::int64_t block, int conference) {
+  MbfSingle mbf = BlockNumberToMbf(block);
+  index.append(reinterpret_cast<const char*>(mbf.data()), mbf.size());
+  index.push_back(static_cast<char>(conference & 0xFF));
+}
+
+BuildResult Failure(std::string error) {
+  BuildResult result;
+  result.ok = false;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+std::string ControlFileText(const PacketDescription& d, std::int64_t messageCount) {
+  std::vector<Conference> conferences = AllConferences(d);
+  std::vector<std::string> lines = {
+      d.boardName,
+      d.city,
+      d.phone,
+      d.sysop,
+      d.controlLine5.value_or(d.serial + "," + d.bbsId),
+      d.packetDate,
+      d.user,
+      d.menu,
+      d.controlLine9,
+      d.messageCount == "auto" ? std::to_string(messageCount) : d.messageCount,
+      d.conferenceCount == "auto" ? std::to_string(static_cast<std::int64_t>(conferences.size()) - 1)
+                                  : d.conferenceCount,
+  };
+  for (const Conference& c : conferences) {
+    lines.push_back(std::to_string(c.number));
+    lines.push_back(c.name);
+  }
+  lines.push_back(d.welcome);
+  lines.push_back(d.news);
+  lines.push_back(d.goodbye);
+  lines.insert(lines.end(), d.controlExtra.begin(), d.controlExtra.end());
+  return Lines(lines);
+}
+
+BuildResult WritePacketFiles(const PacketDescription& d, const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return Failure("cannot create " + dir.string() + ": " + ec.message());
+  BuildResult result;
+  const bool rep = d.kind == PacketKind::kRep;
+  const std::string messageFile = rep ? d.bbsId + ".msg" : "messages.dat";
+
+  std::ofstream out(dir / messageFile, std::ios::binary | std::ios::trunc);
+  if (!out) return Failure("cannot create " + messageFile);
+  // Block 1: the packet's identification block, or the BBS id of a REP file.
+  out << PadField(rep ? d.bbsId : d.idBlock, kBlockSize);
+  std::int64_t nextBlock = 2;
+  std::map<int, std::string> indexes;  // conference number -> entries
+  std::string personal;
+  ForEachMessage(d, [&](const MessageSpec& m) {
+    std::string text = m.hasText ? TextBlocks(JoinLines(m.lines)) : std::string();
+    std::int64_t blocks = 1 + static_cast<std::int64_t>(text.size() / kBlockSize);
+    HeaderBlock header = BuildMessageHeader(HeaderOf(m, blocks));
+    out.write(reinterpret_cast<const char*>(header.data()), kBlockSize);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    AppendIndexEntry(indexes[m.conference], nextBlock, m.conference);
+    if (*m.personal) AppendIndexEntry(personal, nextBlock, m.conference);
+    nextBlock += blocks;
+    ++result.messageCount;
+  });
+  if (!out.flush()) return Failure("cannot write " + messageFile);
+  out.close();
+  result.files.push_back(messageFile);
+
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!rep) {
+    files.emplace_back("control.dat", ControlFileText(d, result.messageCount));
+    for (const auto& [conference, entries] : indexes) files.emplace_back(ConferenceIndexName(conference), entries);
+    if (!personal.empty()) files.emplace_back("personal.ndx", personal);
+    if (!d.doorId.empty()) files.emplace_back("DOOR.ID", Lines(d.doorId));
+    if (!d.attachedLines.empty()) files.emplace_back("attached.lst", Lines(d.attachedLines));
+  }
+  for (const PacketFile& f : d.files) files.emplace_back(f.name, f.content);
+  for (const auto& [name, content] : files) {
+    if (!WriteWhole(dir / name, content)) return Failure("cannot write " + name);
+    result.files.push_back(name);
+  }
+  return result;
+}
+
+BuildResult BuildPacket(const PacketDescription& d, const fs::path& archivePath) {
+  fs::path parent = archivePath.parent_path().empty() ? fs::path(".") : archivePath.parent_path();
+  std::string templ = (parent / ".qwkbuild-XXXXXX").string();
+  if (!mkdtemp(templ.data())) return Failure("cannot create a temporary directory in " + parent.string());
+  fs::path staging = templ;
+  auto cleanup = std::unique_ptr<fs::path, void (*)(fs::path*)>(&staging, [](fs::path* p) {
+    std::error_code ec;
+    fs::remove_all(*p, ec);
+  });
+
+  BuildResult result = WritePacketFiles(d, staging);
+  if (!result.ok) return result;
+  std::vector<fs::path> paths;
+  for (const std::string& name : result.files) paths.push_back(staging / name);
+  fs::path fresh = staging / "packet.zip";
+  ArchiveResult packed = AddFilesToZip(fresh, paths);
+  if (!packed.ok) return Failure(packed.error);
+  std::error_code ec;
+  fs::rename(fresh, archivePath, ec);
+  if (ec) return Failure("cannot write " + archivePath.string() + ": " + ec.message());
+  return result;
+}
+
+}  // namespace tw::packet

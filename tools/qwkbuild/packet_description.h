@@ -1,0 +1,112 @@
+#pragma once
+// The readable description of a QWK or REP packet that the packet builder
+// turns into files. README.md beside this file documents the text form.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::packet {
+
+enum class PacketKind { kQwk, kRep };
+
+// One message as described. Fields left unset take the builder's defaults;
+// ForEachMessage hands out messages with number and personal filled in.
+struct MessageSpec {
+  int conference = 0;
+  std::optional<std::string> number;  // message-number field text
+  char status = ' ';
+  std::string date = "01-01-24";
+  std::string time = "12:00";
+  std::string to = "ALL";
+  std::string from = "SYSOP";
+  std::string subject;
+  std::string password;
+  std::string reference;
+  std::optional<std::string> blockCount;  // replaces the computed field text
+  std::uint8_t active = 0xE1;
+  std::array<std::uint8_t, 2> logical{};
+  char network = ' ';
+  std::optional<std::array<std::uint8_t, 2>> conferenceBytes;  // raw bytes 124-125
+  std::optional<bool> personal;  // listed in personal.ndx
+  bool hasText = false;          // no text section: a header-only message
+  std::vector<std::string> lines;
+};
+
+// "generate N messages in C conferences seed S": N messages spread evenly
+// over conferences 1 to C, in conference order, with deterministic text.
+struct GenerateSpec {
+  std::int64_t messages = 0;
+  int conferences = 1;
+  std::uint64_t seed = 1;
+};
+
+struct Conference {
+  int number = 0;
+  std::string name;
+};
+
+struct PacketFile {
+  std::string name;
+  std::string content;
+};
+
+struct PacketDescription {
+  PacketKind kind = PacketKind::kQwk;
+  // control.dat lines 1-9 (line 5 is made from serial and bbsId unless
+  // controlLine5 is given), 10 and 11 ("auto" counts), the three screen names
+  // and any lines after them.
+  std::string boardName = "Tarnwick Test Board";
+  std::string city = "Springfield, IL";
+  std::string phone = "555-555-0100";
+  std::string sysop = "SYSOP";
+  std::string serial = "0";
+  std::string bbsId = "TESTBBS";
+  std::optional<std::string> controlLine5;
+  std::string packetDate = "01-15-2024,13:45:00";
+  std::string user = "JOHN DOE";
+  std::string menu;
+  std::string controlLine9 = "0";
+  std::string messageCount = "auto";
+  std::string conferenceCount = "auto";
+  std::string welcome = "WELCOME";
+  std::string news = "NEWS";
+  std::string goodbye = "GOODBYE";
+  std::vector<std::string> controlExtra;
+  std::string idBlock = "Produced by Tarnwick qwkbuild";
+  std::vector<Conference> conferences;
+  std::vector<std::string> doorId;         // DOOR.ID lines; none: no DOOR.ID
+  std::vector<std::string> attachedLines;  // attached.lst lines; none: no file
+  std::vector<PacketFile> files;
+  // Messages and generation directives in description order: an entry of
+  // items is an index into messages when >= 0, or -1 - the index into
+  // generators.
+  std::vector<MessageSpec> messages;
+  std::vector<GenerateSpec> generators;
+  std::vector<int> items;
+};
+
+struct ParseResult {
+  bool ok = true;
+  std::string error;  // "line N: ..." when ok is false
+  PacketDescription description;
+};
+
+// Parses a description. baseDir resolves "file NAME from PATH".
+ParseResult ParsePacketDescription(std::string_view text, const std::filesystem::path& baseDir);
+ParseResult ReadPacketDescription(const std::filesystem::path& path);
+
+// Calls visit for every message of the packet in file order, explicit and
+// generated, with number and personal resolved. Generated messages are made
+// one at a time, so a packet of any size needs little memory.
+void ForEachMessage(const PacketDescription& description, const std::function<void(const MessageSpec&)>& visit);
+
+// The conference list as control.dat will hold it: the declared conferences
+// plus those that generation adds, sorted by number.
+std::vector<Conference> AllConferences(const PacketDescription& description);
+
+}  // namespace tw::packet

@@ -7,77 +7,14 @@
 set -u
 
 keytest=${1:?usage: keytest_e2e.sh path/to/keytest}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
 if [ ! -x "$keytest" ]; then
   echo "FAIL: no keytest program at $keytest"
   exit 1
 fi
-
-unset TMUX
-export LANG=C.UTF-8
-socket="tw-keytest-$$-$RANDOM"
 session=kt
-
-tm() { tmux -u -L "$socket" "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1 || true; }
-trap cleanup EXIT
-
-has_terminfo() {
-  if command -v infocmp >/dev/null 2>&1; then
-    infocmp "$1" >/dev/null 2>&1
-    return
-  fi
-  local first=${1:0:1} dir
-  for dir in "${TERMINFO:-}" "$HOME/.terminfo" /etc/terminfo /lib/terminfo /usr/share/terminfo \
-             /usr/lib/terminfo /usr/share/lib/terminfo; do
-    [ -n "$dir" ] || continue
-    [ -e "$dir/$first/$1" ] && return 0
-    [ -e "$dir/$(printf '%x' "'$first")/$1" ] && return 0
-  done
-  return 1
-}
-
-# TW_E2E_TERM picks the terminal type inside tmux; otherwise the first
-# 256-colour entry this system has.
-term=${TW_E2E_TERM:-}
-for t in tmux-256color xterm-256color screen-256color; do
-  [ -z "$term" ] || break
-  if has_terminfo "$t"; then term=$t; break; fi
-done
-if [ -z "$term" ]; then
-  echo "FAIL: no 256-colour terminfo entry (tmux-256color, xterm-256color, screen-256color)"
-  exit 1
-fi
+socket_name=keytest
+. "$(dirname "$0")/tmux_harness.sh"
 echo "terminal type inside tmux: $term"
-
-screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  screen
-  echo "--------------"
-  exit 1
-}
-# Polls a condition for at most 10 seconds.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 10))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what"
-    sleep 0.05
-  done
-}
-row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
-row_differs() { [ "$(row "$1")" != "$2" ]; }
-row_has() { row "$1" | grep -qF -- "$2"; }
-screen_has() { screen | grep -qF -- "$1"; }
-screen_lacks() { ! screen_has "$1"; }
-flag_is() { [ "$(tm display-message -p -t "$session" "#{$1}")" = "$2" ]; }
 
 # The SGR parameters in effect where a marker text starts on a row: the run
 # of escape sequences just before it, as "p1;p2;...;".
@@ -154,17 +91,6 @@ press Tab "KEY 9"
 press "é" "KEY 130"   # typed in UTF-8, delivered as its CP437 code
 
 # Mouse: the reports a terminal sends, typed into the pane as they are.
-mouse() {  # button-code row col press|release
-  if flag_is mouse_sgr_flag 1; then
-    local end=M
-    [ "$4" = release ] && end=m
-    tm send-keys -t "$session" -l $'\e'"[<$1;$3;$2$end"
-  else
-    local b=$1
-    [ "$4" = release ] && b=3
-    tm send-keys -t "$session" -l $'\e'"[M$(printf "\\$(printf '%03o' $((32 + b)))\\$(printf '%03o' $((32 + $3)))\\$(printf '%03o' $((32 + $2)))")"
-  fi
-}
 mouse 0 5 10 press
 wait_until "left press" row_is 21 " MOUSE 5 10 1"
 mouse 32 5 12 press   # drag with the left button held

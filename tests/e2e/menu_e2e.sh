@@ -8,56 +8,14 @@
 set -u
 
 demo=${1:?usage: menu_e2e.sh path/to/menu_demo}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
 if [ ! -x "$demo" ]; then
   echo "FAIL: no menu_demo program at $demo"
   exit 1
 fi
-
-unset TMUX
-export LANG=C.UTF-8
-socket="tw-menu-$$-$RANDOM"
 session=menu
-
-tm() { tmux -u -L "$socket" "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1 || true; }
-trap cleanup EXIT
-
-term=${TW_E2E_TERM:-}
-for t in tmux-256color xterm-256color screen-256color; do
-  [ -z "$term" ] || break
-  if infocmp "$t" >/dev/null 2>&1 || [ -e "/usr/share/terminfo/${t:0:1}/$t" ] ||
-     [ -e "/lib/terminfo/${t:0:1}/$t" ]; then
-    term=$t
-  fi
-done
-[ -n "$term" ] || { echo "FAIL: no 256-colour terminfo entry"; exit 1; }
-
-screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  screen
-  echo "--------------"
-  exit 1
-}
-wait_until() {  # what, command...: polls for at most 10 seconds
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 10))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what"
-    sleep 0.05
-  done
-}
-row() { screen | sed -n "${1}p"; }
-row_has() { row "$1" | grep -qF -- "$2"; }
-screen_has() { screen | grep -qF -- "$1"; }
+socket_name=menu
+. "$(dirname "$0")/tmux_harness.sh"
 status_is() { row_has 25 "CURRENT $1 OFFSET $2"; }
-flag_is() { [ "$(tm display-message -p -t "$session" "#{$1}")" = "$2" ]; }
 
 start() {
   tm -f /dev/null new-session -d -s "$session" -x 90 -y 30 \
@@ -100,7 +58,6 @@ tm send-keys -t "$session" -l "xy"
 wait_until "typed text not shown" row_has 22 "abcxy"
 tm send-keys -t "$session" Home
 tm send-keys -t "$session" DC
-row_is() { [ "$(row "$1")" = "$2" ]; }
 wait_until "Del did not remove the first character" row_is 22 "  Name:  bcxy"
 tm send-keys -t "$session" Enter
 wait_until "no choice printed" screen_has "CHOSEN 12"
@@ -113,21 +70,10 @@ echo "ok keys"
 # the mouse.
 tm kill-session -t "$session"
 start
-mouse() {  # row col press|release, as the terminal would report it
-  if flag_is mouse_sgr_flag 1; then
-    local end=M
-    [ "$3" = release ] && end=m
-    tm send-keys -t "$session" -l $'\e'"[<0;$2;$1$end"
-  else
-    local b=0
-    [ "$3" = release ] && b=3
-    tm send-keys -t "$session" -l $'\e'"[M$(printf "\\$(printf '%03o' $((32 + b)))\\$(printf '%03o' $((32 + $2)))\\$(printf '%03o' $((32 + $1)))")"
-  fi
-}
 if flag_is mouse_button_flag 1 || flag_is mouse_any_flag 1; then
   for _ in 1 2; do
-    mouse 6 12 press
-    mouse 6 12 release
+    mouse 0 6 12 press
+    mouse 0 6 12 release
   done
   wait_until "double click did not open the field" row_has 22 "Name:"
   tm send-keys -t "$session" Escape

@@ -1,0 +1,85 @@
+# Shared by the end-to-end tests: a private tmux server, the terminal type to
+# use inside it, and helpers that read the screen back and wait for it.
+# Source it after setting `session` and `socket_name`; it exits 77 (skipped)
+# when tmux is missing.
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+
+unset TMUX
+export LANG=C.UTF-8
+socket="tw-${socket_name:-e2e}-$$-$RANDOM"
+
+tm() { tmux -u -L "$socket" "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+
+has_terminfo() {
+  if command -v infocmp >/dev/null 2>&1; then
+    infocmp "$1" >/dev/null 2>&1
+    return
+  fi
+  local first=${1:0:1} dir
+  for dir in "${TERMINFO:-}" "$HOME/.terminfo" /etc/terminfo /lib/terminfo /usr/share/terminfo \
+             /usr/lib/terminfo /usr/share/lib/terminfo; do
+    [ -n "$dir" ] || continue
+    [ -e "$dir/$first/$1" ] && return 0
+    [ -e "$dir/$(printf '%x' "'$first")/$1" ] && return 0
+  done
+  return 1
+}
+
+# TW_E2E_TERM picks the terminal type inside tmux; otherwise the first
+# 256-colour entry this system has.
+term=${TW_E2E_TERM:-}
+for t in tmux-256color xterm-256color screen-256color; do
+  [ -z "$term" ] || break
+  if has_terminfo "$t"; then term=$t; break; fi
+done
+if [ -z "$term" ]; then
+  echo "FAIL: no 256-colour terminfo entry (tmux-256color, xterm-256color, screen-256color)"
+  exit 1
+fi
+
+screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen
+  echo "--------------"
+  exit 1
+}
+# Polls a condition for at most 10 seconds.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.05
+  done
+}
+row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+row_differs() { [ "$(row "$1")" != "$2" ]; }
+row_has() { row "$1" | grep -qF -- "$2"; }
+screen_has() { screen | grep -qF -- "$1"; }
+screen_lacks() { ! screen_has "$1"; }
+flag_is() { [ "$(tm display-message -p -t "$session" "#{$1}")" = "$2" ]; }
+
+# A mouse report typed into the pane as the terminal would send it:
+# button-code (0 left, 2 right, 32 + button for a drag) row col press|release,
+# in the encoding the program switched on.
+mouse() {
+  if flag_is mouse_sgr_flag 1; then
+    local end=M
+    [ "$4" = release ] && end=m
+    tm send-keys -t "$session" -l $'\e'"[<$1;$3;$2$end"
+  else
+    local b=$1
+    [ "$4" = release ] && b=3
+    tm send-keys -t "$session" -l $'\e'"[M$(printf "\\$(printf '%03o' $((32 + b)))\\$(printf '%03o' $((32 + $3)))\\$(printf '%03o' $((32 + $2)))")"
+  fi
+}

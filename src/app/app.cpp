@@ -1,0 +1,51 @@
+#include "app/app.h"
+
+#include <utility>
+
+#include "app/error_trap.h"
+#include "app/open_packet.h"
+#include "app/packet_list.h"
+#include "app/start_up.h"
+
+namespace tw {
+
+std::string ProgramCommandLine(std::string_view raw) {
+  std::size_t start = raw.find_first_not_of(' ');
+  std::string line = start == std::string_view::npos ? std::string() : std::string(raw.substr(start));
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return line;
+}
+
+App::App(Console& console, DosFiles& dosFiles, CommandScreen& commandScreen, StartOptions options)
+    : con(console),
+      files(dosFiles),
+      commands(commandScreen),
+      commandLine(ProgramCommandLine(options.commandLine)),
+      homeVariable(std::move(options.homeVariable)) {}
+
+int App::Run() {
+  Next next = Next::Restart;
+  for (;;) {
+    // The error trap: every error raised below lands here.
+    try {
+      switch (next) {
+        case Next::Restart:
+          next = StartUp(*this);
+          break;
+        case Next::PacketList:
+          next = ShowPacketList(*this);
+          break;
+        case Next::OpenPacket:
+          next = OpenPacket(*this, state.packetFileName, state.packetItem);
+          break;
+        case Next::End:
+          return 0;
+      }
+    } catch (const ProgramError& error) {
+      next = ErrorTrap(*this, error);
+    }
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,77 @@
+#pragma once
+// The program instance: the platform services it runs on, the program-wide
+// state that start-up sets up afresh on every (re)start, and the one loop
+// that moves between start-up, the packet list, an open packet and the end.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "console/dos_files.h"
+#include "console/run_command.h"
+#include "qwk/twit_list.h"
+#include "ui/msg_box.h"
+#include "ui/popup_colours.h"
+#include "ui/window_manager.h"
+
+namespace tw {
+
+inline constexpr std::string_view kProgramName = "Tarnwick";
+inline constexpr std::string_view kProgramVersion = "1.0";
+inline constexpr std::string_view kShellBanner =
+    "echo                          Type EXIT to return to Tarnwick";
+
+// What the program does next; every screen returns one of these.
+enum class Next { Restart, PacketList, OpenPacket, End };
+
+// Program-wide values. RestartProgram replaces the whole record with a fresh
+// one, so nothing of an earlier run survives a restart.
+struct ProgramState {
+  Settings settings;
+  PopupColours popupColours;
+  TwitList twitList;
+  bool mousePresent = false;
+  // Packet list: 1-based highlighted item (0 before the first showing),
+  // the item that was highlighted when a subdirectory was entered, the
+  // sort order ("DATE" or anything else for name order).
+  int listSelection = 0;
+  int parentSelection = 0;
+  std::string packetSortMode;
+  // The packet last highlighted: its file name in QWKDIR and its listing
+  // line (the opening compares its date with the REP packet's).
+  std::string packetFileName;
+  std::string packetItem;
+};
+
+// How the program was started: the command line after the program name
+// (joined by blanks) and the TARNWICK variable, if set.
+struct StartOptions {
+  std::string commandLine;
+  std::optional<std::string> homeVariable;
+};
+
+struct App {
+  App(Console& console, DosFiles& dosFiles, CommandScreen& commandScreen, StartOptions options);
+
+  // Runs the program until it ends; returns the process exit status.
+  int Run();
+
+  Console& con;
+  DosFiles& files;
+  CommandScreen& commands;
+  // The command line as the program reads it: leading blanks removed,
+  // letters a-z in capitals.
+  const std::string commandLine;
+  const std::optional<std::string> homeVariable;
+
+  WindowManager windows;
+  MsgBoxState msgBox;
+  ProgramState state;
+};
+
+// The command line as the program takes it: leading blanks removed and the
+// letters a to z in capitals.
+std::string ProgramCommandLine(std::string_view raw);
+
+}  // namespace tw

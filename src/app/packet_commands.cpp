@@ -1,0 +1,243 @@
+#include "app/packet_commands.h"
+
+#include <cctype>
+
+#include "config/read_settings.h"
+#include "console/command_runner.h"
+#include "qwk/safe_name.h"
+#include "ui/edit_field.h"
+#include "ui/text_in.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kTuneRefused = 8;
+constexpr int kTuneNoMoreNames = 9;
+
+// The pop-up colours switched to the box colours for a command's question,
+// and back again when it ends.
+class BoxColours {
+ public:
+  explicit BoxColours(App& app)
+      : colours_(app.state.popupColours), frame_(colours_.frame), text_(colours_.text) {
+    colours_.frame = app.state.settings.attr.box;
+    colours_.text = app.state.settings.attr.boxText;
+  }
+  ~BoxColours() { Restore(); }
+  BoxColours(const BoxColours&) = delete;
+  BoxColours& operator=(const BoxColours&) = delete;
+  void Restore() {
+    colours_.frame = frame_;
+    colours_.text = text_;
+  }
+
+ private:
+  PopupColours& colours_;
+  int frame_;
+  int text_;
+};
+
+// True when a packet item is highlighted: the commands that change a
+// packet have nothing to act on otherwise (the name kept from the last
+// packet item is not the highlighted one).
+bool OnPacket(App& app, const PacketListing& listing) {
+  return app.state.listSelection >= 1 && app.state.listSelection <= listing.packetCount;
+}
+
+void WaitForButtonsUp(Console& con) {
+  int row = 0, col = 0, buttons = 0;
+  do con.MouseState(row, col, buttons);
+  while (buttons != 0);
+}
+
+// The decimal number at the start of a text: leading blanks skipped, 0 when
+// there are no digits.
+int NumberValue(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  int value = 0;
+  for (; i != std::string_view::npos && i < text.size() &&
+         std::isdigit(static_cast<unsigned char>(text[i]));
+       ++i)
+    value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// The saved drive and directory that an external program must not change.
+struct SavedPlace {
+  explicit SavedPlace(DosFiles& files)
+      : drive(std::string(1, static_cast<char>(files.CurrentDrive())) + ":"),
+        directory(files.CurrentDir(drive)) {}
+  void GoBack(DosFiles& files) const {
+    files.ChangeDrive(drive);
+    files.ChangeDir(directory);
+    files.SetDosError(0);
+  }
+  std::string drive;
+  std::string directory;
+};
+
+}  // namespace
+
+std::string RenamedPacketName(std::string_view name, int k) {
+  std::string_view lastTwo = name.size() >= 2 ? name.substr(name.size() - 2) : name;
+  int n = !lastTwo.empty() && std::toupper(static_cast<unsigned char>(lastTwo[0])) == 'W'
+              ? NumberValue(lastTwo.substr(1))
+              : NumberValue(lastTwo);
+  int number = n + k;
+  std::string extension = (number < 10 ? "QW" : "Q") + std::to_string(number);
+  std::size_t dot = name.rfind('.');
+  return std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot)) + "." +
+         extension;
+}
+
+ListAction DeletePacket(App& app, const PacketListing& listing) {
+  Console& con = app.con;
+  if (!OnPacket(app, listing)) {
+    con.PlayTune(kTuneRefused);
+    return ListAction::Continue;
+  }
+  WaitForButtonsUp(con);
+  con.Locate(14, 1, false);
+  BoxColours box(app);
+  MsgBox(con, app.msgBox, "Delete this Packet?", 22, app.state.popupColours);
+  con.MouseShow();
+  con.Delay(5);
+  std::string answer = "N";
+  int used = 0, exitCode = 0, row = 15, col = 50, cursorCol = 50;
+  EditField(con, answer, used, exitCode, false, true, app.state.popupColours.text,
+            app.state.popupColours.text, row, col, cursorCol);
+  con.MouseHide();
+  bool yes = exitCode == 'Y' || (exitCode == kClickLeft && col < 41);
+  box.Restore();
+  MsgBox(con, app.msgBox, "", 22, app.state.popupColours);
+  if (!yes) return ListAction::Continue;
+  app.files.DeleteFile(app.state.settings.qwkDir + app.state.packetFileName);
+  app.files.SetDosError(0);
+  --app.state.listSelection;
+  return ListAction::Rebuild;
+}
+
+ListAction RenamePacket(App& app, const PacketListing& listing) {
+  Console& con = app.con;
+  DosFiles& files = app.files;
+  const std::string& qwkDir = app.state.settings.qwkDir;
+  const std::string& oldName = app.state.packetFileName;
+  if (!OnPacket(app, listing)) {
+    con.PlayTune(kTuneRefused);
+    return ListAction::Continue;
+  }
+  if (oldName.size() >= 2 && oldName.compare(oldName.size() - 2, 2, "99") == 0) {
+    con.PlayTune(kTuneNoMoreNames);
+    return ListAction::Continue;
+  }
+  std::string newName;
+  for (int k = 1;; ++k) {
+    newName = RenamedPacketName(oldName, k);
+    if (!files.FileExists(qwkDir + newName)) break;
+  }
+  files.SetDosError(0);
+
+  con.Locate(14, 1, false);
+  BoxColours box(app);
+  const int boxText = app.state.settings.attr.boxText;
+  MsgBox(con, app.msgBox, "Rename this packet to : ", 37, app.state.popupColours);
+  con.Locate(15, 46, false);
+  int fieldExit = 0;
+  TextIn(con, newName, 13, false, true, fieldExit, boxText);
+  MsgBox(con, app.msgBox, "", 37, app.state.popupColours);
+  if (fieldExit != kFieldNext) return ListAction::Continue;
+
+  // The typed name stays in QWKDIR: no drive, no directory, no wildcard.
+  if (newName.empty() || SafeBareName(newName) != newName) {
+    con.PlayTune(kTuneRefused);
+    return ListAction::Rebuild;
+  }
+  if (files.FileExists(qwkDir + newName)) {
+    con.Locate(14, 42, false);
+    MsgBox(con, app.msgBox, "  ", 41, app.state.popupColours);
+    std::string answer = "N";
+    int key = 0;
+    con.AskYesNo(answer, newName + " already exists, overwrite? ", key, boxText, boxText, 15, 20);
+    // The rebuild draws the whole screen; the box is only forgotten.
+    app.msgBox = MsgBoxState{};
+    if (key == -scan::kUp || key == 27 || answer == "N") return ListAction::Rebuild;
+    files.DeleteFile(qwkDir + newName);
+  }
+  files.RenameFile(qwkDir + oldName, qwkDir + newName);
+  files.SetDosError(0);
+  return ListAction::Rebuild;
+}
+
+ListAction SortPackets(App& app) {
+  Console& con = app.con;
+  std::string answer = !app.state.packetSortMode.empty() && app.state.packetSortMode[0] == 'D'
+                           ? "N"
+                           : "D";
+  con.Locate(14, 1, false);
+  BoxColours box(app);
+  MsgBox(con, app.msgBox, "Sort by Date or Name (D/N) ?", 30, app.state.popupColours);
+  con.Locate(15, 54, false);
+  int fieldExit = 0;
+  TextIn(con, answer, 1, false, true, fieldExit, app.state.settings.attr.boxText);
+  box.Restore();
+  MsgBox(con, app.msgBox, "", 30, app.state.popupColours);
+  if (fieldExit == kFieldCancel) return ListAction::Continue;
+  if (answer == "D") app.state.packetSortMode = "DATE";
+  if (answer == "N") app.state.packetSortMode = "NAME";
+  return ListAction::Rebuild;
+}
+
+bool TerminalProgramExists() { return FindProgram("terminal.bat").has_value(); }
+
+ListAction RunTerminal(App& app) {
+  SavedPlace saved(app.files);
+  app.con.MouseHide();
+  app.con.StatusClock(25, 69, 0, 0);
+  RunCommand(app.files, app.commands, std::string_view("cls"));
+  RunCommand(app.files, app.commands, std::string_view("terminal.bat"));
+  saved.GoBack(app.files);
+  app.con.MouseShow();
+  return ListAction::Rebuild;
+}
+
+ListAction RunShell(App& app) {
+  SavedPlace saved(app.files);
+  app.con.MouseHide();
+  app.con.StatusClock(25, 69, 0, 0);
+  RunCommand(app.files, app.commands, std::string_view("cls"));
+  RunCommand(app.files, app.commands, kShellBanner);
+  RunCommand(app.files, app.commands, std::string_view(""));
+  saved.GoBack(app.files);
+  app.con.MouseShow();
+  return ListAction::Rebuild;
+}
+
+ListAction Configure(App& app) {
+  Console& con = app.con;
+  if (ConfigProgramExists(app.files)) {
+    con.MouseHide();
+    con.StatusClock(25, 69, 0, 0);
+    RunCommand(app.files, app.commands, std::string_view("makecfg.exe"));
+    return ListAction::Restart;
+  }
+  con.Locate(18, 1);
+  MsgBox(con, app.msgBox, "The supplied .CFG does not exist! Can not configure!", 46,
+         app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, app.msgBox, "", 46, app.state.popupColours);
+  return ListAction::Rebuild;
+}
+
+ListAction EndProgram(App& app) {
+  Console& con = app.con;
+  con.StatusClock(25, 69, 0, 0);
+  con.SetColor(7, 0);
+  con.MouseHide();
+  con.ClearScreen();
+  // Row 25 too: the user's terminal should not keep the status line.
+  con.ClearRect(25, 1, 25, 80, 0x07);
+  return ListAction::End;
+}
+
+}  // namespace tw

@@ -1,0 +1,337 @@
+#include "app/packet_list.h"
+
+#include <cctype>
+
+#include "app/packet_commands.h"
+#include "console/strings.h"
+#include "ui/memory_report.h"
+#include "ui/vert_menu.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kStatusAttr = 0x1F;
+constexpr int kHelpFrameAttr = 0x3F;
+constexpr int kHelpTextAttr = 0x31;
+constexpr int kHelpKeyAttr = 0x3E;
+constexpr int kShadowAttr = 0x08;
+constexpr int kMenuWidth = 42;
+constexpr int kMenuRowLimit = 14;
+
+// The logo box's own lines, 22 columns each: a framed name and two banners.
+std::string LogoEdge(unsigned char left, unsigned char right) {
+  return "  " + std::string(1, static_cast<char>(left)) + std::string(17, '\xCD') +
+         std::string(1, static_cast<char>(right)) + " ";
+}
+const std::string kLogoTop = LogoEdge(0xC9, 0xBB);
+const std::string kLogoName = "  \xBA T A R N W I C K \xBA ";
+const std::string kLogoBottom = LogoEdge(0xC8, 0xBC);
+constexpr std::string_view kBannerOne = "  ~ read it offline ~ ";
+constexpr std::string_view kBannerTwo = "  for Unix terminals  ";
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string TrimRight(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+void DrawHelpBox(Console& con, const std::string& sortMode) {
+  con.DrawFrame(17, 4, 22, 75, 1, kHelpFrameAttr);
+  con.PaintRect(23, 6, 23, 77, kShadowAttr);
+  con.PaintRect(18, 76, 22, 77, kShadowAttr);
+  for (int row = 18; row <= 21; ++row) con.PrintAt(std::string(70, ' '), row, 5, kHelpTextAttr);
+  con.PrintAt("\xC3" + std::string(70, '\xC4') + "\xB4", 19, 4, kHelpFrameAttr);
+  con.PrintAt("\x18 \x19", 18, 6, kHelpTextAttr);
+  con.PrintAt("or  irst letter to find", 18, 10, kHelpTextAttr);
+  con.PrintAt("F", 18, 13, kHelpKeyAttr);
+  con.PrintAt("<     > - Open Packet", 18, 37, kHelpTextAttr);
+  con.PrintAt("Enter", 18, 38, kHelpKeyAttr);
+  con.PrintAt("<   > - Exit", 18, 61, kHelpTextAttr);
+  con.PrintAt("Esc", 18, 62, kHelpKeyAttr);
+  con.PrintAt("Alt D - Delete Packet", 20, 6, kHelpTextAttr);
+  con.PrintAt("Alt R - Rename Packet", 20, 32, kHelpTextAttr);
+  con.PrintAt("Alt L - Shell", 20, 57, kHelpTextAttr);
+  con.PrintAt("Alt T - Terminal Pgm ", 21, 6, kHelpTextAttr);
+  con.PrintAt(sortMode == "DATE" ? "Alt S - Sort (date)" : "Alt S - Sort (name)", 21, 32,
+              kHelpTextAttr);
+  con.PrintAt("Alt C - Configure", 21, 57, kHelpTextAttr);
+}
+
+void DrawLogoBox(Console& con) {
+  con.DrawFrame(4, 53, 14, 76, 1, kHelpFrameAttr);
+  const std::string lines[] = {kLogoTop,
+                               kLogoName,
+                               kLogoBottom,
+                               std::string(22, ' '),
+                               "      Version " + std::string(kProgramVersion) + "     ",
+                               std::string(kBannerOne),
+                               std::string(22, ' '),
+                               " The QWK Mail Reader  ",
+                               std::string(kBannerTwo)};
+  int row = 5;
+  for (const std::string& line : lines) con.PrintAt(line, row++, 54, kHelpTextAttr);
+  con.PaintRect(15, 55, 15, 78, kShadowAttr);
+  con.PaintRect(5, 77, 14, 78, kShadowAttr);
+}
+
+// Packet items of the pattern, REP marks added, in the list's order.
+std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern,
+                                     std::string_view replyDir, std::string_view sortMode) {
+  int count = files.CountFiles(pattern);
+  if (count <= 0) return {};
+  std::vector<std::string> list(static_cast<std::size_t>(count) + 1, std::string(37, ' '));
+  list[0] = pattern;
+  files.ListFiles(list);
+  std::vector<std::string> items(list.begin() + 1, list.end());
+  for (std::string& item : items) {
+    std::size_t dot = item.find('.');
+    if (dot == std::string::npos) continue;
+    if (files.FileExists(std::string(replyDir) + item.substr(0, dot) + ".rep")) item += "  REP";
+  }
+  if (sortMode == "DATE") {
+    for (std::string& item : items) item = std::to_string(TimeKey(item)) + "*" + item;
+    SortStrings(items, false);
+    for (std::string& item : items) item.erase(0, item.find('*') + 1);
+  } else {
+    SortStrings(items, false);
+  }
+  return items;
+}
+
+std::vector<std::string> DirectoryItems(DosFiles& files, std::string_view qwkDir, int& count) {
+  std::string pattern = std::string(qwkDir) + "*.*";
+  count = std::max(files.CountDirs(pattern), 0);
+  std::vector<std::string> names;
+  if (count > 0) {
+    std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
+    list[0] = pattern;
+    files.ListDirs(list);
+    names.assign(list.begin() + 1, list.end());
+    SortStrings(names, false);
+  }
+  std::vector<std::string> items;
+  if (!IsRootDirectory(qwkDir)) items.emplace_back(kParentItem);
+  for (const std::string& name : names) items.push_back(Padded(TrimRight(name), 16) + "<DIR>");
+  return items;
+}
+
+enum class MenuResult { Rebuild, OpenPacket, Restart, End };
+
+// QWKDIR of the parent directory: everything up to the separator before the
+// last name. At the top level the drive (or the host root) is kept, so that
+// going up never leaves the packets' drive.
+void EnterParent(ProgramState& state) {
+  std::string& dir = state.settings.qwkDir;
+  std::size_t first = dir.find_first_of("\\/");
+  std::size_t last = dir.size() >= 2 ? dir.find_last_of("\\/", dir.size() - 2) : std::string::npos;
+  if (first == std::string::npos || last == std::string::npos || last <= first) {
+    if (first != std::string::npos) dir.resize(first + 1);
+    state.listSelection = state.parentSelection;
+  } else {
+    dir.resize(last + 1);
+  }
+}
+
+// Opens the highlighted item: a directory changes QWKDIR, a packet is
+// handed to the opening.
+MenuResult OpenItem(App& app, const PacketListing& listing) {
+  ProgramState& state = app.state;
+  const std::string& item = listing.items[static_cast<std::size_t>(state.listSelection) - 1];
+  if (state.listSelection > listing.packetCount) {
+    std::string name = TrimRight(std::string_view(item).substr(0, 13));
+    if (name == "..") {
+      EnterParent(state);
+    } else {
+      state.settings.qwkDir += name + "\\";
+      state.parentSelection = state.listSelection;
+      state.listSelection = 0;
+    }
+    return MenuResult::Rebuild;
+  }
+  state.packetItem = item;
+  return MenuResult::OpenPacket;
+}
+
+// Runs the one command the key or a click on a help line asks for.
+ListAction Dispatch(App& app, const PacketListing& listing, int key, int& menuMode) {
+  if (key == -scan::kAltD) return DeletePacket(app, listing);
+  if (key == -scan::kAltC) return Configure(app);
+  if (key == -scan::kAltT && TerminalProgramExists()) return RunTerminal(app);
+  if (key == -scan::kAltS) return SortPackets(app);
+  if (key == -scan::kAltR) return RenamePacket(app, listing);
+  if (key == 27) return EndProgram(app);
+  if (key == -scan::kAltL) return RunShell(app);
+
+  int row = 0, col = 0, buttons = 0;
+  app.con.MouseState(row, col, buttons);
+  if (buttons != 1) return ListAction::Continue;
+  auto in = [&](int r, int left, int right) { return row == r && col >= left && col <= right; };
+  auto released = [&](ListAction action) {
+    // A held button must not run the command again on the next poll.
+    int r = 0, c = 0, b = 0;
+    do app.con.MouseState(r, c, b);
+    while (b != 0);
+    return action;
+  };
+  if (in(18, 36, 58)) {
+    menuMode = kMenuFinished;
+    return ListAction::Continue;
+  }
+  if (in(20, 5, 28)) return DeletePacket(app, listing);
+  if (in(20, 29, 55)) return released(RenamePacket(app, listing));
+  if (in(20, 56, 74)) return released(RunShell(app));
+  if (in(21, 5, 28)) return TerminalProgramExists() ? released(RunTerminal(app)) : ListAction::Continue;
+  if (in(21, 29, 55)) return released(SortPackets(app));
+  if (in(21, 56, 74)) return released(Configure(app));
+  return ListAction::Continue;
+}
+
+MenuResult RunPacketMenu(App& app, PacketListing& listing) {
+  ProgramState& state = app.state;
+  Console& con = app.con;
+  state.popupColours.frame = state.settings.attr.qwkPopup;
+  state.popupColours.text = state.settings.attr.qwkPopup;
+  const int top = PacketMenuTop(listing.packetCount + listing.directoryCount);
+  const int itemCount = static_cast<int>(listing.items.size());
+
+  VertMenuState menu;
+  int menuMode = kMenuOpen;
+  for (;;) {
+    con.Locate(top, 3, false);
+    con.MouseShow();
+    std::string key;
+    int rowLimit = kMenuRowLimit;
+    VertMenu(con, menu, listing.items, state.listSelection, kMenuWidth, rowLimit, key, menuMode,
+             state.popupColours);
+    con.MouseHide();
+    con.Locate(top, 3, false);
+
+    if (state.listSelection >= 1 && state.listSelection <= listing.packetCount) {
+      const std::string& item = listing.items[static_cast<std::size_t>(state.listSelection) - 1];
+      std::string name = PacketItemName(item);
+      // Only a name with an extension can be a packet ("allfiles" lists others).
+      if (name.find('.') == std::string::npos) {
+        menuMode = kMenuContinue;
+        continue;
+      }
+      state.packetFileName = name;
+    }
+
+    switch (Dispatch(app, listing, KeyNumber(key), menuMode)) {
+      case ListAction::Continue:
+        break;
+      case ListAction::Rebuild:
+        return MenuResult::Rebuild;
+      case ListAction::Restart:
+        return MenuResult::Restart;
+      case ListAction::End:
+        return MenuResult::End;
+    }
+
+    if (menuMode == kMenuFinished) {
+      if (state.listSelection < 1 || state.listSelection > itemCount) {
+        menuMode = kMenuContinue;  // an empty list has nothing to open
+        continue;
+      }
+      std::string none;
+      int rowLimit = kMenuRowLimit;
+      int closeMode = kMenuClose;
+      VertMenu(con, menu, listing.items, state.listSelection, kMenuWidth, rowLimit, none,
+               closeMode, state.popupColours);
+      return OpenItem(app, listing);
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t TimeKey(std::string_view listingLine) {
+  std::string line = Padded(std::string(listingLine.substr(0, 37)), 37);
+  std::int32_t days = DateToDays(std::string_view(line).substr(22, 8));
+  std::int32_t minutes = TimeToSeconds(line.substr(31, 5) + ":00") / 60;
+  char marker = static_cast<char>(std::toupper(static_cast<unsigned char>(line[36])));
+  bool twelve = line.compare(31, 2, "12") == 0;
+  if (marker == 'A' && twelve) minutes -= 720;
+  if (marker == 'P') {
+    minutes += 720;
+    if (twelve) minutes -= 720;
+  }
+  return days * 1440 + minutes;
+}
+
+bool IsRootDirectory(std::string_view qwkDir) {
+  std::size_t first = qwkDir.find_first_of("\\/");
+  return first != std::string_view::npos && first + 1 == qwkDir.size();
+}
+
+std::string PacketItemName(std::string_view item) {
+  return std::string(item.substr(0, item.find(' ')));
+}
+
+PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
+                                 std::string_view replyDir, std::string_view sortMode) {
+  PacketListing listing;
+  bool allFiles = files.FileExists("allfiles") != 0;
+  listing.pattern = std::string(qwkDir) + (allFiles ? "*.*" : "*.q??");
+  listing.items = PacketItems(files, listing.pattern, replyDir, sortMode);
+  listing.packetCount = static_cast<int>(listing.items.size());
+  std::vector<std::string> dirs = DirectoryItems(files, qwkDir, listing.directoryCount);
+  listing.items.insert(listing.items.end(), dirs.begin(), dirs.end());
+  // The listing's failures only mean an empty or missing directory.
+  files.SetDosError(0);
+  return listing;
+}
+
+void DrawPacketListScreen(App& app, std::string_view pattern) {
+  Console& con = app.con;
+  const Settings& settings = app.state.settings;
+  std::string background(80, static_cast<char>(settings.bgChar));
+  for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
+  con.PrintAt("  Please support your favorite BBS by contributing, ask your Sysop for details  ",
+              1, 1, kStatusAttr);
+  con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
+  con.PrintAt(pattern, 25, 2, kStatusAttr);
+  con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
+  std::int64_t freeMemory = HostMemoryFigures().memoryLeft / 1000;
+  con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
+  con.StatusClock(25, 69, kStatusAttr, 1);
+  DrawHelpBox(con, app.state.packetSortMode);
+  DrawLogoBox(con);
+}
+
+int PacketMenuTop(int itemCount) {
+  if (itemCount <= 2) return 7;
+  if (itemCount <= 5) return 6;
+  if (itemCount == 6) return 5;
+  if (itemCount <= 9) return 4;
+  return 3;
+}
+
+Next ShowPacketList(App& app) {
+  for (;;) {
+    ProgramState& state = app.state;
+    bool allFiles = app.files.FileExists("allfiles") != 0;
+    app.files.SetDosError(0);
+    DrawPacketListScreen(app, state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
+    PacketListing listing = BuildPacketListing(app.files, state.settings.qwkDir,
+                                               state.settings.replyDir, state.packetSortMode);
+    ++state.listSelection;
+    switch (RunPacketMenu(app, listing)) {
+      case MenuResult::Rebuild:
+        continue;
+      case MenuResult::OpenPacket:
+        return Next::OpenPacket;
+      case MenuResult::Restart:
+        return Next::Restart;
+      case MenuResult::End:
+        return Next::End;
+    }
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,76 @@
+#include "app/start_up.h"
+
+#include "config/read_settings.h"
+#include "console/dos_error.h"
+
+namespace tw {
+
+namespace {
+
+// The second of the two pop-up colour sets. The first one was meant for
+// colour displays picked by a display query that never gave a match, so the
+// program always shows this one, with or without "/B".
+constexpr PopupColours kPopupColours{0x70, 0x70, 0x0F};
+
+// Makes sure REPLYDIR exists, asking before it is created. False when the
+// user refuses, and the program has to end.
+bool CheckReplyDirectory(App& app) {
+  Settings& settings = app.state.settings;
+  Console& con = app.con;
+  std::string dir = settings.replyDir.substr(0, settings.replyDir.size() - 1);
+  bool exists = dir.empty() || dir.back() == ':' || app.files.CountDirs(dir) > 0;
+  app.files.SetDosError(0);
+  if (!exists) {
+    con.Locate(12, 1);
+    con.PlayTune(6);
+    MsgBox(con, app.msgBox, "Your REP directory doesn't exist, create it?", 47,
+           app.state.popupColours);
+    std::string answer = "Y";
+    int key = 0;
+    con.AskYesNo(answer, "", key, 0x70, app.state.popupColours.text, 13, 63);
+    if (answer == "Y" || key == 13) {
+      app.files.MakeDir(dir);
+      if (int error = app.files.DosError(); error != 0) RaiseError(error, dir);
+      MsgBox(con, app.msgBox, "", 47, app.state.popupColours);
+    } else {
+      MsgBox(con, app.msgBox, "", 47, app.state.popupColours);
+      con.Locate(12, 1);
+      con.PlayTune(6);
+      MsgBox(con, app.msgBox, "I can not continue without a REP directory!", 43,
+             app.state.popupColours);
+      con.WaitKey();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Next StartUp(App& app) {
+  // Everything program-wide starts again from nothing.
+  app.state = ProgramState{};
+  app.msgBox = MsgBoxState{};
+  app.windows = WindowManager{};
+  Console& con = app.con;
+
+  app.state.mousePresent = con.MouseReset() != 0;
+  app.state.popupColours = kPopupColours;
+  if (app.homeVariable) SetUpHomeDirectory(app.files, *app.homeVariable);
+  con.MousePointerColours(-2, -2);
+  con.MouseMove(1, 1);
+
+  SettingsContext context{con, app.files, app.commands, app.windows};
+  ReadSettings(app.state.settings, context,
+               app.commandLine.empty() ? std::string_view("tarnwick.cfg")
+                                       : std::string_view(app.commandLine));
+  if (!CheckReplyDirectory(app)) return Next::End;
+
+  if (app.files.FileExists("tarnwick.twt")) app.state.twitList = LoadTwitList(app.files);
+  app.files.SetDosError(0);
+
+  app.state.packetSortMode = app.state.settings.qwkSort;
+  return Next::PacketList;
+}
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+#pragma once
+// The values of the one open packet: made by the opening, used by the
+// conference list, the reader and the reply screens, dropped by the closing.
+#include <string>
+#include <vector>
+
+#include "qwk/bookmark.h"
+#include "qwk/control_file.h"
+#include "qwk/reply_index.h"
+
+namespace tw {
+
+// One line of "attached.lst": two numbers and two 12-character names.
+struct AttachedFileRecord {
+  int first = 0;
+  int second = 0;
+  std::string storedName;
+  std::string extractName;
+};
+
+struct PacketSession {
+  // The packet as chosen in the packet list: its file name in QWKDIR and its
+  // listing line.
+  std::string packetFileName;
+  std::string packetItem;
+  // WORKDRIVE + "\TW$$WORK\": every file of the open packet is there.
+  std::string workDirectory;
+  // What the opening was doing, for the error trap: 1 work directory,
+  // 2 unarchiver, 3 control.dat, 0 otherwise.
+  int openPhase = 0;
+  // Where the opening started; the opening and the error trap come back here.
+  char savedDrive = 'C';
+  std::string savedDirectory;
+
+  ControlData control;   // ControlLines, BbsId, ConferenceTable ...
+  std::string controlName;  // the mail door's name from DOOR.ID
+  ReplyStore replies;
+
+  // Attachments of the replies, indexed by reply number (entry 0 unused).
+  std::vector<std::string> attachStoredName;
+  std::vector<std::string> attachName;
+  std::vector<std::string> attachPath;
+  std::vector<AttachedFileRecord> attachedFiles;
+
+  // Read state: slot 1 Replies, slot 2 Personal, 3 onward the conferences
+  // with an index file, in list order; SlotConference gives each slot's
+  // conference number.
+  ReadFlags readFlags;
+  std::vector<int> slotConference;
+  BookmarkRecord pendingResume;
+
+  // Conference list state.
+  bool listNeedsRebuild = true;
+  bool firstBuild = true;
+  int listPosition = 0;
+  int firstShown = 1;
+  int currentSlot = 0;
+  // The current message position in the conference being read.
+  int messagePosition = 1;
+  bool byteConferenceMode = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,35 @@
+#pragma once
+// What the screens of an open packet work with: the console and file
+// services, the pop-up state, the settings, the twit list and the packet.
+// The program builds one when a packet is opened and hands it down.
+#include "config/settings.h"
+#include "console/console.h"
+#include "console/dos_files.h"
+#include "console/run_command.h"
+#include "qwk/twit_list.h"
+#include "reader/packet_session.h"
+#include "ui/msg_box.h"
+#include "ui/popup_colours.h"
+#include "ui/window_manager.h"
+
+namespace tw {
+
+struct ReaderContext {
+  Console& con;
+  DosFiles& files;
+  CommandScreen& commands;
+  WindowManager& windows;
+  MsgBoxState& msgBox;
+  Settings& settings;
+  PopupColours& popupColours;
+  const TwitList& twitList;
+  PacketSession& packet;
+};
+
+// How the user left the open packet.
+enum class PacketExit {
+  ToPacketList,  // leaving the conference list: ClosePacket, then the packet list
+  EndProgram,    // the reader's eXit command: CloseAndExit
+};
+
+}  // namespace tw

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UB checks on)
+# and runs each for a bounded time. Crashing inputs are kept under
+# build-fuzz/crashes/; add them to the tests as regression cases.
+#
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]    (default 15)
+# TW_FUZZ_BUILD names the build directory (default build-fuzz).
+set -euo pipefail
+
+seconds=${1:-15}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TW_FUZZ_BUILD:-$root/build-fuzz}
+targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark)
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "Installing clang"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang
+fi
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTW_FUZZ=ON -DTW_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]}" qwkbuild
+
+# Seeds: a real packet as a ZIP and loose, and its files for the readers.
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark}
+"$build/tools/qwkbuild" "$root/tests/qwk/packets/small.txt" "$seeds/fuzz_archive_unpack/small.zip" >/dev/null
+"$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/small.txt" "$seeds/loose" >/dev/null
+(cd "$seeds/loose" && tar czf "$seeds/fuzz_archive_unpack/small.tgz" control.dat DOOR.ID)
+cp "$seeds/loose/control.dat" "$seeds/fuzz_control_file/"
+cat "$seeds/loose/007.ndx" "$seeds/loose/messages.dat" >"$seeds/fuzz_message_file/small"
+
+status=0
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t"
+  mkdir -p "$corpus" "$build/crashes"
+  echo "== $t (${seconds}s)"
+  if ! "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=0 \
+      -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t" >"$build/$t.log" 2>&1; then
+    echo "$t found a problem; see $build/$t.log and $build/crashes/"
+    tail -n 40 "$build/$t.log"
+    status=1
+  else
+    grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$build/$t.log" | tail -n 1 || true
+  fi
+done
+exit $status

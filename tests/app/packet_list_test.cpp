@@ -1,0 +1,268 @@
+// The packet list screen: its cells, the order of the list, directories,
+// the keys and mouse rectangles that reach the commands.
+#include "app/packet_list.h"
+
+#include "app_fixture.h"
+#include "console/dos_files.h"
+
+namespace tw::test {
+namespace {
+
+std::string Line(std::string_view name, std::string_view date, std::string_view time) {
+  std::string line(name);
+  line.resize(13, ' ');
+  line += "     100 " + std::string(date) + " " + std::string(time);
+  return line;
+}
+
+TEST(TimeKeyTest, TwelveHourClockOrdersWithinADay) {
+  struct Case {
+    const char* earlier;
+    const char* later;
+  } cases[] = {
+      {"12:30a", "01:00a"},  // just after midnight comes first
+      {"11:59a", "12:30p"},  // noon hour is after the morning
+      {"09:00a", "10:00p"},
+      {"12:59p", "01:00p"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_LT(TimeKey(Line("A.QWK", "06-01-93", c.earlier)),
+              TimeKey(Line("A.QWK", "06-01-93", c.later)))
+        << c.earlier << " " << c.later;
+  }
+  // Minutes: a day is 1440 keys, 10:00p is minute 1320 of it.
+  EXPECT_EQ(TimeKey(Line("A.QWK", "06-02-93", "10:00p")) - TimeKey(Line("A.QWK", "06-01-93", "12:00a")),
+            1440 + 1320);
+  EXPECT_LT(TimeKey(Line("A.QWK", "xx-yy-zz", "10:00p")), 0);
+}
+
+TEST_F(AppTest, DateOrderComparesKeyTextsAndNameOrderComparesNames) {
+  Settings();
+  File("qwk/NAME1.QWK", "1993-06-01 22:00");
+  File("qwk/NAME2.QWK", "1993-06-01 09:00");
+  File("qwk/NAME3.QWK", "1993-05-31 23:59");
+  File("rep/NAME1.REP");
+  File("qwk/NOTE.TXT");
+  DriveMap map;
+  map.Map('C', dir.path());
+  DosFiles dos(std::move(map), tc.clock);
+
+  PacketListing byDate = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", "DATE");
+  ASSERT_EQ(byDate.packetCount, 3);
+  EXPECT_EQ(PacketItemName(byDate.items[0]), "NAME3.QWK");
+  EXPECT_EQ(PacketItemName(byDate.items[1]), "NAME2.QWK");
+  EXPECT_EQ(PacketItemName(byDate.items[2]), "NAME1.QWK");
+  EXPECT_EQ(byDate.items[2].size(), 42u);
+  EXPECT_EQ(byDate.items[2].substr(37), "  REP");
+  EXPECT_EQ(byDate.items[0].size(), 37u);
+  EXPECT_EQ(byDate.items[0].substr(22, 15), "05-31-93 11:59p");
+
+  PacketListing byName = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", "NAME");
+  EXPECT_EQ(PacketItemName(byName.items[0]), "NAME1.QWK");
+  EXPECT_EQ(PacketItemName(byName.items[2]), "NAME3.QWK");
+  EXPECT_EQ(byName.pattern, "C:\\QWK\\*.q??");
+}
+
+TEST_F(AppTest, DateOrderIsByteOrderOfTheKeyTexts) {
+  // 2000-01-01 has an eight-digit key beginning with 1, 1995 a seven-digit
+  // one beginning with 8: as texts the later date sorts first.
+  File("qwk/NEW.QWK", "2000-01-01 10:00");
+  File("qwk/OLD.QWK", "1995-01-01 10:00");
+  DriveMap map;
+  map.Map('C', dir.path());
+  DosFiles dos(std::move(map), tc.clock);
+  PacketListing listing = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", "DATE");
+  ASSERT_EQ(listing.packetCount, 2);
+  EXPECT_EQ(std::to_string(TimeKey(listing.items[0])).size(), 8u);
+  EXPECT_EQ(PacketItemName(listing.items[0]), "NEW.QWK");
+}
+
+TEST_F(AppTest, DirectoryItemsFollowThePacketsWithTheParentFirst) {
+  File("qwk/A.QWK");
+  std::filesystem::create_directories(dir.path() / "qwk/ZED");
+  std::filesystem::create_directories(dir.path() / "qwk/ARC");
+  std::filesystem::create_directories(dir.path() / "qwk/.hidden");
+  DriveMap map;
+  map.Map('C', dir.path());
+  DosFiles dos(std::move(map), tc.clock);
+  PacketListing listing = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", "DATE");
+  ASSERT_EQ(listing.items.size(), 4u);
+  EXPECT_EQ(listing.directoryCount, 2);
+  EXPECT_EQ(listing.items[1], "..              <DIR> above");
+  EXPECT_EQ(listing.items[2], "ARC             <DIR>");
+  EXPECT_EQ(listing.items[3], "ZED             <DIR>");
+  // At the top of a drive there is no parent item.
+  PacketListing top = BuildPacketListing(dos, "C:\\", "C:\\REP\\", "DATE");
+  for (const std::string& item : top.items) EXPECT_NE(item, std::string(kParentItem));
+}
+
+TEST(PacketMenuTopTest, FrameRowFollowsTheItemCount) {
+  const int expected[][2] = {{0, 7}, {2, 7}, {3, 6}, {5, 6}, {6, 5}, {7, 4}, {9, 4}, {10, 3}, {12, 3}};
+  for (const auto& e : expected) EXPECT_EQ(PacketMenuTop(e[0]), e[1]) << e[0];
+}
+
+TEST_F(AppTest, ScreenLayoutCellForCell) {
+  Settings();
+  File("qwk/NAME1.QWK");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  struct Cell {
+    int row, col;
+    std::string text;
+    int attr;
+  };
+  const std::string sep = "\xC3" + std::string(70, '\xC4') + "\xB4";
+  const Cell cells[] = {
+      {1, 1, "  Please support your favorite BBS by contributing, ask your Sysop for details  ", 0x1F},
+      {2, 1, std::string(80, '\xB3'), 0x7F},
+      {24, 1, std::string(80, '\xB3'), 0x7F},
+      {25, 1, " C:\\QWK\\*.q??", 0x1F},
+      {25, 34, "Tarnwick v1.0", 0x1F},
+      {25, 58, "(", 0x1F},
+      {18, 5, " ", 0x31},
+      {18, 6, "\x18 \x19", 0x31},
+      {18, 10, "or ", 0x31},
+      {18, 13, "F", 0x3E},
+      {18, 14, "irst letter to find", 0x31},
+      {18, 37, "<", 0x31},
+      {18, 38, "Enter", 0x3E},
+      {18, 43, "> - Open Packet", 0x31},
+      {18, 61, "<", 0x31},
+      {18, 62, "Esc", 0x3E},
+      {18, 65, "> - Exit", 0x31},
+      {19, 4, sep, 0x3F},
+      {20, 6, "Alt D - Delete Packet", 0x31},
+      {20, 32, "Alt R - Rename Packet", 0x31},
+      {20, 57, "Alt L - Shell", 0x31},
+      {21, 6, "Alt T - Terminal Pgm ", 0x31},
+      {21, 32, "Alt S - Sort (date)", 0x31},
+      {21, 57, "Alt C - Configure", 0x31},
+      {21, 74, " ", 0x31},
+      {23, 6, std::string(1, '\xB3'), 0x08},
+      {23, 77, std::string(1, '\xB3'), 0x08},
+      {22, 76, std::string(1, '\xB3'), 0x08},
+      {8, 54, std::string(22, ' '), 0x31},
+      {9, 54, "      Version 1.0     ", 0x31},
+      {11, 54, std::string(22, ' '), 0x31},
+      {12, 54, " The QWK Mail Reader  ", 0x31},
+      {15, 55, std::string(24, '\xB3'), 0x08},
+      {5, 78, std::string(1, '\xB3'), 0x08},
+      {14, 77, std::string(1, '\xB3'), 0x08},
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(Shown(c.row, c.col, static_cast<int>(c.text.size())), c.text) << c.row << "," << c.col;
+    for (int k = 0; k < static_cast<int>(c.text.size()); ++k)
+      EXPECT_EQ(ShownAttr(c.row, c.col + k), c.attr) << c.row << "," << c.col + k;
+  }
+  // Frames: the help box rows 17-22 columns 4-75, the logo box rows 4-14
+  // columns 53-76, both in 0x3F.
+  for (auto [row, col] : {std::pair{17, 4}, {17, 75}, {22, 4}, {22, 75}, {4, 53}, {4, 76}, {14, 53}, {14, 76}})
+    EXPECT_EQ(ShownAttr(row, col), 0x3F) << row << "," << col;
+  // The logo's own lines fill their 22 cells of rows 5-7, 10 and 13.
+  for (int row : {5, 6, 7, 10, 13}) {
+    for (int col = 54; col <= 75; ++col) EXPECT_EQ(ShownAttr(row, col), 0x31) << row << "," << col;
+    EXPECT_NE(Shown(row, 54, 22), std::string(22, ' '));
+  }
+  // Free memory in kilobytes, then the clock at column 69.
+  EXPECT_NE(Shown(25, 58, 11).find("k)"), std::string::npos);
+  EXPECT_EQ(Shown(25, 71, 1), ":");
+  EXPECT_EQ(ShownAttr(25, 69), 0x1F);
+  // The list: one packet, frame at row 7 column 3 in QWKPOPUP (15 on 4).
+  EXPECT_EQ(Shown(8, 5, 9), "NAME1.QWK");
+  EXPECT_EQ(ShownAttr(7, 3), 0x4F);
+}
+
+TEST_F(AppTest, TwelveItemsPutTheFrameAtRowThree) {
+  Settings();
+  for (int i = 0; i < 12; ++i) File("qwk/P" + std::to_string(10 + i) + ".QWK");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(static_cast<unsigned char>(Shown(3, 3, 1)[0]), 0xC9);
+  EXPECT_EQ(Shown(4, 5, 7), "P10.QWK");
+}
+
+TEST_F(AppTest, EscEndsWithTheScreenClearedAndTheClockOff) {
+  Settings();
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(tc.con.screen().RowText(row), std::string(80, ' '));
+  EXPECT_EQ(tc.con.screen().At(25, 69).attr, 0x07);
+  EXPECT_FALSE(tc.con.StatusClockRunning());
+}
+
+TEST_F(AppTest, DirectoriesAreEnteredAndLeft) {
+  Settings();
+  File("qwk/A.QWK");
+  File("qwk/IN/B.QWK");
+  // Items: A.QWK, "..", IN. Down twice and Enter enters IN; there the items
+  // are B.QWK and ".."; Down and Enter goes back up.
+  Alt(0);  // nothing: just a poll
+  tc.term.Scan(scan::kDown, 0.2).Scan(scan::kDown, 0.2).Key("\r", 0.2);
+  tc.term.Wait(0.5).Scan(scan::kDown, 0.2).Key("\r", 0.2);
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown(25, "C:\\QWK\\IN\\*.q??"));
+  EXPECT_TRUE(EverShown("B.QWK"));
+  EXPECT_EQ(app->state.settings.qwkDir, "C:\\QWK\\");
+  EXPECT_EQ(ShownRow(25).substr(1, 12), "C:\\QWK\\*.q??");
+}
+
+TEST_F(AppTest, ParentOfTheTopDirectoryKeepsTheDrive) {
+  Settings();
+  // Items: "..", then C:\ lists HOME, QWK and REP.
+  Key("\r");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(app->state.settings.qwkDir, "C:\\");
+  EXPECT_EQ(ShownRow(25).substr(1, 8), "C:\\*.q??");
+  EXPECT_TRUE(EverShown("qwk             <DIR>"));
+}
+
+TEST_F(AppTest, ChoosingAPacketHandsItToTheOpeningAndComesBack) {
+  Settings();
+  File("qwk/A.QWK", "2024-01-01 10:00");
+  File("qwk/B.QWK", "2024-01-02 10:00");
+  tc.term.Scan(scan::kDown, 0.2).Key("\r", 0.2);
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(app->state.packetFileName, "B.QWK");
+  EXPECT_EQ(PacketItemName(app->state.packetItem), "B.QWK");
+  EXPECT_EQ(app->state.listSelection, 2);  // the same packet stays highlighted
+}
+
+TEST_F(AppTest, AllFilesListsNamesWithoutExtensionThatNoKeyActsOn) {
+  Settings();
+  File("home/allfiles");
+  File("qwk/README");
+  // With README highlighted no key acts, not even Esc; ".." is below it.
+  Alt(scan::kAltD);
+  Key("\r");
+  Key("\x1b");
+  tc.term.Scan(scan::kDown, 0.2);
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Shown(8, 5, 6), "README");
+  EXPECT_EQ(Shown(25, 2, 10), "C:\\QWK\\*.*");
+  EXPECT_FALSE(EverShown("Delete this Packet?"));
+  EXPECT_TRUE(Exists("qwk/README"));
+}
+
+TEST_F(AppTest, HelpLineClicksRunTheirCommands) {
+  Settings();
+  File("qwk/A.QWK");
+  Click(21, 40);  // Sort
+  Key("\x1b");                    // leaves the sort question
+  Click(20, 10);  // Delete
+  Key("\r");                      // keeps the packet
+  Click(21, 60);  // Configure: no configuration program here
+  Key(" ");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown("Sort by Date or Name (D/N) ?"));
+  EXPECT_TRUE(EverShown("Delete this Packet?"));
+  EXPECT_TRUE(EverShown("The supplied .CFG does not exist! Can not"));  // the box breaks the line
+  EXPECT_TRUE(Exists("qwk/A.QWK"));
+}
+
+}  // namespace
+}  // namespace tw::test

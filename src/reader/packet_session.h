@@ -58,6 +58,27 @@ struct PacketSession {
   // The current message position in the conference being read.
   int messagePosition = 1;
   bool byteConferenceMode = false;
+
+  // ListEntries: element p - 1 is list position p, 25 characters each, the
+  // read marker in character 5 (the reader updates it on leaving).
+  std::vector<std::string> listEntries;
+  int pseudoCount = 0;  // PseudoCount: Replies and Personal come first
+  // The read-flag slot of each list position (element p - 1); 0 for a
+  // conference that has no index file.
+  std::vector<int> listSlots;
+
+  // What the list hands the reader when it opens an entry: bare names of the
+  // index (ConferenceIndex) and the message file in workDirectory, and the
+  // name shown for the conference.
+  std::string conferenceIndexName;
+  std::string messageFileName;
+  std::string currentConferenceName;
+  // SkipReadOnEntry: set each time the list is entered.
+  bool skipReadOnEntry = false;
+  // The pair the closing writes into the bookmark: the list position
+  // remembered when an entry was opened, and the message position the reader
+  // remembered at its last load.
+  BookmarkRecord bookmark;
 };
 
 }  // namespace tw

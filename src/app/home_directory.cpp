@@ -20,7 +20,10 @@ void SetUpHomeDirectory(DosFiles& files, std::string_view value) {
     files.ChangeDir(home);
   } else {
     files.ChangeDrive(home.substr(0, 1));
-    if (files.DosError() == 0 && home.size() > 2) files.ChangeDir(home.substr(2));
+    std::string directory = home.substr(2);
+    // After a drive, "/" only separates: it does not mean the host root.
+    if (!directory.empty() && directory.front() == '/') directory.front() = '\\';
+    if (files.DosError() == 0 && !directory.empty()) files.ChangeDir(directory);
   }
   files.SetDosError(0);
 }

@@ -28,7 +28,7 @@ bool CheckReplyDirectory(App& app) {
     std::string answer = "Y";
     int key = 0;
     con.AskYesNo(answer, "", key, 0x70, app.state.popupColours.text, 13, 63);
-    if (answer == "Y" || key == 13) {
+    if (key == 'Y' || key == 13) {
       app.files.MakeDir(dir);
       if (int error = app.files.DosError(); error != 0) RaiseError(error, dir);
       MsgBox(con, app.msgBox, "", 47, app.state.popupColours);

@@ -1,0 +1,121 @@
+// Start-up: the home directory, the settings file named by the command line,
+// the defaults notice, the reply directory question, the twit list, and the
+// error trap.
+#include "app/start_up.h"
+
+#include "app_fixture.h"
+
+namespace tw::test {
+namespace {
+
+TEST_F(AppTest, HomeDirectoryFromTheVariable) {
+  std::filesystem::create_directories(dir.path() / "home/sub");
+  struct Case {
+    std::string value;
+    char drive;
+    const char* directory;
+  } cases[] = {
+      {"C:\\HOME\\", 'C', "\\home"},
+      {"C:\\HOME", 'C', "\\home"},
+      {"c:/home/sub/", 'C', "\\home\\sub"},
+      {"C:", 'C', "\\home"},   // only the drive: its directory stays
+      {"C:\\", 'C', "\\home"},  // the same with a backslash
+      {"\\", 'C', "\\"},
+      {"SUB", 'C', "\\home\\sub"},
+      {(dir.path() / "home").string() + "/", 'C', "\\home"},  // a host path
+      {"C:\\MISSING", 'C', "\\home"},                         // silently stays
+  };
+  for (const Case& c : cases) {
+    DriveMap map;
+    map.Map('C', dir.path());
+    map.Map('Z', "/");
+    DosFiles dos(std::move(map), tc.clock);
+    dos.ChangeDrive("C:");
+    dos.ChangeDir("\\HOME");
+    SetUpHomeDirectory(dos, c.value);
+    EXPECT_EQ(dos.CurrentDrive(), c.drive) << c.value;
+    EXPECT_EQ(dos.CurrentDir(""), c.directory) << c.value;
+    EXPECT_EQ(dos.DosError(), 0);
+  }
+}
+
+TEST_F(AppTest, WithoutSettingsTheDefaultsNoticeShowsAndDefaultsApply) {
+  Key(" ");  // the notice's key
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown(10, "Couldn't find MAKECFG.EXE, using defaults!"));
+  EXPECT_TRUE(EverShown(11, "<press any key to continue>"));
+  // REPLYDIR "c:\" is a bare drive: no question.
+  EXPECT_FALSE(EverShown("Your REP directory"));
+  EXPECT_EQ(Shown(25, 2, 8), "c:\\*.q??");
+  EXPECT_EQ(app->state.packetSortMode, "DATE");
+}
+
+TEST_F(AppTest, CommandLineNamesTheSettingsFileInCapitals) {
+  dir.Write("home/other.cfg", "QWKDIR=C:\\REP\r\nREPLYDIR=C:\\REP\r\nQWKSORT=name\r\n");
+  Settings();
+  Esc();
+  ASSERT_EQ(Run("  other.cfg"), 0);
+  EXPECT_EQ(app->commandLine, "OTHER.CFG");
+  EXPECT_EQ(app->state.settings.qwkDir, "C:\\REP\\");
+  EXPECT_EQ(app->state.packetSortMode, "NAME");
+}
+
+TEST(ProgramCommandLineTest, LeadingBlanksGoAndLettersBecomeCapitals) {
+  EXPECT_EQ(ProgramCommandLine("   my.cfg /b"), "MY.CFG /B");
+  EXPECT_EQ(ProgramCommandLine("   "), "");
+  EXPECT_EQ(ProgramCommandLine("\xE4x"), "\xE4X");
+}
+
+TEST_F(AppTest, ReplyDirectoryIsCreatedWhenTheAnswerIsYes) {
+  for (const char* answer : {"y", "\r"}) {
+    Settings("QWKDIR=C:\\QWK\r\nREPLYDIR=C:\\NEWREP\r\n");
+    tc.term.Wait(5);  // after the tune
+    Key(answer);
+    Esc();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(EverShown("Your REP directory doesn't exist, create it?"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "NEWREP")) << answer;
+    EXPECT_TRUE(EverShown(25, "Tarnwick v1.0"));
+    std::filesystem::remove(dir.path() / "NEWREP");
+  }
+}
+
+TEST_F(AppTest, RefusingTheReplyDirectoryEndsAfterTheSecondMessage) {
+  Settings("QWKDIR=C:\\QWK\r\nREPLYDIR=C:\\NEWREP\r\n");
+  tc.term.Wait(5);
+  Key("\x1b");
+  tc.term.Wait(5);
+  Key(" ");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NEWREP"));
+  // The message stays on the screen; the packet list never showed.
+  EXPECT_NE(tc.con.screen().RowText(13).find("I can not continue without a REP directory!"),
+            std::string::npos);
+  EXPECT_FALSE(EverShown(25, "Tarnwick v1.0"));
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+TEST_F(AppTest, TwitListIsLoadedWhenPresent) {
+  Settings();
+  dir.Write("home/tarnwick.twt", "Annoying Person\r\nSpam Topic\r\n");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(app->state.twitList.size(), 2u);
+  EXPECT_EQ(app->state.twitList[1], "Spam Topic");
+}
+
+TEST_F(AppTest, RaisedErrorShowsTheTrapMessageAndEnds) {
+  // A reply directory on a drive that does not exist cannot be created.
+  Settings("QWKDIR=C:\\QWK\r\nREPLYDIR=Q:\\REP\r\n");
+  tc.term.Wait(5);
+  Key("y");
+  Key(" ");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 76 Path not found"));
+  EXPECT_FALSE(tc.con.StatusClockRunning());
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+}  // namespace
+}  // namespace tw::test

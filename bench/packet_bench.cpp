@@ -20,7 +20,7 @@
 
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
-#include "qwk/mbf.h"
+#include "qwk/index_file.h"
 #include "qwk/message_header.h"
 
 extern char** environ;
@@ -144,10 +144,9 @@ void BM_ScanAllMessages(benchmark::State& state) {
     tw::MessageFile file(Find(dir, "MESSAGES.DAT"));
     std::size_t lines = 0;
     for (const fs::path& index : indexes) {
-      std::ifstream in(index, std::ios::binary);
-      std::array<std::uint8_t, 5> entry;
-      while (in.read(reinterpret_cast<char*>(entry.data()), 5)) {
-        std::int32_t block = tw::MbfToBlockNumber(std::span<const std::uint8_t, 4>(entry.data(), 4));
+      tw::IndexFile in(index);
+      for (std::int64_t k = 1; k <= in.EntryCount(); ++k) {
+        std::int32_t block = in.BlockNumber(k);
         std::optional<tw::MessageHeader> header = file.ReadHeader(block);
         if (!header) continue;
         lines += tw::SplitText(file.ReadText(block, tw::BlockCountOf(*header))).size();

@@ -9,6 +9,8 @@ packages=(
   libncurses-dev               # terminal backend (ncursesw)
   libarchive-dev libzip-dev    # packet unpacking and REP packing
   tmux                         # end-to-end tests in a real terminal
+  libbenchmark-dev             # benchmarks (scripts/bench.sh)
+  unzip                        # fallback for old ZIP methods, benchmark comparison
 )
 
 missing=()

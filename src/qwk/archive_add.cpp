@@ -35,7 +35,7 @@ ArchiveResult Failure(std::string error) {
 }  // namespace
 
 ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
-                            std::span<const std::filesystem::path> files) {
+                            std::span<const std::filesystem::path> files, int compressionLevel) {
   if (files.empty()) return {};
   // Checked first so that a missing file is reported by name instead of as a
   // failed commit; libzip reads the files only when the archive is written.
@@ -61,9 +61,11 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
       if (name && Upper(ArchiveBareName(name)) == entryName) zip_delete(zip, static_cast<zip_uint64_t>(i));
     }
     zip_source_t* source = zip_source_file(zip, file.c_str(), 0, -1);
-    if (!source || zip_file_add(zip, entryName.c_str(), source, ZIP_FL_ENC_GUESS) < 0) {
+    zip_int64_t index = source ? zip_file_add(zip, entryName.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
+    if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                              static_cast<zip_uint32_t>(compressionLevel)) < 0) {
       std::string error = zip_strerror(zip);
-      if (source) zip_source_free(source);
+      if (source && index < 0) zip_source_free(source);
       zip_discard(zip);
       return Failure("cannot add " + entryName + ": " + error);
     }

@@ -69,9 +69,11 @@ ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std:
 // "TW.BMK") and replaces every entry of the same bare name compared without
 // regard to case; the archive's other entries are kept. libzip writes the new
 // archive to a temporary file and renames it over the old one, so a failure
-// leaves the archive as it was.
+// leaves the archive as it was. compressionLevel is deflate's 1 to 9; the
+// default 6 is zlib's own, while higher levels cost many times the time on
+// the repetitive text of message files for little gain.
 ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
-                            std::span<const std::filesystem::path> files);
+                            std::span<const std::filesystem::path> files, int compressionLevel = 6);
 ArchiveResult AddFileToZip(const std::filesystem::path& archivePath, const std::filesystem::path& file);
 
 // One entry of an archive as its header gives it.

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "qwk/archive_engine.h"
-#include "qwk/mbf.h"
+#include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "temp_dir.h"
 
@@ -28,15 +28,14 @@ PacketDescription Load(const char* name) {
   return parsed.description;
 }
 
-// Header block numbers of an index file.
+// Header block numbers of an index file, read through the index reader.
 std::vector<std::int64_t> IndexBlocks(const fs::path& path, std::vector<int>* conferenceBytes = nullptr) {
-  std::string bytes = ReadFile(path);
+  IndexFile index(path);
+  EXPECT_TRUE(index.IsOpen()) << path;
   std::vector<std::int64_t> blocks;
-  for (std::size_t at = 0; at + 5 <= bytes.size(); at += 5) {
-    std::array<std::uint8_t, 4> mbf;
-    for (int k = 0; k < 4; ++k) mbf[k] = static_cast<std::uint8_t>(bytes[at + k]);
-    blocks.push_back(MbfToBlockNumber(mbf));
-    if (conferenceBytes) conferenceBytes->push_back(static_cast<std::uint8_t>(bytes[at + 4]));
+  for (std::int64_t k = 1; k <= index.EntryCount(); ++k) {
+    blocks.push_back(index.BlockNumber(k));
+    if (conferenceBytes) conferenceBytes->push_back(index.ConferenceByte(k));
   }
   return blocks;
 }
@@ -91,8 +90,7 @@ void ExpectMessagesReadBack(const PacketDescription& d, const fs::path& dir) {
     EXPECT_EQ(SplitText(text), m.lines) << "message " << *m.number;
   };
   for (const auto& [conference, list] : byConference) {
-    std::string name = std::to_string(conference);
-    name = std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name + ".ndx";
+    std::string name = IndexFileName(conference);
     std::vector<int> bytes;
     std::vector<std::int64_t> blocks = IndexBlocks(dir / FileName(dir, name), &bytes);
     ASSERT_EQ(blocks.size(), list.size()) << name;

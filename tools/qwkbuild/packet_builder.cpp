@@ -8,20 +8,13 @@
 #include <memory>
 
 #include "qwk/archive_engine.h"
-#include "qwk/mbf.h"
+#include "qwk/index_file.h"
 #include "qwk/message_header.h"
 
 namespace tw::packet {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Conference 5 gives "005.ndx"; four-digit numbers keep their last three.
-std::string ConferenceIndexName(int conference) {
-  std::string digits = std::to_string(conference);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return digits.substr(digits.size() - 3) + ".ndx";
-}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -57,9 +50,9 @@ MessageHeader HeaderOf(const MessageSpec& m, std::int64_t blocks) {
 }
 
 void AppendIndexEntry(std::string& index, std::int64_t block, int conference) {
-  MbfSingle mbf = BlockNumberToMbf(block);
-  index.append(reinterpret_cast<const char*>(mbf.data()), mbf.size());
-  index.push_back(static_cast<char>(conference & 0xFF));
+  std::array<char, kIndexEntrySize> bytes =
+      IndexEntry::ForBlock(block, static_cast<std::uint8_t>(conference & 0xFF)).Bytes();
+  index.append(bytes.data(), bytes.size());
 }
 
 BuildResult Failure(std::string error) {
@@ -131,7 +124,7 @@ BuildResult WritePacketFiles(const PacketDescription& d, const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> files;
   if (!rep) {
     files.emplace_back("control.dat", ControlFileText(d, result.messageCount));
-    for (const auto& [conference, entries] : indexes) files.emplace_back(ConferenceIndexName(conference), entries);
+    for (const auto& [conference, entries] : indexes) files.emplace_back(IndexFileName(conference), entries);
     if (!personal.empty()) files.emplace_back("personal.ndx", personal);
     if (!d.doorId.empty()) files.emplace_back("DOOR.ID", Lines(d.doorId));
     if (!d.attachedLines.empty()) files.emplace_back("attached.lst", Lines(d.attachedLines));
@@ -159,7 +152,8 @@ BuildResult BuildPacket(const PacketDescription& d, const fs::path& archivePath)
   std::vector<fs::path> paths;
   for (const std::string& name : result.files) paths.push_back(staging / name);
   fs::path fresh = staging / "packet.zip";
-  ArchiveResult packed = AddFilesToZip(fresh, paths);
+  // The fastest level: large test packets are made in about a second.
+  ArchiveResult packed = AddFilesToZip(fresh, paths, 1);
   if (!packed.ok) return Failure(packed.error);
   std::error_code ec;
   fs::rename(fresh, archivePath, ec);

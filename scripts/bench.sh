@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds a packet of 100,000 messages in 20 conferences with qwkbuild and
+# measures opening it: the built-in unpacking, one read of messages.dat and a
+# full scan of every header and text, beside plain `unzip -o -qq` of the same
+# packet and `cat messages.dat > /dev/null`, printed as ratios.
+#
+# Usage: scripts/bench.sh [MESSAGES]    (default 100000)
+# TW_BENCH_BUILD names the release build directory (default build-bench).
+set -euo pipefail
+
+messages=${1:-100000}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TW_BENCH_BUILD:-$root/build-bench}
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target qwkbuild packet_bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "generate $messages messages in 20 conferences seed 7" >"$work/bench.txt"
+start=$(date +%s.%N)
+"$build/tools/qwkbuild" "$work/bench.txt" "$work/BENCH.QWK"
+end=$(date +%s.%N)
+printf 'qwkbuild: %.2f s, packet %d bytes\n' "$(echo "$end - $start" | bc)" "$(stat -c %s "$work/BENCH.QWK")"
+
+TW_BENCH_PACKET="$work/BENCH.QWK" "$build/bench/packet_bench" --benchmark_format=csv 2>/dev/null |
+  tee "$work/results.csv" | cut -d, -f1-4
+awk -F, '
+  /^"BM_/ { gsub(/"/, "", $1); t[$1] = $3 }
+  END {
+    printf "\nunpack / unzip -o -qq:        %.2f\n", t["BM_Unpack/real_time"] / t["BM_ExternalUnzip/real_time"]
+    printf "read messages.dat / cat:      %.2f\n", t["BM_ReadMessagesDat/real_time"] / t["BM_CatMessagesDat/real_time"]
+    printf "full scan / cat:              %.2f\n", t["BM_ScanAllMessages/real_time"] / t["BM_CatMessagesDat/real_time"]
+  }' "$work/results.csv"

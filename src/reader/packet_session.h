@@ -1,6 +1,7 @@
 #pragma once
 // The values of the one open packet: made by the opening, used by the
 // conference list, the reader and the reply screens, dropped by the closing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct PacketSession {
   // The read-flag slot of each list position (element p - 1); 0 for a
   // conference that has no index file.
   std::vector<int> listSlots;
+  // The message count each entry shows (element p - 1); 0 shows none.
+  std::vector<std::int64_t> listCounts;
 
   // What the list hands the reader when it opens an entry: bare names of the
   // index (ConferenceIndex) and the message file in workDirectory, and the

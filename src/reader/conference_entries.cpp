@@ -1,0 +1,218 @@
+#include "reader/conference_entries.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "console/dos_error.h"
+#include "console/strings.h"
+#include "qwk/index_file.h"
+#include "qwk/work_files.h"
+#include "ui/memory_report.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kProgressAttr = 31;
+constexpr int kDiskFull = 61;
+// A list file is only made while free memory per message exceeds this.
+constexpr std::int64_t kListBytesPerMessage = 80;
+// Progress is drawn every so many messages and shown every so many more, so
+// that a huge conference is not slowed down by its own progress.
+constexpr std::int64_t kProgressStep = 64;
+constexpr std::int64_t kPresentStep = 4096;
+
+std::string Fitted(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+void ShowProgressName(Console& con, std::string_view name) {
+  con.PrintAt(Fitted(std::string(name.substr(0, 18)), 19), 25, 2, kProgressAttr);
+}
+
+void ShowProgressNumber(Console& con, std::int64_t number) {
+  // Blank-filled so that a shorter number leaves nothing of a longer one.
+  con.PrintAt(Fitted("(" + std::to_string(number) + ")", 10), 25, 21, kProgressAttr);
+}
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// A header of blanks for an entry whose block is not in the message file.
+MessageHeader BlankHeader() {
+  HeaderBlock block;
+  block.fill(' ');
+  return ParseMessageHeader(block);
+}
+
+// Writes the list file of an index from the headers of its message file,
+// showing the entry number on row 25 as it goes. An entry that points
+// outside the message file gets the line of a blank header.
+void WriteListFile(ReaderContext& ctx, std::string_view indexName, std::string_view messageFileName) {
+  const std::string& work = ctx.packet.workDirectory;
+  IndexFile index(WorkFilePath(ctx.files, work, indexName));
+  MessageFile messages(WorkFilePath(ctx.files, work, messageFileName));
+  const std::string listName = ListFileName(indexName);
+  std::ofstream out(WorkFilePath(ctx.files, work, listName), std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) RaiseError(kDiskFull, listName);
+  const MessageHeader blank = BlankHeader();
+  const std::int64_t count = index.EntryCount();
+  std::string line;
+  for (std::int64_t o = 1; o <= count; ++o) {
+    const std::optional<MessageHeader> header = messages.ReadHeader(index.BlockNumber(o));
+    const MessageHeader& shown = header ? *header : blank;
+    line = MessageListLine(shown, TwitMatch(shown, ctx.twitList));
+    line += "\r\n";
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    if (o % kProgressStep == 0 || o == count) ShowProgressNumber(ctx.con, o);
+    if (o % kPresentStep == 0) ctx.con.Flush();
+  }
+  if (!out.flush()) RaiseError(kDiskFull, listName);
+}
+
+// Whether the memory left allows a list file for count messages; a figure
+// that can not be read does not stop it.
+bool ListFileFits(std::int64_t count) {
+  if (count <= 0) return true;
+  const std::int64_t freeMemory = HostMemoryFigures().memoryLeft;
+  return freeMemory <= 0 || freeMemory / count > kListBytesPerMessage;
+}
+
+std::string CountText(std::int64_t count) { return std::to_string(count); }
+
+}  // namespace
+
+std::string PseudoEntryText(std::string_view label, std::int64_t count) {
+  std::string entry = "     " + Fitted(std::string(label), 15);
+  const std::string counted = CountText(count);
+  // The count is measured with the blank a number prints before it.
+  entry.append(static_cast<std::size_t>(std::max<std::int64_t>(0, 3 - (1 + static_cast<std::int64_t>(counted.size())))),
+               ' ');
+  entry += "(" + counted + ") ";
+  return Fitted(std::move(entry), kListEntryWidth);
+}
+
+std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count) {
+  const std::string digits = std::to_string(number);
+  std::string entry = " " + digits;
+  entry.append(digits.size() < 3 ? 3 - digits.size() : 0, ' ');
+  entry += ' ';
+  entry += Fitted(std::string(name.substr(0, 13)), 13);
+  entry += ' ';
+  if (count > 0) {
+    const std::string counted = CountText(count);
+    entry.append(counted.size() < 3 ? 3 - counted.size() : 0, ' ');
+    entry += "(" + counted + ") ";
+  } else {
+    entry.append(6, ' ');
+  }
+  return Fitted(std::move(entry), kListEntryWidth);
+}
+
+char SlotMarker(const ReadFlags& readFlags, int slot) {
+  if (slot < 1 || static_cast<std::size_t>(slot) >= readFlags.size()) return ' ';
+  const std::string& bits = readFlags[static_cast<std::size_t>(slot)];
+  if (TestBit(bits, kAllReadBit) != 0) return kAllReadMarker;
+  if (TestBit(bits, kVisitedBit) != 0) return kVisitedMarker;
+  return ' ';
+}
+
+EntryKind KindOfEntry(const PacketSession& packet, int position) {
+  if (position < 1 || static_cast<std::size_t>(position) > packet.listEntries.size()) return EntryKind::kNone;
+  if (position > packet.pseudoCount) return EntryKind::kConference;
+  const int slot = static_cast<std::size_t>(position) <= packet.listSlots.size()
+                       ? packet.listSlots[static_cast<std::size_t>(position - 1)]
+                       : 0;
+  return slot == kRepliesSlot ? EntryKind::kReplies : EntryKind::kPersonal;
+}
+
+void BuildConferenceEntries(ReaderContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  const std::string& work = packet.workDirectory;
+  const bool firstBuild = packet.firstBuild;
+  const ConferenceTable& table = packet.control.conferenceTable;
+  const std::size_t conferenceCount =
+      std::min({static_cast<std::size_t>(std::max(packet.control.conferenceCount, 0)),
+                table.conferenceNumbers.size(), table.conferenceNames.size()});
+
+  packet.listEntries.clear();
+  packet.listSlots.clear();
+  packet.listCounts.clear();
+  packet.slotConference.assign(kFirstConferenceSlot, 0);
+  auto add = [&packet](std::string entry, int slot, std::int64_t count) {
+    if (slot > 0) entry[kMarkerIndex] = SlotMarker(packet.readFlags, slot);
+    packet.listEntries.push_back(std::move(entry));
+    packet.listSlots.push_back(slot);
+    packet.listCounts.push_back(count);
+  };
+
+  const std::filesystem::path replyIndex = WorkFilePath(ctx.files, work, kReplyIndexName);
+  if (IsFile(replyIndex)) {
+    ShowProgressName(ctx.con, "Replies");
+    // Rebuilt every time: replies come and go while the packet is open.
+    WriteListFile(ctx, kReplyIndexName, RepMessageFileName(packet.replies));
+    add(PseudoEntryText("Replies", IndexEntryCount(replyIndex)), kRepliesSlot, IndexEntryCount(replyIndex));
+  }
+  const std::filesystem::path personalIndex = WorkFilePath(ctx.files, work, "personal.ndx");
+  if (IsFile(personalIndex)) {
+    ShowProgressName(ctx.con, "Personal");
+    if (firstBuild) WriteListFile(ctx, "personal.ndx", "messages.dat");
+    add(PseudoEntryText("Personal", IndexEntryCount(personalIndex)), kPersonalSlot,
+        IndexEntryCount(personalIndex));
+  }
+  packet.pseudoCount = static_cast<int>(packet.listEntries.size());
+
+  // The sort reads every header from messages.dat; a packet without one has
+  // nothing to sort by.
+  const bool sortBySubject = firstBuild && ctx.settings.SortBySubject() &&
+                             IsFile(WorkFilePath(ctx.files, work, "messages.dat"));
+  int nextSlot = kFirstConferenceSlot;
+  for (std::size_t i = 0; i < conferenceCount; ++i) {
+    const int number = table.conferenceNumbers[i];
+    const std::string& name = table.conferenceNames[i];
+    const std::string indexName = IndexFileName(number);
+    const std::filesystem::path indexPath = WorkFilePath(ctx.files, work, indexName);
+    int slot = 0;
+    std::int64_t count = 0;
+    if (IsFile(indexPath)) {
+      slot = nextSlot++;
+      packet.slotConference.push_back(number);
+      count = IndexEntryCount(indexPath);
+      ShowProgressName(ctx.con, name);
+      ShowProgressNumber(ctx.con, count);
+      ctx.con.Flush();
+      if (firstBuild) {
+        if (sortBySubject) {
+          SortIndexBySubject(ctx.files, work, indexName);
+          packet.messagePosition = 1;
+        }
+        if (ListFileFits(count)) WriteListFile(ctx, indexName, "messages.dat");
+      }
+    }
+    add(ConferenceEntryText(number, name, count), slot, count);
+  }
+  packet.listNeedsRebuild = false;
+  packet.firstBuild = false;
+  packet.replies.conferenceListStale = false;
+}
+
+int NextListPosition(const PacketSession& packet, int from) {
+  const int count = static_cast<int>(packet.listEntries.size());
+  if (count == 0) return 0;
+  const int start = std::clamp(from, 0, count);
+  for (int step = 1; step <= count; ++step) {
+    const int position = (start + step - 1) % count + 1;
+    if (position <= packet.pseudoCount) return position;
+    if (static_cast<std::size_t>(position) <= packet.listCounts.size() &&
+        packet.listCounts[static_cast<std::size_t>(position - 1)] > 0)
+      return position;
+  }
+  return start == 0 ? 1 : start;
+}
+
+}  // namespace tw

@@ -1,0 +1,51 @@
+#pragma once
+// The entries of the conference list: their texts, the read markers taken
+// from the read-flag slots, the build that also sorts the conference indexes
+// and writes the message list files, and the choice of the next entry with
+// messages.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "qwk/bookmark.h"
+#include "reader/reader_context.h"
+
+namespace tw {
+
+inline constexpr int kListEntryWidth = 25;
+inline constexpr std::size_t kMarkerIndex = 4;  // character 5 of an entry
+inline constexpr int kVisitedBit = 998;         // VisitedBit
+inline constexpr int kAllReadBit = 999;         // AllReadBit
+inline constexpr char kVisitedMarker = static_cast<char>(0xF9);
+inline constexpr char kAllReadMarker = static_cast<char>(0xFE);
+inline constexpr int kRepliesSlot = 1;
+inline constexpr int kPersonalSlot = 2;
+inline constexpr int kFirstConferenceSlot = 3;
+
+// The entry of a pseudo-conference ("Replies" or "Personal") with its count.
+std::string PseudoEntryText(std::string_view label, std::int64_t count);
+// The entry of a conference: number, name and count (six blanks for none).
+std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count);
+
+// The marker of a slot: 0xFE when AllReadBit is set, 0xF9 when only
+// VisitedBit is, a blank otherwise (also for a slot that does not exist).
+char SlotMarker(const ReadFlags& readFlags, int slot);
+
+// What a list position shows.
+enum class EntryKind { kNone, kReplies, kPersonal, kConference };
+EntryKind KindOfEntry(const PacketSession& packet, int position);
+
+// Builds ListEntries, PseudoCount, the slots and counts of the open packet
+// from the index files in its work directory, writes "reply.lst" every time
+// and, on the first build only, "personal.lst", the subject sort and the
+// conferences' list files. Shows its progress on row 25. Clears the rebuild
+// and first-build flags.
+void BuildConferenceEntries(ReaderContext& ctx);
+
+// The entry after position from, wrapping to entry 1, that is a
+// pseudo-conference or shows a message count. When none qualifies after one
+// full round the position stays (entry 1 for a start of 0; 0 when the list is
+// empty).
+int NextListPosition(const PacketSession& packet, int from);
+
+}  // namespace tw

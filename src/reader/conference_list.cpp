@@ -1,0 +1,221 @@
+#include "reader/conference_list.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "qwk/index_file.h"
+#include "qwk/work_files.h"
+#include "reader/conference_entries.h"
+#include "reader/conference_requests.h"
+#include "reader/read_conference.h"
+#include "ui/choose_columns.h"
+#include "ui/memory_report.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kStatusAttr = 31;
+constexpr int kKeyLetterAttr = 30;
+constexpr int kLeavingAttr = 159;
+constexpr int kRowsPerColumn = 19;
+constexpr int kMaxColumns = 3;
+constexpr int kFirstEntryRow = 4;
+constexpr int kFirstEntryColumn = 3;
+constexpr int kClickWaitTicks = 3;
+
+constexpr int kEnter = 13, kSpace = 32, kTab = 9, kEscape = 27;
+
+struct Geometry {
+  int rows = 1;
+  int columns = 1;
+};
+
+Geometry ListGeometry(int entryCount) {
+  Geometry geometry;
+  geometry.rows = std::clamp(entryCount, 1, kRowsPerColumn);
+  geometry.columns = std::clamp((entryCount - 1) / kRowsPerColumn + 1, 1, kMaxColumns);
+  return geometry;
+}
+
+void DrawListScreen(ReaderContext& ctx) {
+  Console& con = ctx.con;
+  con.MouseHide();
+  con.Locate(std::nullopt, std::nullopt, false);
+  const std::string background(80, static_cast<char>(ctx.settings.bgChar));
+  for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
+
+  std::string top = "  ";
+  top += '\x18';
+  top += ' ';
+  top += '\x19';
+  top += " <Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ";
+  con.PrintAt(top, 1, 1, kStatusAttr);
+  con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
+  con.PrintAt("A", 1, 25, kKeyLetterAttr);
+  con.PrintAt("D", 1, 37, kKeyLetterAttr);
+  con.PrintAt("R", 1, 50, kKeyLetterAttr);
+  con.PrintAt("E", 1, 65, kKeyLetterAttr);
+
+  con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
+  con.PrintAt("Packet: " + ctx.packet.packetFileName, 25, 2, kStatusAttr);
+  con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
+  const std::int64_t freeMemory = HostMemoryFigures().memoryLeft / 1000;
+  con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
+  con.StatusClock(25, 69, kStatusAttr, 1);
+}
+
+void DrawListFrame(ReaderContext& ctx) {
+  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.listEntries.size()));
+  ctx.con.MouseHide();
+  ctx.con.DrawFrame(kFirstEntryRow - 1, kFirstEntryColumn - 1, kFirstEntryRow + geometry.rows,
+                    25 * geometry.columns + 3, 1, ctx.settings.attr.confHilite);
+}
+
+// Runs the chooser over the entries; returns its result with the click cell.
+ChooseColumnsState ChooseEntry(ReaderContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  const Geometry geometry = ListGeometry(static_cast<int>(packet.listEntries.size()));
+  ChooseColumnsState state;
+  state.current = packet.listPosition;
+  state.firstShown = packet.firstShown;
+  state.count = static_cast<int>(packet.listEntries.size());
+  state.normalAttribute = ctx.settings.attr.confItem;
+  state.highlightAttribute = ctx.settings.attr.confHilite;
+  state.rowsPerColumn = geometry.rows;
+  state.columnsShown = geometry.columns;
+  state.gap = 0;
+  state.top = kFirstEntryRow;
+  state.left = kFirstEntryColumn;
+  ctx.con.MouseShow();
+  ChooseColumns(ctx.con, packet.listEntries, state);
+  ctx.con.MouseHide();
+  packet.listPosition = state.current;
+  packet.firstShown = state.firstShown;
+  return state;
+}
+
+// Opens the entry at position in the reader. Nothing happens (nullopt) for a
+// conference whose index file is missing.
+std::optional<PacketExit> OpenEntry(ReaderContext& ctx, int position) {
+  PacketSession& packet = ctx.packet;
+  packet.bookmark.listPosition = position;
+  // The kind comes from the entry's place in the list, not from its text, so
+  // a conference that happens to be named "Replies" opens as a conference.
+  switch (KindOfEntry(packet, position)) {
+    case EntryKind::kNone:
+      return std::nullopt;
+    case EntryKind::kReplies:
+      packet.conferenceIndexName = std::string(kReplyIndexName);
+      packet.messageFileName = RepMessageFileName(packet.replies);
+      packet.currentSlot = kRepliesSlot;
+      break;
+    case EntryKind::kPersonal:
+      packet.conferenceIndexName = "personal.ndx";
+      packet.messageFileName = "messages.dat";
+      packet.currentSlot = kPersonalSlot;
+      break;
+    case EntryKind::kConference: {
+      const ConferenceTable& table = packet.control.conferenceTable;
+      const auto i = static_cast<std::size_t>(position - packet.pseudoCount - 1);
+      if (i >= table.conferenceNumbers.size() || i >= table.conferenceNames.size()) return std::nullopt;
+      const std::string indexName = IndexFileName(table.conferenceNumbers[i]);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(WorkFilePath(ctx.files, packet.workDirectory, indexName), error))
+        return std::nullopt;
+      packet.currentConferenceName = table.conferenceNames[i];
+      packet.conferenceIndexName = indexName;
+      packet.messageFileName = "messages.dat";
+      packet.currentSlot = packet.listSlots[static_cast<std::size_t>(position - 1)];
+      break;
+    }
+  }
+  return ReadConference(ctx);
+}
+
+PacketExit LeavePacket(ReaderContext& ctx) {
+  // The list keeps no file open; the reader closed its own before returning.
+  ctx.con.StatusClock(25, 69, kStatusAttr, 0);
+  ctx.con.PrintAt(" Compressing....     ", 25, 1, kLeavingAttr);
+  ctx.con.Flush();
+  return PacketExit::ToPacketList;
+}
+
+bool IsKey(int key, char letter) { return key == letter || key == letter - 'A' + 'a'; }
+
+}  // namespace
+
+PacketExit ShowConferenceList(ReaderContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  enum class Redraw { kScreen, kFrame, kEntries };
+  bool entering = true;
+  Redraw redraw = Redraw::kScreen;
+  for (;;) {
+    if (entering) {
+      entering = false;
+      redraw = Redraw::kScreen;
+      if (packet.listNeedsRebuild || packet.replies.conferenceListStale) BuildConferenceEntries(ctx);
+      packet.skipReadOnEntry = true;
+      // 0 after the opening: the first entry with messages; otherwise the
+      // one after the entry last open.
+      packet.listPosition = NextListPosition(packet, packet.listPosition);
+      if (packet.pendingResume.listPosition != 0) {
+        const int resume = packet.pendingResume.listPosition;
+        packet.pendingResume.listPosition = 0;
+        if (resume >= 1 && resume <= static_cast<int>(packet.listEntries.size())) {
+          packet.listPosition = resume;
+          if (const std::optional<PacketExit> exit = OpenEntry(ctx, resume)) {
+            if (*exit == PacketExit::EndProgram) return *exit;
+            entering = true;
+            continue;
+          }
+        }
+      }
+    }
+    if (redraw == Redraw::kScreen) DrawListScreen(ctx);
+    if (redraw != Redraw::kEntries) DrawListFrame(ctx);
+    redraw = Redraw::kEntries;
+
+    const ChooseColumnsState choice = ChooseEntry(ctx);
+    const int key = choice.result;
+    bool open = false;
+    if (key == kEnter || key == kSpace || key == kDoubleClick) {
+      open = true;
+    } else if (key == kClickLeft) {
+      ctx.con.Delay(kClickWaitTicks);
+      if (choice.top == 25)
+        open = true;
+      else
+        packet.listPosition = NextListPosition(packet, packet.listPosition);
+    } else if (key == kTab || key == -scan::kPgDn) {
+      packet.listPosition = NextListPosition(packet, packet.listPosition);
+    } else if (key == kEscape || key == kClickRight || IsKey(key, 'Q')) {
+      return LeavePacket(ctx);
+    } else if (IsKey(key, 'A') || IsKey(key, 'D')) {
+      entering = SendDoorRequest(ctx, IsKey(key, 'A') ? DoorRequest::kAdd : DoorRequest::kDrop);
+    } else if (IsKey(key, 'R')) {
+      open = ResetReadFlags(ctx);
+    } else if (IsKey(key, 'E')) {
+      // Writing a new message belongs to the reply composer, which is being
+      // built; until then the key does nothing.
+    } else if (key == -scan::kF10) {
+      MemoryReport(ctx.con, ctx.windows, ctx.settings.attr.box, ctx.settings.attr.boxText);
+      redraw = Redraw::kFrame;
+    } else {
+      // B, F, N, W and Y (the side screens, still being built) and every
+      // other key or the middle button: the frame and entries again.
+      redraw = Redraw::kFrame;
+    }
+    if (open) {
+      if (const std::optional<PacketExit> exit = OpenEntry(ctx, packet.listPosition)) {
+        if (*exit == PacketExit::EndProgram) return *exit;
+        entering = true;
+      }
+    }
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,101 @@
+#include "reader/conference_requests.h"
+
+#include <filesystem>
+#include <string>
+
+#include "qwk/index_file.h"
+#include "qwk/rep_writer.h"
+#include "qwk/work_files.h"
+#include "reader/conference_entries.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kRefusedTune = 8;
+constexpr int kPromptAttr = 112;
+constexpr int kEscape = 27;
+constexpr int kResetTicks = 18;
+
+// The table entry of a conference position, from 0.
+std::size_t TableIndex(const PacketSession& packet, int position) {
+  return static_cast<std::size_t>(position - packet.pseudoCount - 1);
+}
+
+bool HasIndexFile(ReaderContext& ctx, int number) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(
+      WorkFilePath(ctx.files, ctx.packet.workDirectory, IndexFileName(number)), error);
+}
+
+}  // namespace
+
+bool SendDoorRequest(ReaderContext& ctx, DoorRequest request) {
+  PacketSession& packet = ctx.packet;
+  const int position = packet.listPosition;
+  const ConferenceTable& table = packet.control.conferenceTable;
+  bool refused = KindOfEntry(packet, position) != EntryKind::kConference;
+  if (!refused && TableIndex(packet, position) >= table.conferenceNumbers.size()) refused = true;
+  const int number = refused ? 0 : table.conferenceNumbers[TableIndex(packet, position)];
+  if (!refused && request == DoorRequest::kAdd && HasIndexFile(ctx, number)) refused = true;
+  if (refused) {
+    ctx.con.PlayTune(kRefusedTune);
+    return false;
+  }
+
+  constexpr int kBoxWidth = 23;
+  ctx.con.Locate(12, 1, false);
+  MsgBox(ctx.con, ctx.msgBox, request == DoorRequest::kAdd ? "Add this conference?" : "Drop this conference?",
+         kBoxWidth, ctx.popupColours);
+  std::string answer = "Y";
+  int key = 0;
+  ctx.con.AskYesNo(answer, "", key, kPromptAttr, ctx.popupColours.text, 13, 51);
+  ctx.con.Locate(std::nullopt, std::nullopt, false);
+  MsgBox(ctx.con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
+  if (answer == "N" || key == kEscape) return true;
+
+  // The door reads a header-only message to its own name in the conference
+  // concerned; the writer turns From into To and signs it with the user.
+  ReplyJob job;
+  job.header.status = '+';
+  job.header.messageNumber = std::string(kMessageNumberWidth, ' ');
+  job.header.from = packet.controlName;
+  job.header.subject = request == DoorRequest::kAdd ? "ADD" : "DROP";
+  job.header.conferenceNumber = static_cast<std::uint16_t>(number);
+  job.headerOnly = true;
+  WriteReply(ctx.files, packet.replies, job, ctx.con.Now());
+  if (TableIndex(packet, position) < table.conferenceNames.size())
+    packet.currentConferenceName = table.conferenceNames[TableIndex(packet, position)];
+  return true;
+}
+
+bool ResetReadFlags(ReaderContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  const int position = packet.listPosition;
+  const EntryKind kind = KindOfEntry(packet, position);
+  if (kind == EntryKind::kNone) {
+    ctx.con.PlayTune(kRefusedTune);
+    return false;
+  }
+  packet.listEntries[static_cast<std::size_t>(position - 1)][kMarkerIndex] = ' ';
+  int slot = kind == EntryKind::kReplies ? kRepliesSlot : kPersonalSlot;
+  if (kind == EntryKind::kConference) {
+    const ConferenceTable& table = packet.control.conferenceTable;
+    const std::size_t i = TableIndex(packet, position);
+    slot = packet.listSlots[static_cast<std::size_t>(position - 1)];
+    if (i >= table.conferenceNumbers.size() || !HasIndexFile(ctx, table.conferenceNumbers[i]) || slot == 0) {
+      ctx.con.PlayTune(kRefusedTune);
+      return false;
+    }
+  }
+  constexpr int kBoxWidth = 19;
+  ctx.con.Locate(12, 1, false);
+  MsgBox(ctx.con, ctx.msgBox, "Reseting read flags", kBoxWidth, ctx.popupColours);
+  ctx.con.Delay(kResetTicks);
+  MsgBox(ctx.con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
+  if (static_cast<std::size_t>(slot) < packet.readFlags.size())
+    packet.readFlags[static_cast<std::size_t>(slot)] = std::string(kReadFlagsBytes, '\0');
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Starts the real tarnwick in a terminal (tmux) on private homes: without a
+# settings file (the defaults notice), with one, and with a reply directory
+# that does not exist yet, answered Y and Esc. Exits 77 when tmux is missing.
+# Usage: app_start_e2e.sh path/to/tarnwick
+set -u
+
+program=${1:?usage: app_start_e2e.sh path/to/tarnwick}
+session=app
+socket_name=app-start
+. "$(dirname "$0")/tmux_harness.sh"
+[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
+
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+
+# A fresh home and drive C: for each run.
+fresh() {
+  rm -rf "$work/home" "$work/c"
+  mkdir -p "$work/home" "$work/c/qwk" "$work/c/rep"
+}
+settings() { printf '%s\r\n' "$@" >"$work/home/tarnwick.cfg"; }
+start() {
+  tm kill-session -t "$session" >/dev/null 2>&1
+  tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
+    fail "cannot start tmux"
+}
+ended() { screen_has "ENDED 0"; }
+list_shown() { row_has 25 "Tarnwick v1.0"; }
+
+# No settings file: the notice, then the defaults (packets and replies on c:\).
+fresh
+start
+wait_until "defaults notice" screen_has "Couldn't find MAKECFG.EXE, using defaults!"
+screen_has "<press any key to continue>" || fail "notice's key line"
+tm send-keys -t "$session" Space
+wait_until "packet list after the notice" list_shown
+row_has 25 'c:\*.q??' || fail "default packet directory"
+tm send-keys -t "$session" Escape
+wait_until "Esc did not end the program" ended
+echo "ok defaults"
+
+# A settings file: straight to the packet list.
+fresh
+settings 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep'
+: >"$work/c/qwk/MYBBS.QWK"
+start
+wait_until "packet list" list_shown
+screen_has "MYBBS.QWK" || fail "packet not listed"
+screen_has "Couldn't find" && fail "notice with a settings file"
+row_has 25 'C:\QWK\*.q??' || fail "packet directory from the settings"
+tm send-keys -t "$session" Escape
+wait_until "Esc did not end the program" ended
+echo "ok settings"
+
+# The reply directory is missing: Y creates it.
+fresh
+settings 'QWKDIR=c:\qwk' 'REPLYDIR=c:\newrep'
+start
+wait_until "reply directory question" screen_has "Your REP directory doesn't exist, create it?"
+tm send-keys -t "$session" y
+wait_until "packet list after Y" list_shown
+[ -d "$work/c/NEWREP" ] || fail "reply directory not created"
+tm send-keys -t "$session" Escape
+wait_until "Esc did not end the program" ended
+echo "ok reply directory created"
+
+# Esc: the second message, a key, and the end; nothing created.
+fresh
+settings 'QWKDIR=c:\qwk' 'REPLYDIR=c:\newrep'
+start
+wait_until "reply directory question" screen_has "Your REP directory doesn't exist, create it?"
+tm send-keys -t "$session" Escape
+wait_until "second message" screen_has "I can not continue without a REP directory!"
+tm send-keys -t "$session" Space
+wait_until "program did not end" ended
+[ -e "$work/c/NEWREP" ] && fail "reply directory created after Esc"
+echo "ok reply directory refused"
+echo "PASS"

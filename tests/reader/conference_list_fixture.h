@@ -1,0 +1,148 @@
+#pragma once
+// An open packet for the conference list's screen tests: drive C: on a
+// temporary directory, the packet's files written by the packet builder into
+// C:\TW$$WORK\, and everything the list works with, as the opening leaves it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "console/console_command_screen.h"
+#include "console/dos_files.h"
+#include "console/drive_map.h"
+#include "packet_builder.h"
+#include "qwk/control_file.h"
+#include "qwk/rep_writer.h"
+#include "reader/conference_list.h"
+#include "temp_dir.h"
+#include "console/terminal_memory.h"
+
+namespace tw::test {
+
+// A memory terminal that keeps every screen it presented, so that a test can
+// look at what was shown on the way (a question, the list before leaving).
+class RecordingTerminal : public MemoryTerminal {
+ public:
+  using MemoryTerminal::MemoryTerminal;
+  void Present(const Screen& screen, const Cursor& cursor) override {
+    MemoryTerminal::Present(screen, cursor);
+    screens.push_back(screen);
+  }
+  std::vector<Screen> screens;
+};
+
+struct RecordingConsole {
+  VirtualClock clock;
+  RecordingTerminal term{clock};
+  Console con{term, clock};
+
+  RecordingConsole() { con.MouseReset(); }
+  std::string Text(int row, int col, int len) const { return con.screen().Text(row, col, len); }
+  int Attr(int row, int col) const { return con.screen().At(row, col).attr; }
+};
+
+class ConferenceListTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kWork = "C:\\TW$$WORK\\";
+
+  ConferenceListTest() {
+    std::filesystem::create_directories(WorkPath());
+    MakeSettingAttributes(settings);
+    description.doorId = {"DOOR = TESTDOOR", "CONTROLNAME = TESTDOOR"};
+  }
+
+  static DriveMap DriveOn(const std::filesystem::path& root) {
+    DriveMap map;
+    map.Map('C', root);
+    return map;
+  }
+  std::filesystem::path WorkPath() const { return dir.path() / "TW$$WORK"; }
+  std::string ReadWork(const std::string& name) const { return dir.Read("TW$$WORK/" + name); }
+  bool WorkExists(const std::string& name) const { return std::filesystem::exists(WorkPath() / name); }
+
+  void Conference(int number, const std::string& name) { description.conferences.push_back({number, name}); }
+  // count messages in a conference, subjects "Subject 1" ... unless given.
+  void Messages(int conference, int count, bool personal = false) {
+    for (int k = 1; k <= count; ++k) {
+      packet::MessageSpec m;
+      m.conference = conference;
+      m.subject = "Subject " + std::to_string(k);
+      m.personal = personal;
+      Message(m);
+    }
+  }
+  void Message(const packet::MessageSpec& m) {
+    description.items.push_back(static_cast<int>(description.messages.size()));
+    description.messages.push_back(m);
+  }
+
+  // Writes the packet into the work directory and sets up the session as the
+  // opening does: control data, door name, replies, fresh read flags.
+  void Open() {
+    const packet::BuildResult built = packet::WritePacketFiles(description, WorkPath());
+    ASSERT_TRUE(built.ok) << built.error;
+    session.workDirectory = kWork;
+    session.packetFileName = "TESTBBS.QWK";
+    session.control = ReadControlFile(files, kWork);
+    session.controlName = ReadDoorId(files, kWork);
+    session.replies.workDirectory = kWork;
+    session.replies.bbsId = session.control.bbsId;
+    session.replies.userName = session.control.UserName();
+    RebuildReplyIndex(files, session.replies);
+    int indexFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(WorkPath()))
+      if (entry.path().extension() == ".ndx") ++indexFiles;
+    session.readFlags.assign(static_cast<std::size_t>(indexFiles + 2 + 1), std::string(125, '\0'));
+    session.readFlags[0].clear();
+  }
+
+  // Stores a reply as the composer would, before the list is shown.
+  void StoreReply(int conference, const std::string& subject) {
+    ReplyJob job;
+    job.header.from = "SYSOP";
+    job.header.subject = subject;
+    job.header.messageNumber = "1";
+    job.header.conferenceNumber = static_cast<std::uint16_t>(conference);
+    job.replyText = std::string("Text") + static_cast<char>(0xE3);
+    WriteReply(files, session.replies, job, tc.con.Now());
+  }
+
+  PacketExit Run() { return ShowConferenceList(ctx); }
+
+  // The last screen presented before the leaving notice: the list as the
+  // user saw it while the program waited for the key that left it.
+  const Screen& Shown() const {
+    const auto& screens = tc.term.screens;
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+      if (it->Text(25, 1, 12) != " Compressing") return *it;
+    return tc.term.lastScreen;
+  }
+  // The last screen presented that shows text on the row.
+  const Screen* ShownWith(std::string_view text, int row) const {
+    const auto& screens = tc.term.screens;
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+      if (it->RowText(row).find(text) != std::string::npos) return &*it;
+    return nullptr;
+  }
+  std::string ShownText(int row, int col, int len) const { return Shown().Text(row, col, len); }
+  int ShownAttr(int row, int col) const { return Shown().At(row, col).attr; }
+
+  TempDir dir;
+  RecordingConsole tc;
+  DosFiles files{DriveOn(dir.path()), tc.clock};
+  ConsoleCommandScreen commandScreen{tc.con};
+  WindowManager windows;
+  MsgBoxState msgBox;
+  Settings settings;
+  PopupColours popupColours;
+  TwitList twitList;
+  PacketSession session;
+  packet::PacketDescription description;
+  ReaderContext ctx{tc.con, files, commandScreen, windows, msgBox, settings, popupColours, twitList, session};
+};
+
+}  // namespace tw::test

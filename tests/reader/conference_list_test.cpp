@@ -1,0 +1,575 @@
+// The conference list screen: layout, entries, markers, list files, the keys
+// and mouse actions, the door requests, Reset, advancing and leaving.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conference_list_fixture.h"
+#include "console/strings.h"
+#include "qwk/index_file.h"
+#include "qwk/message_header.h"
+#include "reader/conference_entries.h"
+
+namespace tw::test {
+namespace {
+
+constexpr int kFrameAttr = 0x70;  // CONFHILITE 0 on 7
+constexpr int kItemAttr = 0x1F;   // CONFITEM 15 on 1
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(ConferenceListTest, ScreenLayoutCellForCell) {
+  Conference(1, "Main Board");
+  Conference(5, "General");
+  Messages(5, 12);
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+
+  std::string top = "  \x18 \x19 <Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ";
+  EXPECT_EQ(ShownText(1, 1, 80), top);
+  for (int col = 1; col <= 80; ++col) {
+    const bool letter = (col >= 8 && col <= 12) || col == 25 || col == 37 || col == 50 || col == 65;
+    EXPECT_EQ(ShownAttr(1, col), letter ? 30 : 31) << "column " << col;
+  }
+  // The background outside the frame.
+  for (int row : {2, 10, 24}) {
+    for (int col : {1, 29, 80}) {
+      EXPECT_EQ(Shown().At(row, col).ch, 179) << row << "," << col;
+      EXPECT_EQ(ShownAttr(row, col), settings.attr.menuBg);
+    }
+  }
+  EXPECT_EQ(ShownText(25, 1, 21), " Packet: TESTBBS.QWK ");
+  EXPECT_EQ(ShownText(25, 34, 13), "Tarnwick v1.0");
+  EXPECT_EQ(ShownText(25, 58, 1), "(");
+  EXPECT_NE(ShownText(25, 58, 11).find("k)"), std::string::npos);
+  EXPECT_EQ(ShownText(25, 71, 1), ":");  // the clock's "hh:mm:ss xm" from column 69
+  for (int col : {1, 2, 40, 60, 80}) EXPECT_EQ(ShownAttr(25, col), 31);
+
+  // Two entries: a frame from row 3, column 2 to row 6, column 28.
+  EXPECT_EQ(Shown().At(3, 2).ch, 218);
+  EXPECT_EQ(Shown().At(3, 28).ch, 191);
+  EXPECT_EQ(Shown().At(6, 2).ch, 192);
+  EXPECT_EQ(Shown().At(6, 28).ch, 217);
+  EXPECT_EQ(Shown().At(4, 2).ch, 179);
+  EXPECT_EQ(ShownAttr(3, 2), kFrameAttr);
+  // Entry 1 has no messages, so the highlight starts on conference 5.
+  EXPECT_EQ(ShownText(4, 3, 25), " 1   Main Board          ");
+  EXPECT_EQ(ShownAttr(4, 3), kItemAttr);
+  EXPECT_EQ(ShownText(5, 3, 25), " 5   General        (12) ");
+  EXPECT_EQ(ShownAttr(5, 3), kFrameAttr);
+  EXPECT_EQ(ShownAttr(5, 27), kFrameAttr);
+}
+
+struct GeometryCase {
+  int conferences;
+  int bottomRow;     // frame's bottom row
+  int rightColumn;   // frame's right column
+  int lastEntryRow;  // row of the last entry drawn
+  int lastEntryCol;
+  int lastNumber;  // conference number in that cell
+};
+
+class ConferenceListGeometry : public ConferenceListTest, public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(ConferenceListGeometry, ColumnsOfNineteen) {
+  const GeometryCase& c = GetParam();
+  for (int n = 1; n <= c.conferences; ++n) Conference(n, "Conf " + std::to_string(n));
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(Shown().At(3, 2).ch, 218);
+  EXPECT_EQ(Shown().At(c.bottomRow, 2).ch, 192);
+  EXPECT_EQ(Shown().At(c.bottomRow, c.rightColumn).ch, 217);
+  EXPECT_EQ(Shown().At(3, c.rightColumn).ch, 191);
+  const std::string number = std::to_string(c.lastNumber);
+  EXPECT_EQ(ShownText(c.lastEntryRow, c.lastEntryCol, 1 + static_cast<int>(number.size())), " " + number);
+  // Past the frame the background goes on.
+  if (c.rightColumn < 80) EXPECT_EQ(Shown().At(10, c.rightColumn + 1).ch, 179);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ConferenceListGeometry,
+                         ::testing::Values(GeometryCase{5, 9, 28, 8, 3, 5},
+                                           GeometryCase{19, 23, 28, 22, 3, 19},
+                                           GeometryCase{30, 23, 53, 14, 28, 30},
+                                           GeometryCase{60, 23, 78, 22, 53, 57}));
+
+TEST_F(ConferenceListTest, SecondColumnEndsInBlankCells) {
+  for (int n = 1; n <= 30; ++n) Conference(n, "Conf " + std::to_string(n));
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ShownText(4, 28, 4), " 20 ");
+  for (int row = 15; row <= 22; ++row) {
+    EXPECT_EQ(ShownText(row, 28, 25), std::string(25, ' ')) << row;
+    EXPECT_EQ(ShownAttr(row, 28), kItemAttr);
+  }
+}
+
+// ---------------------------------------------------------------- entries
+
+TEST(ConferenceEntryText, Layout) {
+  struct Case {
+    int number;
+    const char* name;
+    std::int64_t count;
+    const char* text;
+  } cases[] = {
+      {5, "General", 12, " 5   General        (12) "},
+      {123, "Programming i", 7, " 123 Programming i   (7) "},
+      {42, "Empty", 0, " 42  Empty                "},
+      {7, "Big", 999, " 7   Big           (999) "},
+      {7, "Huge", 12345, " 7   Huge          (12345"},
+  };
+  for (const Case& c : cases) {
+    // Names come from the table already cut to 13.
+    const std::string entry = ConferenceEntryText(c.number, c.name, c.count);
+    EXPECT_EQ(entry, std::string(c.text).substr(0, 25)) << c.name;
+    EXPECT_EQ(entry.size(), 25u);
+  }
+}
+
+TEST(PseudoEntryText, Layout) {
+  EXPECT_EQ(PseudoEntryText("Replies", 7), "     Replies         (7) ");
+  EXPECT_EQ(PseudoEntryText("Personal", 0), "     Personal        (0) ");
+  EXPECT_EQ(PseudoEntryText("Personal", 42), "     Personal       (42) ");
+  EXPECT_EQ(PseudoEntryText("Replies", 123), "     Replies        (123)");
+}
+
+TEST_F(ConferenceListTest, RepliesAndPersonalComeFirst) {
+  Conference(1, "Main");
+  Messages(1, 3);
+  packet::MessageSpec mine;
+  mine.conference = 1;
+  mine.to = "JOHN DOE";
+  mine.subject = "For you";
+  mine.personal = true;
+  Message(mine);
+  Open();
+  for (int k = 0; k < 7; ++k) StoreReply(1, "Reply " + std::to_string(k));
+  tc.term.Key("\x1b");
+  Run();
+  ASSERT_EQ(session.pseudoCount, 2);
+  EXPECT_EQ(ShownText(4, 3, 25), "     Replies         (7) ");
+  EXPECT_EQ(ShownText(5, 3, 25), "     Personal        (1) ");
+  EXPECT_EQ(ShownText(6, 3, 25), " 1   Main            (4) ");
+  EXPECT_EQ(session.listSlots, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(session.slotConference.at(3), 1);
+}
+
+TEST_F(ConferenceListTest, PersonalAloneUsesSlotTwo) {
+  Conference(1, "Main");
+  packet::MessageSpec mine;
+  mine.conference = 1;
+  mine.subject = "Hi";
+  mine.personal = true;
+  Message(mine);
+  Open();
+  SetBit(session.readFlags[2], kVisitedBit, 1);
+  tc.term.Key("\x1b");
+  Run();
+  ASSERT_EQ(session.pseudoCount, 1);
+  EXPECT_EQ(ShownText(4, 3, 25), std::string("    ") + kVisitedMarker + "Personal        (1) ");
+  EXPECT_EQ(session.listSlots.front(), kPersonalSlot);
+}
+
+TEST_F(ConferenceListTest, MarkersFromSlots) {
+  for (int n = 1; n <= 4; ++n) {
+    Conference(n, "Conf " + std::to_string(n));
+    Messages(n, 2);
+  }
+  Open();
+  // Slot 3 visited, slot 4 visited and all read, slot 5 all read only,
+  // slot 6 read bits only.
+  SetBit(session.readFlags[3], kVisitedBit, 1);
+  SetBit(session.readFlags[4], kVisitedBit, 1);
+  SetBit(session.readFlags[4], kAllReadBit, 1);
+  SetBit(session.readFlags[5], kAllReadBit, 1);
+  SetBit(session.readFlags[6], 1, 1);
+  tc.term.Key("\x1b");
+  Run();
+  const unsigned char expected[] = {0xF9, 0xFE, 0xFE, ' '};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(Shown().At(4 + k, 7).ch, expected[k]) << "entry " << k + 1;
+}
+
+// ---------------------------------------------------------------- list files
+
+TEST_F(ConferenceListTest, FirstBuildSortsBySubjectAndWritesListFiles) {
+  Conference(7, "Seven");
+  const char* subjects[] = {"Zebra", "RE: apple", "Apple", "(R)Apple"};
+  const char* numbers[] = {"10", "11", "12", "9"};
+  for (int k = 0; k < 4; ++k) {
+    packet::MessageSpec m;
+    m.conference = 7;
+    m.subject = subjects[k];
+    m.number = numbers[k];
+    m.from = k == 0 ? "  bad guy " : "ANN";
+    m.status = k == 1 ? '*' : ' ';
+    Message(m);
+  }
+  Open();
+  twitList = {"BAD GUY"};
+  tc.term.Key("\x1b");
+  Run();
+
+  // Apple 9, RE: apple 11, Apple 12, Zebra 10; blocks 2..5 in packet order.
+  IndexFile index(WorkPath() / "007.ndx");
+  ASSERT_EQ(index.EntryCount(), 4);
+  std::vector<int> blocks;
+  for (int k = 1; k <= 4; ++k) blocks.push_back(index.BlockNumber(k));
+  EXPECT_EQ(blocks, (std::vector<int>{5, 3, 4, 2}));
+
+  MessageFile messages(WorkPath() / "messages.dat");
+  std::string expected;
+  for (int block : blocks) {
+    const MessageHeader h = *messages.ReadHeader(block);
+    std::string line = " ";
+    line += h.status == '*' ? static_cast<char>(0x9E) : ' ';
+    line += h.from.starts_with("  bad") ? static_cast<char>(0xEA) : ' ';
+    line += " " + h.messageNumber + h.from.substr(0, 20) + h.to.substr(0, 20) + h.subject.substr(0, 20) + "\r\n";
+    expected += line;
+  }
+  EXPECT_EQ(ReadWork("007.lst"), expected);
+  EXPECT_EQ(ReadWork("007.lst").size(), 4u * 73u);
+}
+
+TEST_F(ConferenceListTest, MessageSortOffKeepsTheIndex) {
+  Conference(7, "Seven");
+  for (const char* s : {"Zebra", "Apple"}) {
+    packet::MessageSpec m;
+    m.conference = 7;
+    m.subject = s;
+    Message(m);
+  }
+  settings.messageSort = "NONE";
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+  IndexFile index(WorkPath() / "007.ndx");
+  EXPECT_EQ(index.BlockNumber(1), 2);
+  EXPECT_EQ(index.BlockNumber(2), 3);
+}
+
+TEST_F(ConferenceListTest, ReplyListRebuiltEveryBuildOthersOnlyOnTheFirst) {
+  Conference(1, "Main");
+  Messages(1, 2, true);
+  Open();
+  StoreReply(1, "First");
+  tc.term.Key("\x1b");
+  Run();
+  ASSERT_TRUE(WorkExists("reply.lst"));
+  ASSERT_TRUE(WorkExists("personal.lst"));
+  ASSERT_TRUE(WorkExists("001.lst"));
+  EXPECT_EQ(ReadWork("reply.lst").size(), 73u);
+  std::filesystem::remove(WorkPath() / "personal.lst");
+  std::filesystem::remove(WorkPath() / "001.lst");
+
+  StoreReply(1, "Second");  // marks the list for a rebuild
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ReadWork("reply.lst").size(), 2u * 73u);
+  EXPECT_EQ(ReadWork("reply.lst").substr(73 + 4, 7), "1      ");
+  EXPECT_FALSE(WorkExists("personal.lst"));
+  EXPECT_FALSE(WorkExists("001.lst"));
+  EXPECT_EQ(ShownText(4, 3, 25), "     Replies         (2) ");
+}
+
+// ---------------------------------------------------------------- advancing
+
+struct AdvanceCase {
+  std::vector<std::int64_t> counts;
+  int pseudoCount;
+  int from;
+  int expected;
+};
+
+class NextListPositionTest : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(NextListPositionTest, SkipsEntriesWithoutMessages) {
+  const AdvanceCase& c = GetParam();
+  PacketSession packet;
+  packet.listEntries.assign(c.counts.size(), std::string(25, ' '));
+  packet.listCounts = c.counts;
+  packet.pseudoCount = c.pseudoCount;
+  EXPECT_EQ(NextListPosition(packet, c.from), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NextListPositionTest,
+    ::testing::Values(AdvanceCase{{0, 3, 0, 5}, 0, 0, 2},    // after opening: first with messages
+                      AdvanceCase{{0, 3, 0, 5}, 0, 2, 4},    // skips the empty one
+                      AdvanceCase{{0, 3, 0, 5}, 0, 4, 2},    // wraps
+                      AdvanceCase{{0, 0, 0}, 1, 2, 1},       // a pseudo-conference is never skipped
+                      AdvanceCase{{0, 0, 0}, 0, 2, 2},       // none qualifies: one round, then stays
+                      AdvanceCase{{0, 0, 0}, 0, 0, 1},       // none qualifies from the start
+                      AdvanceCase{{}, 0, 0, 0},              // no entries
+                      AdvanceCase{{4, 0, 0}, 0, 9, 1}));     // a stale position past the end
+
+TEST_F(ConferenceListTest, TabAndPageDownAdvanceWithWrap) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Conference(3, "Three");
+  Messages(1, 1);
+  Messages(3, 1);
+  Open();
+  tc.term.Key("\t").Key("\t").Scan(81).Key("\x1b");
+  Run();
+  EXPECT_EQ(session.listPosition, 3);  // 1 -> 3 -> 1 -> 3
+  EXPECT_EQ(ShownAttr(6, 3), kFrameAttr);
+}
+
+TEST_F(ConferenceListTest, ReturningFromAConferenceHighlightsTheNextWithMessages) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Conference(3, "Three");
+  Messages(1, 1);
+  Messages(3, 1);
+  Open();
+  tc.term.Key("\t").Key("\r").Key("\x1b");  // open 3; back at 1 after the wrap
+  Run();
+  EXPECT_EQ(session.bookmark.listPosition, 3);
+  EXPECT_EQ(session.listPosition, 1);
+  EXPECT_EQ(ShownAttr(4, 3), kFrameAttr);
+}
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(ConferenceListTest, EnterOpensTheHighlightedEntry) {
+  Conference(1, "One");
+  Conference(6, "Six");
+  Messages(6, 2);
+  Open();
+  StoreReply(6, "Mine");
+  tc.term.Key(" ");
+  tc.term.Key("\x1b");
+  Run();
+  // Space on Replies (entry 1).
+  EXPECT_EQ(session.conferenceIndexName, "reply.ndx");
+  EXPECT_EQ(session.messageFileName, "TESTBBS.msg");
+  EXPECT_EQ(session.currentSlot, kRepliesSlot);
+  EXPECT_TRUE(session.skipReadOnEntry);
+}
+
+TEST_F(ConferenceListTest, OpeningAConferenceHandsOverItsIndexAndSlot) {
+  Conference(1, "One");
+  Conference(6, "Six");
+  Messages(1, 1);
+  Messages(6, 2);
+  Open();
+  tc.term.Scan(80).Key("\r").Key("\x1b");
+  Run();
+  EXPECT_EQ(session.conferenceIndexName, "006.ndx");
+  EXPECT_EQ(session.messageFileName, "messages.dat");
+  EXPECT_EQ(session.currentSlot, 4);
+  EXPECT_EQ(session.currentConferenceName.substr(0, 3), "Six");
+  EXPECT_EQ(session.bookmark.listPosition, 2);
+}
+
+TEST_F(ConferenceListTest, AConferenceNamedRepliesIsStillAConference) {
+  Conference(3, "Replies");
+  Messages(3, 1);
+  Open();
+  tc.term.Key("\r").Key("\x1b");
+  Run();
+  EXPECT_EQ(session.conferenceIndexName, "003.ndx");
+  EXPECT_EQ(session.currentSlot, 3);
+}
+
+TEST_F(ConferenceListTest, OpeningAConferenceWithoutIndexDoesNothing) {
+  Conference(1, "One");
+  Open();
+  tc.term.Key("\r").Key("\x1b");
+  Run();
+  EXPECT_EQ(session.conferenceIndexName, "");
+  EXPECT_EQ(session.currentSlot, 0);
+}
+
+TEST_F(ConferenceListTest, PendingResumeOpensAtOnce) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Conference(3, "Three");
+  for (int n = 1; n <= 3; ++n) Messages(n, 2);
+  Open();
+  session.pendingResume = {3, 17};
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(session.bookmark.listPosition, 3);
+  EXPECT_EQ(session.conferenceIndexName, "003.ndx");
+  EXPECT_EQ(session.currentSlot, 5);
+  EXPECT_EQ(session.pendingResume.listPosition, 0);
+  EXPECT_EQ(session.pendingResume.messagePosition, 17);  // for the reader
+  EXPECT_EQ(session.listPosition, 1);  // advanced past 3 on the return
+}
+
+// ---------------------------------------------------------------- mouse
+
+TEST_F(ConferenceListTest, MouseActions) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Conference(3, "Three");
+  for (int n = 1; n <= 3; ++n) Messages(n, 1);
+  Open();
+  // A click beside the list advances; one on row 25 opens; a double click
+  // on entry 3 opens it.
+  tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Click(6, 5).Click(6, 5, 1, 0.1).Wait(1).Click(10, 60, 2);
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_EQ(session.bookmark.listPosition, 3);
+  EXPECT_EQ(session.conferenceIndexName, "003.ndx");
+}
+
+TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Messages(1, 1);
+  Messages(2, 1);
+  Open();
+  tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b");
+  Run();
+  EXPECT_EQ(session.bookmark.listPosition, 2);
+  EXPECT_EQ(session.listPosition, 1);
+}
+
+// ---------------------------------------------------------------- requests
+
+MessageHeader StoredHeader(const std::filesystem::path& repFile, int block) {
+  MessageFile rep(repFile);
+  return *rep.ReadHeader(block);
+}
+
+TEST_F(ConferenceListTest, AddRequestStoresAHeaderOnlyMessage) {
+  Conference(1, "One");
+  Conference(12, "Twelve");
+  Messages(1, 1);
+  Open();
+  tc.term.Scan(80).Key("a").Key("\r").Key("\x1b");
+  Run();
+  ASSERT_TRUE(WorkExists("TESTBBS.msg"));
+  EXPECT_EQ(ReadWork("TESTBBS.msg").size(), 2u * 128u);
+  const MessageHeader h = StoredHeader(WorkPath() / "TESTBBS.msg", 2);
+  EXPECT_EQ(h.status, '+');
+  EXPECT_EQ(h.messageNumber, "12     ");
+  EXPECT_EQ(h.to, PadField("TESTDOOR", 25));
+  EXPECT_EQ(h.from, PadField("JOHN DOE", 25));
+  EXPECT_EQ(h.subject, PadField("ADD", 25));
+  EXPECT_EQ(h.referenceNumber, std::string(8, ' '));
+  EXPECT_EQ(h.blockCount, "1     ");
+  EXPECT_EQ(h.conferenceNumber, 12);
+  EXPECT_EQ(session.replies.replyCount, 1);
+  EXPECT_EQ(session.currentConferenceName.substr(0, 6), "Twelve");
+  // The list was built again: Replies now leads it.
+  EXPECT_EQ(ShownText(4, 3, 25), "     Replies         (1) ");
+}
+
+TEST_F(ConferenceListTest, DropRequestAsksWithYesAsDefault) {
+  Conference(1, "One");
+  Messages(1, 1);
+  Open();
+  tc.term.Key("D").Key("\x1b").Key("\x1b");  // Esc as the answer: nothing stored
+  Run();
+  EXPECT_FALSE(WorkExists("TESTBBS.msg"));
+
+  tc.term.Key("d").Key("y").Key("\x1b");
+  Run();
+  const MessageHeader h = StoredHeader(WorkPath() / "TESTBBS.msg", 2);
+  EXPECT_EQ(h.subject, PadField("DROP", 25));
+  EXPECT_EQ(h.conferenceNumber, 1);
+}
+
+TEST_F(ConferenceListTest, QuestionBoxShowsTheDefault) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Messages(1, 1);
+  Open();
+  tc.term.Scan(80).Key("a").Wait(1).Key("n").Key("\x1b");
+  Run();
+  EXPECT_FALSE(WorkExists("TESTBBS.msg"));
+  const Screen* asked = ShownWith("Add this conference?", 13);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->Text(13, 51, 1), "Y");
+  EXPECT_EQ(asked->At(13, 51).attr, popupColours.text);
+}
+
+TEST_F(ConferenceListTest, RefusedRequestsPlayTheTune) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Messages(1, 1);
+  packet::MessageSpec mine;
+  mine.conference = 1;
+  mine.subject = "Hi";
+  mine.personal = true;
+  Message(mine);
+  Open();
+  // Personal (entry 1): Add, Drop and then entry 2 (conference 1, present): Add.
+  tc.term.Key("a").Key("d").Scan(80).Key("A").Key("\x1b");
+  Run();
+  EXPECT_EQ(tc.term.bells, 3);
+  EXPECT_FALSE(WorkExists("TESTBBS.msg"));
+}
+
+// ---------------------------------------------------------------- reset
+
+TEST_F(ConferenceListTest, ResetClearsTheSlotAndOpensTheConference) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Messages(1, 3);
+  Messages(2, 3);
+  Open();
+  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) SetBit(session.readFlags[4], bit, 1);
+  SetBit(session.readFlags[3], kVisitedBit, 1);
+  tc.term.Scan(80).Key("r").Key("\x1b");
+  const std::int64_t before = tc.clock.Ticks();
+  Run();
+  EXPECT_GE(tc.clock.Ticks() - before, 18);
+  EXPECT_EQ(session.readFlags[4], std::string(125, '\0'));
+  EXPECT_EQ(TestBit(session.readFlags[3], kVisitedBit), -1);  // the other slot kept
+  EXPECT_EQ(session.listEntries[1][kMarkerIndex], ' ');
+  EXPECT_EQ(session.conferenceIndexName, "002.ndx");
+  EXPECT_EQ(session.currentSlot, 4);
+  EXPECT_EQ(session.bookmark.listPosition, 2);
+}
+
+TEST_F(ConferenceListTest, ResetOnAConferenceWithoutIndexIsRefused) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Messages(1, 1);
+  Open();
+  tc.term.Scan(80).Key("R").Key("\x1b");
+  Run();
+  EXPECT_EQ(tc.term.bells, 1);
+  EXPECT_EQ(session.conferenceIndexName, "");
+}
+
+// ---------------------------------------------------------------- leaving
+
+class LeavingKeys : public ConferenceListTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeavingKeys, ShowCompressingAndReturnToThePacketList) {
+  Conference(1, "One");
+  Messages(1, 1);
+  Open();
+  const std::string key = GetParam();
+  if (key == "right")
+    tc.term.Click(20, 60, 2);
+  else
+    tc.term.Key(key);
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_EQ(tc.Text(25, 1, 21), " Compressing....     ");
+  for (int col = 1; col <= 21; ++col) EXPECT_EQ(tc.Attr(25, col), 159);
+  EXPECT_FALSE(tc.con.StatusClockRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingKeys, ::testing::Values("\x1b", "q", "Q", "right"));
+
+TEST_F(ConferenceListTest, OtherKeysDrawTheFrameAgainWithoutTheBackground) {
+  Conference(1, "One");
+  Messages(1, 1);
+  Open();
+  tc.term.Key("x").Key("\x1b");
+  Run();
+  EXPECT_EQ(Shown().At(3, 2).ch, 218);
+  EXPECT_EQ(ShownText(4, 3, 25), " 1   One             (1) ");
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -11,6 +11,7 @@
 #include "console/dos_files.h"
 #include "console/run_command.h"
 #include "qwk/twit_list.h"
+#include "reader/packet_session.h"
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
 #include "ui/window_manager.h"
@@ -68,6 +69,12 @@ struct App {
   WindowManager windows;
   MsgBoxState msgBox;
   ProgramState state;
+  // The open packet, from the first step of its opening to the end of its
+  // closing; empty while the packet list shows. The error trap reads it.
+  std::optional<PacketSession> packet;
+  // Set once the opening has loaded the read state and the replies: only
+  // from then on does the error trap save them into the packets.
+  bool packetLoaded = false;
 };
 
 // The command line as the program takes it: leading blanks removed and the

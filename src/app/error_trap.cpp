@@ -2,9 +2,60 @@
 
 #include <string>
 
+#include "app/close_packet.h"
+#include "app/work_directory.h"
+#include "qwk/reply_index.h"
+#include "qwk/safe_name.h"
 #include "ui/msg_box.h"
 
 namespace tw {
+
+namespace {
+
+constexpr std::string_view kWorkDriveText =
+    "Your work drive doesn't exist! Press any key to continue then press Alt-C to change your work "
+    "drive.";
+constexpr std::string_view kDamagedText =
+    "There was a problem with this packet. It appears to be corrupted. Press any key to continue "
+    "with another packet.";
+
+// The second box of a recoverable error, shown below the first one, until a
+// key is pressed.
+void ExplainAndWait(App& app, std::string_view text) {
+  constexpr int kWidth = 37;
+  MsgBoxState box;
+  MsgBox(app.con, box, text, kWidth, app.state.popupColours);
+  app.con.WaitKey();
+  MsgBox(app.con, box, "", kWidth, app.state.popupColours);
+}
+
+}  // namespace
+
+void SaveAfterError(App& app) {
+  PacketSession& packet = *app.packet;
+  DosFiles& files = app.files;
+  // Each step stands alone: a failure in one must not keep the next from
+  // saving what it can.
+  try {
+    SaveBookmarkIntoPacket(app, std::nullopt);
+  } catch (const ProgramError&) {
+  }
+  bool repliesSafe = true;
+  try {
+    std::string messageName = BbsFileName(packet.control.bbsId, ".msg");
+    if (!messageName.empty() && files.FileExists(packet.workDirectory + messageName))
+      repliesSafe = PackReplies(app, false).ok;
+  } catch (const ProgramError&) {
+    repliesSafe = false;
+  }
+  files.SetDosError(0);
+  if (!repliesSafe) return;
+  try {
+    RemoveWorkDirectory(files, packet.workDirectory);
+  } catch (const ProgramError&) {
+  }
+  files.SetDosError(0);
+}
 
 Next ErrorTrap(App& app, const ProgramError& error) {
   Console& con = app.con;
@@ -16,8 +67,40 @@ Next ErrorTrap(App& app, const ProgramError& error) {
   MsgBox(con, app.msgBox, "Oh no, looks like an error:" + text, 31 + static_cast<int>(errorText.size()),
          app.state.popupColours);
   con.Locate(20, 1);
-  con.WaitKey();
+
+  const int phase = app.packet ? app.packet->openPhase : 0;
+  const bool workDriveMissing = phase == 1 && error.number == 76;
+  const bool damagedPacket = phase == 3 && error.number == 53;
+  if (workDriveMissing || damagedPacket) {
+    if (workDriveMissing) {
+      app.files.ChangeDrive(std::string(1, app.packet->savedDrive));
+      app.files.ChangeDir(app.packet->savedDirectory);
+      app.files.SetDosError(0);
+    }
+    ExplainAndWait(app, workDriveMissing ? kWorkDriveText : kDamagedText);
+    app.packet.reset();
+    app.packetLoaded = false;
+    return Next::Restart;
+  }
+
+  // Saving goes only as far as the opening got: before the read state and
+  // the replies were loaded there is nothing of the user's to save, and
+  // writing an empty bookmark would wipe the one in the packet.
+  if (app.packet && app.packetLoaded) {
+    SaveAfterError(app);
+  } else if (app.packet && !app.packet->workDirectory.empty()) {
+    try {
+      RemoveWorkDirectory(app.files, app.packet->workDirectory);
+    } catch (const ProgramError&) {
+    }
+    app.files.SetDosError(0);
+  }
+  app.packet.reset();
+  app.packetLoaded = false;
   con.StatusClock(25, 69, 0, 0);
+  // The box must stay readable: on a real terminal the screen goes away when
+  // the program ends.
+  con.WaitKey();
   return Next::End;
 }
 

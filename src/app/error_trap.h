@@ -6,10 +6,19 @@
 
 namespace tw {
 
-// Shows "Oh no, looks like an error:" with the number and its text, waits
-// for a key and ends the program. The recovery cases of an open packet
-// (work drive, damaged packet, saving the read state and replies) belong
-// here too and are being built with the opening and closing of packets.
+// Shows "Oh no, looks like an error:" with the number and its text. Two
+// errors of the opening restart the program after a message of their own: a
+// missing work drive (76 while the work directory is prepared) and a damaged
+// packet (53 while control.dat is read). Any other error with a packet open
+// saves its read flags and replies as far as it can, removes the work
+// directory and ends the program; with no packet open it only ends, adding
+// nothing to any packet.
 Next ErrorTrap(App& app, const ProgramError& error);
+
+// The fatal case's saving: the read flags into the QWK packet, the replies
+// into the REP packet, then the work directory removed, each step going on
+// when one before it fails. The work directory stays when the replies could
+// not be packed.
+void SaveAfterError(App& app);
 
 }  // namespace tw

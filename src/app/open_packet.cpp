@@ -1,12 +1,302 @@
 #include "app/open_packet.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "app/archiver.h"
+#include "app/close_packet.h"
+#include "app/packet_list.h"
+#include "app/work_directory.h"
+#include "console/dos_error.h"
+#include "qwk/safe_name.h"
+#include "reader/conference_list.h"
+#include "ui/edit_field.h"
+#include "ui/fast_file.h"
+
 namespace tw {
 
-Next OpenPacket(App& app, std::string_view /*packetFileName*/, std::string_view /*packetItem*/) {
-  // Every showing of the packet list moves the highlight one item on; take
-  // that back so the packet stays highlighted.
-  --app.state.listSelection;
+namespace {
+
+constexpr int kAttachEntries = 51;  // entries 0 to 50 at least
+
+// A numeric text field: leading blanks skipped, an optional sign, the digits
+// up to the first other character; 0 without digits.
+int NumberField(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    if (value < 1000000000) value = value * 10 + (text[i] - '0');
+  return static_cast<int>(negative ? -value : value);
+}
+
+std::string TrimBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The comma-separated fields of a line.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = line.find(',', start);
+    fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos
+                                                                        : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return fields;
+}
+
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
+  FastFile ff;
+  int count = FastFileLoad(files, ff, name);
+  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
+  std::vector<std::string> lines(static_cast<std::size_t>(std::max(count, 0)));
+  FastFileGet(files, ff, lines);
+  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
+  return lines;
+}
+
+void WaitForButtonsUp(Console& con) {
+  int row = 0, col = 0, buttons = 0;
+  do con.MouseState(row, col, buttons);
+  while (buttons != 0);
+}
+
+// Step 9: the REP packet already waiting for this board. Returns true when it
+// is to be unpacked, false when the user had the older one deleted.
+bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packetItem) {
+  Console& con = app.con;
+  std::int32_t qwkAge = TimeKey(packetItem);
+  std::vector<std::string> listing{repPath, std::string(37, ' ')};
+  app.files.ListFiles(listing);
+  std::int32_t repAge = TimeKey(listing.size() > 1 ? listing[1] : std::string(37, ' '));
+  if (repAge >= qwkAge) return true;
+
+  WaitForButtonsUp(con);
+  con.ClearScreen();
+  con.Locate(12, 1, false);
+  con.MouseShow();
+  con.Delay(5);
+  con.PlayTune(6);
+  constexpr int kWidth = 56;
+  MsgBox(con, app.msgBox,
+         "The .REP packet associated with this .QWK packet is older than the .QWK packet, delete the "
+         ".REP packet?",
+         kWidth, app.state.popupColours);
+  std::string answer = "N";
+  int used = 0, exitCode = 0, row = 14, col = 66, cursorCol = 66;
+  int attr = app.state.popupColours.text;
+  EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
+  con.MouseHide();
+  bool yes = exitCode == 'Y' || (exitCode == kClickLeft && col < 41);
+  if (yes) app.files.DeleteFile(repPath);
+  MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
+  return !yes;
+}
+
+// Step 13: the packet list as a background and the notice over it.
+void DrawNotice(App& app) {
+  Console& con = app.con;
+  bool allFiles = app.files.FileExists("allfiles") != 0;
+  app.files.SetDosError(0);
+  DrawPacketListScreen(app, app.state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
+  con.DrawFrame(8, 7, 11, 43, 1, 0x3F);
+  con.PrintAt(std::string(35, ' '), 9, 8, 0x31);
+  con.PrintAt(std::string(35, ' '), 10, 8, 0x31);
+  con.PaintRect(12, 9, 12, 45, 0x08);
+  con.PaintRect(9, 44, 11, 45, 0x08);
+  con.PrintAt("Let's read in the indexes and", 9, 11, 0x31);
+  con.PrintAt(" then get on with it... eh?  ", 10, 11, 0x31);
+}
+
+}  // namespace
+
+void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
+                    std::vector<std::string>& names) {
+  std::size_t size = std::max<std::size_t>(kAttachEntries, lines.size() + 1);
+  storedNames.assign(size, {});
+  names.assign(size, {});
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string_view> fields = Fields(lines[i]);
+    std::string stored = SafeBareName(TrimBlanks(fields[0]));
+    if (stored.empty()) continue;
+    storedNames[i + 1] = stored;
+    names[i + 1] = fields.size() > 1 ? SafeBareName(TrimBlanks(fields[1])) : std::string();
+  }
+}
+
+AttachedFileRecord ParseAttachedLine(std::string_view line) {
+  std::vector<std::string_view> fields = Fields(line);
+  AttachedFileRecord record;
+  record.first = NumberField(fields[0]);
+  if (fields.size() > 1) record.second = NumberField(fields[1]);
+  if (fields.size() > 2) record.storedName = SafeBareName(TrimBlanks(fields[2]));
+  if (fields.size() > 3) record.extractName = SafeBareName(TrimBlanks(fields[3]));
+  return record;
+}
+
+void SortConferenceTable(ConferenceTable& table) {
+  std::vector<int>& numbers = table.conferenceNumbers;
+  std::vector<std::string>& names = table.conferenceNames;
+  names.resize(numbers.size());
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+      if (numbers[i] > numbers[i + 1]) {
+        std::swap(numbers[i], numbers[i + 1]);
+        std::swap(names[i], names[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+void PreparePacket(App& app, std::string_view packetFileName, std::string_view packetItem) {
+  Console& con = app.con;
+  DosFiles& files = app.files;
+  const Settings& settings = app.state.settings;
+  app.packetLoaded = false;
+  app.packet.emplace();
+  PacketSession& packet = *app.packet;
+  packet.packetFileName = std::string(packetFileName);
+  packet.packetItem = std::string(packetItem);
+
+  // 1-6: the work directory, emptied or created, with the home directory
+  // current again afterwards.
+  con.SetColor(7, 0);
+  con.ClearScreen();
+  packet.openPhase = 1;
+  con.StatusClock(25, 69, 0, 0);
+  packet.savedDrive = static_cast<char>(files.CurrentDrive());
+  packet.savedDirectory = files.CurrentDir("");
+  files.ChangeDrive(settings.workDrive);
+  files.ChangeDir("\\");
+  packet.workDirectory = WorkDirectoryOf(settings.workDrive);
+  const std::string& work = packet.workDirectory;
+  std::string workName = work.substr(0, work.size() - 1);
+  if (files.CountDirs(workName) > 0) {
+    EmptyDirectory(files, work);
+  } else {
+    files.MakeDir(workName);
+    if (files.DosError() != 0) RaiseError(files.DosError(), workName);
+  }
+  files.ChangeDrive(std::string(1, packet.savedDrive));
+  files.ChangeDir(packet.savedDirectory);
+  files.SetDosError(0);
+  con.ClearScreen();
+
+  // 7: the QWK packet. The built-in engine says when it could not unpack the
+  // packet; that is a damaged packet as much as a missing control.dat.
+  packet.openPhase = 2;
+  con.MouseHide();
+  ArchiverResult unpacked =
+      Unarchive(files, app.commands, settings.unarchive, settings.qwkDir + packet.packetFileName, work);
+  con.MouseShow();
+  packet.openPhase = 0;
+
+  // 8: DOOR.ID and control.dat. A board identifier that leaves no usable file
+  // name could not name its REP packet: the packet is as good as damaged.
+  packet.controlName = ReadDoorId(files, work);
+  packet.openPhase = 3;
+  if (!unpacked) RaiseError(53, unpacked.error);
+  packet.control = ReadControlFile(files, work);
+  if (BbsFileName(packet.control.bbsId, ".rep").empty()) RaiseError(53, "no usable board identifier");
+  packet.openPhase = 0;
+
+  // 9: a REP packet of this board waiting in the reply directory.
+  std::string repPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".rep");
+  if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
+    con.ClearScreen();
+    packet.openPhase = 2;
+    con.MouseHide();
+    ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, work);
+    con.MouseShow();
+    // Replies that could not be unpacked must not be replaced by a new REP
+    // packet made without them: stop here as with a damaged packet.
+    packet.openPhase = 3;
+    if (!repUnpacked) RaiseError(53, repUnpacked.error);
+    packet.openPhase = 0;
+  }
+  files.SetDosError(0);
+
+  // 10-12: the attachment tables.
+  packet.attachPath.assign(kAttachEntries, {});
+  packet.attachStoredName.assign(kAttachEntries, {});
+  packet.attachName.assign(kAttachEntries, {});
+  if (files.FileExists(work + "attxref.dat")) {
+    LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.attachStoredName, packet.attachName);
+    packet.attachPath.resize(packet.attachStoredName.size());
+  }
+  packet.attachedFiles.clear();
+  if (files.FileExists(work + "attached.lst")) {
+    for (const std::string& line : LoadLines(files, work + "attached.lst"))
+      packet.attachedFiles.push_back(ParseAttachedLine(line));
+  }
+  files.SetDosError(0);
+
+  // 13: the notice while the indexes are read.
+  DrawNotice(app);
+
+  // 14: one read-flag slot per index file, plus Replies and Personal.
+  int indexCount = std::max(files.CountFiles(work + "*.ndx"), 0);
+  files.SetDosError(0);
+  const std::size_t slots = static_cast<std::size_t>(indexCount) + 3;
+  packet.readFlags.assign(slots, std::string(kReadFlagsBytes, '\0'));
+  packet.readFlags[0].clear();
+  packet.slotConference.assign(slots, 0);
+
+  // 15-16: the replies that came with the REP packet, a fresh list.
+  packet.firstBuild = true;
+  packet.replies.workDirectory = work;
+  packet.replies.bbsId = packet.control.bbsId;
+  packet.replies.userName = packet.control.UserName();
+  packet.replies.replyCount = 0;
+  RebuildReplyIndex(files, packet.replies);
+  packet.messagePosition = 1;
+  packet.listNeedsRebuild = true;
+  packet.byteConferenceMode = false;
+  packet.listPosition = 0;
+  packet.firstShown = 1;
+  packet.currentSlot = 0;
+
+  // 17-18: conferences by number, then the bookmark.
+  SortConferenceTable(packet.control.conferenceTable);
+  packet.pendingResume = BookmarkRecord{};
+  if (files.FileExists(work + "tw.bmk")) packet.pendingResume = ReadBookmark(files, work, packet.readFlags);
+  // Leaving without opening a conference keeps the place of the last visit.
+  packet.bookmark = packet.pendingResume;
+  files.SetDosError(0);
+  app.packetLoaded = true;
+}
+
+ReaderContext MakeReaderContext(App& app) {
+  return ReaderContext{app.con,      app.files,        app.commands,
+                       app.windows,  app.msgBox,       app.state.settings,
+                       app.state.popupColours, app.state.twitList, *app.packet};
+}
+
+Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,
+                const PacketScreen& packetScreen) {
+  PreparePacket(app, packetFileName, packetItem);
+  ReaderContext ctx = MakeReaderContext(app);
+  if (packetScreen(ctx) == PacketExit::EndProgram) {
+    CloseAndExit(app);
+    return Next::End;
+  }
+  ClosePacket(app);
   return Next::PacketList;
+}
+
+Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem) {
+  return OpenPacket(app, packetFileName, packetItem, ShowConferenceList);
 }
 
 }  // namespace tw

@@ -1,19 +1,49 @@
 #pragma once
-// Opening the chosen packet: the hand-off from the packet list.
+// Opening the chosen packet: the hand-off from the packet list. The opening
+// fills app.packet, runs the conference list over it and closes the packet
+// when the user leaves.
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "reader/reader_context.h"
 
 namespace tw {
 
+// The screen that runs an open packet: the conference list.
+using PacketScreen = std::function<PacketExit(ReaderContext&)>;
+
 // Opens packetFileName (a file of QWKDIR, as listed) whose listing line in
-// the packet list is packetItem, and returns what comes next once the user
-// has left the packet.
-//
-// The opening itself (work directory, unarchiver, control files, the
-// waiting REP packet, the conference list and the closing) is being built;
-// until it is, this returns straight to the packet list with the same
-// packet highlighted.
+// the packet list is packetItem, runs the conference list, and closes the
+// packet when the user leaves it. Returns Next::PacketList after leaving the
+// conference list and Next::End after the reader's eXit command. Failures
+// are raised to the error trap, which reads app.packet->openPhase.
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem);
+// The same with the screen that runs the open packet given.
+Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,
+                const PacketScreen& packetScreen);
+
+// The opening's steps up to the conference list: afterwards app.packet holds
+// the open packet and its files are in the work directory.
+void PreparePacket(App& app, std::string_view packetFileName, std::string_view packetItem);
+
+// The view of the App that the screens of an open packet get.
+ReaderContext MakeReaderContext(App& app);
+
+// "attxref.dat" lines: entry i (from 1) of storedNames and names belongs to
+// reply i; both are reduced to safe bare names, and a line whose stored name
+// leaves nothing usable gives empty entries. The tables have at least the
+// entries 0 to 50.
+void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
+                    std::vector<std::string>& names);
+// One "attached.lst" line: two numbers and two names, each name reduced to a
+// safe bare name.
+AttachedFileRecord ParseAttachedLine(std::string_view line);
+
+// The conference table sorted by number: passes exchanging neighbours until
+// one exchanges nothing, so equal numbers keep their file order.
+void SortConferenceTable(ConferenceTable& table);
 
 }  // namespace tw

@@ -1,0 +1,89 @@
+#include "app/archiver.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "console/command_runner.h"
+#include "qwk/archive_engine.h"
+
+namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameWordNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+ArchiverResult Failed(std::string error, bool builtIn) {
+  ArchiverResult result;
+  result.ok = false;
+  result.builtIn = builtIn;
+  result.error = std::move(error);
+  return result;
+}
+
+// The host path of a DOS name; the file services' DosError is left as it was,
+// since the archiver reports through its result.
+std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
+  int saved = files.DosError();
+  auto host = files.HostPath(dosName);
+  files.SetDosError(saved);
+  return host;
+}
+
+}  // namespace
+
+bool UsesBuiltInArchiver(std::string_view command, std::string_view programName) {
+  std::vector<std::string> words = SplitCommandWords(command);
+  return !words.empty() && SameWordNoCase(words[0], programName) && !FindProgram(words[0]);
+}
+
+ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,
+                         std::string_view archive, std::string_view directory) {
+  if (UsesBuiltInArchiver(command, "PKUNZIP")) {
+    auto archivePath = HostOf(files, archive);
+    auto target = HostOf(files, directory);
+    if (!archivePath || !target) return Failed("the names can not be resolved", true);
+    ArchiveResult unpacked = UnpackArchive(*archivePath, *target);
+    if (!unpacked) return Failed(unpacked.error, true);
+    ArchiverResult result;
+    result.builtIn = true;
+    return result;
+  }
+  CommandResult run = RunCommand(files, screen, CommandLine{std::string(command), {std::string(archive), std::string(directory)}, false});
+  if (!run.started) return Failed("the unarchiver could not be started", false);
+  return {};
+}
+
+ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_view command,
+                            std::string_view archive, std::string_view file) {
+  auto archivePath = HostOf(files, archive);
+  auto filePath = HostOf(files, file);
+  if (!archivePath || !filePath) return Failed("the names can not be resolved", false);
+  if (UsesBuiltInArchiver(command, "PKZIP")) {
+    ArchiveResult added = AddFileToZip(*archivePath, *filePath);
+    if (!added) return Failed(added.error, true);
+    ArchiverResult result;
+    result.builtIn = true;
+    return result;
+  }
+  CommandResult run = RunCommand(files, screen, CommandLine{std::string(command), {std::string(archive), std::string(file)}, true});
+  if (!run.started) return Failed("the archiver could not be started", false);
+  if (run.exitCode != 0) return Failed("the archiver ended with status " + std::to_string(run.exitCode), false);
+  std::error_code ec;
+  if (!fs::is_regular_file(*archivePath, ec))
+    return Failed("the archiver left no archive", false);
+  return {};
+}
+
+}  // namespace tw

@@ -1,0 +1,43 @@
+#pragma once
+// The unarchiver and the archiver: UNARCHIVE unpacks a packet into a
+// directory, ARCHIVE adds one file to an archive. The default commands name
+// PKUNZIP and PKZIP; when the command's first word is one of those (any case)
+// and no such program is on the PATH, the built-in archive engine does the
+// job. Any other command runs as an external program with the paths as
+// separate arguments, never through a shell.
+#include <string>
+#include <string_view>
+
+#include "console/dos_files.h"
+#include "console/run_command.h"
+
+namespace tw {
+
+struct ArchiverResult {
+  bool ok = true;
+  bool builtIn = false;  // the built-in engine did the job
+  std::string error;     // why it failed, for the user
+  explicit operator bool() const { return ok; }
+};
+
+// True when command's first word is programName (compared without regard to
+// case) and no program of that name can be found on the PATH.
+bool UsesBuiltInArchiver(std::string_view command, std::string_view programName);
+
+// Unpacks the archive (a DOS name) into directory (a DOS name ending in "\"),
+// replacing files of the same name. The command's output stays on the screen.
+// An external unarchiver fails only when it can not be started: its exit
+// status has no agreed meaning, and a packet it could not unpack shows itself
+// by a missing "control.dat".
+ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,
+                         std::string_view archive, std::string_view directory);
+
+// Adds file (a DOS name) to the archive (a DOS name), creating the archive
+// when absent and replacing an entry of the same bare name; the command's
+// output is discarded. Fails when the archive can not be written, the
+// external archiver can not be started or ends with a non-zero status, or the
+// archive is missing afterwards.
+ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_view command,
+                            std::string_view archive, std::string_view file);
+
+}  // namespace tw

@@ -1,0 +1,207 @@
+#include "app/close_packet.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "app/archiver.h"
+#include "app/work_directory.h"
+#include "console/strings.h"
+#include "qwk/reply_index.h"
+#include "qwk/safe_name.h"
+#include "ui/msg_box.h"
+
+namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAllReadBit = 999;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
+  auto host = files.HostPath(dosName);
+  files.SetDosError(0);
+  return host;
+}
+
+// "attxref.dat" for the replies 1 to ReplyCount, or nothing when no reply
+// has an attachment. Returns the stored names of the attached copies present
+// in the work directory, and false when the file could not be written.
+bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
+  PacketSession& packet = *app.packet;
+  const int replyCount = packet.replies.replyCount;
+  auto nameOf = [&](int k) -> std::string {
+    if (k >= static_cast<int>(packet.attachName.size()) || k >= static_cast<int>(packet.attachStoredName.size()))
+      return {};
+    if (packet.attachName[k].empty()) return {};
+    return SafeBareName(packet.attachStoredName[k]);
+  };
+  written = false;
+  bool any = false;
+  for (int k = 1; k <= replyCount; ++k) any = any || !nameOf(k).empty();
+  if (!any) return true;
+
+  std::string text;
+  for (int k = 1; k <= replyCount; ++k) {
+    std::string stored = nameOf(k);
+    if (!stored.empty()) {
+      text += stored + "," + Upper(packet.attachName[k]);
+      if (app.files.FileExists(packet.workDirectory + stored)) storedFiles.push_back(stored);
+    }
+    text += "\r\n";
+  }
+  app.files.SetDosError(0);
+  auto host = HostOf(app.files, packet.workDirectory + "attxref.dat");
+  if (!host) return false;
+  std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  written = static_cast<bool>(out);
+  return written;
+}
+
+// Copies the REP message file into the reply directory under a name nothing
+// has there yet; returns that DOS name, or empty when no copy could be made.
+std::string KeepReplyCopy(App& app, const std::string& messageName) {
+  PacketSession& packet = *app.packet;
+  const std::string& replyDir = app.state.settings.replyDir;
+  auto source = HostOf(app.files, packet.workDirectory + messageName);
+  if (!source) return {};
+  for (int n = 0; n < 100; ++n) {
+    std::string extension = n == 0 ? ".MSG" : (n < 10 ? ".M0" : ".M") + std::to_string(n);
+    std::string name = replyDir + BbsFileName(packet.control.bbsId, extension);
+    if (app.files.FileExists(name)) continue;
+    auto target = HostOf(app.files, name);
+    if (!target) return {};
+    std::error_code ec;
+    if (fs::copy_file(*source, *target, fs::copy_options::none, ec)) return name;
+    if (ec != std::errc::file_exists) return {};
+  }
+  return {};
+}
+
+std::string StampNumber(int n) { return " " + std::to_string(n); }
+
+}  // namespace
+
+bool SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
+  PacketSession& packet = *app.packet;
+  WriteBookmark(app.files, packet.workDirectory, packet.readFlags, record);
+  ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive,
+                                      app.state.settings.qwkDir + packet.packetFileName,
+                                      packet.workDirectory + "tw.bmk");
+  app.files.SetDosError(0);
+  return added.ok;
+}
+
+RepPackResult PackReplies(App& app, bool carryStamp) {
+  PacketSession& packet = *app.packet;
+  DosFiles& files = app.files;
+  const Settings& settings = app.state.settings;
+  const std::string messageName = RepMessageFileName(packet.replies);
+  RepPackResult result;
+  result.repPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".rep");
+  const std::string tempPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".$$$");
+
+  auto fail = [&](std::string error) {
+    files.DeleteFile(tempPath);
+    files.SetDosError(0);
+    result.ok = false;
+    result.error = std::move(error);
+    result.keptCopy = KeepReplyCopy(app, messageName);
+    return result;
+  };
+
+  files.DeleteFile(tempPath);  // a leftover of an interrupted run
+  files.SetDosError(0);
+  auto add = [&](const std::string& name) {
+    return AddToArchive(files, app.commands, settings.archive, tempPath, packet.workDirectory + name);
+  };
+  if (ArchiverResult r = add(messageName); !r) return fail(r.error);
+  std::vector<std::string> attached;
+  bool xrefWritten = false;
+  if (!WriteAttachXref(app, attached, xrefWritten)) return fail("attxref.dat could not be written");
+  for (const std::string& name : attached)
+    if (ArchiverResult r = add(name); !r) return fail(r.error);
+  if (xrefWritten)
+    if (ArchiverResult r = add("attxref.dat"); !r) return fail(r.error);
+
+  // The new packet is complete: it replaces the old one in one rename.
+  FileInfoRecord stamp;
+  bool stamped = false;
+  if (carryStamp && files.FileExists(result.repPath)) {
+    files.FileInfo(result.repPath, stamp);
+    stamped = files.DosError() == 0 && stamp.year != 0;
+  }
+  files.SetDosError(0);
+  auto from = HostOf(files, tempPath);
+  auto to = HostOf(files, result.repPath);
+  std::error_code ec;
+  if (!from || !to) return fail("the REP packet's name can not be resolved");
+  fs::rename(*from, *to, ec);
+  if (ec) return fail(ec.message());
+  if (stamped) {
+    files.SetFileDateTime(result.repPath, StampNumber(stamp.hour) + ":" + StampNumber(stamp.minute),
+                          StampNumber(stamp.month) + "-" + StampNumber(stamp.day) + "-" +
+                              StampNumber(stamp.year));
+    files.SetDosError(0);
+  }
+  return result;
+}
+
+void ClosePacket(App& app) {
+  PacketSession& packet = *app.packet;
+  DosFiles& files = app.files;
+  SaveBookmarkIntoPacket(app, packet.bookmark);
+
+  bool keepWork = false;
+  if (files.FileExists(packet.workDirectory + RepMessageFileName(packet.replies))) {
+    files.SetDosError(0);
+    RepPackResult packed = PackReplies(app, true);
+    if (!packed.ok) {
+      keepWork = true;
+      std::string text = "Your replies could not be packed into " + packed.repPath + "! ";
+      text += packed.keptCopy.empty()
+                  ? "They stay in " + packet.workDirectory + " until the next packet is opened."
+                  : "A copy of them is kept in " + packed.keptCopy + ".";
+      Console& con = app.con;
+      con.Locate(12, 1, false);
+      con.PlayTune(8);
+      constexpr int kWidth = 50;
+      MsgBox(con, app.msgBox, text, kWidth, app.state.popupColours);
+      con.WaitKey();
+      MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
+    }
+  }
+  files.SetDosError(0);
+  if (!keepWork) RemoveWorkDirectory(files, packet.workDirectory);
+  app.packet.reset();
+  app.packetLoaded = false;
+}
+
+void CloseAndExit(App& app) {
+  PacketSession& packet = *app.packet;
+  Console& con = app.con;
+  const int slot = packet.currentSlot;
+  if (slot >= 1 && slot < static_cast<int>(packet.readFlags.size())) {
+    std::string& flags = packet.readFlags[static_cast<std::size_t>(slot)];
+    flags.resize(kReadFlagsBytes, '\0');
+    SetBit(flags, kAllReadBit, 1);
+  }
+  con.StatusClock(25, 69, 0, 0);
+  con.PrintAt(" Compressing....  ", 25, 1, app.state.settings.attr.status + 128);
+  ClosePacket(app);
+  con.SetColor(7, 0);
+  con.ClearScreen();
+}
+
+}  // namespace tw

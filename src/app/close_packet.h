@@ -1,0 +1,46 @@
+#pragma once
+// Closing the open packet: the read state goes into the QWK packet as the
+// bookmark, the replies into the REP packet in the reply directory, and the
+// work directory is removed.
+//
+// The REP packet is never built in place. It is made under a temporary name
+// beside the old one and renamed over it only when every file went in, so a
+// failed pack leaves the old REP packet as it was, and the replies in the work
+// directory are then copied into the reply directory before anything is
+// removed: the only copy of the user's replies is never deleted.
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "qwk/bookmark.h"
+
+namespace tw {
+
+struct RepPackResult {
+  bool ok = true;
+  std::string repPath;    // REPLYDIR + the REP packet's name
+  std::string error;      // why packing failed
+  std::string keptCopy;   // where the REP message file was copied after a failure; empty when not
+};
+
+// Writes the read flags (and the record, when given) into "tw.bmk" in the
+// work directory and adds it to the QWK packet. False when the archiver
+// failed.
+bool SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record);
+
+// Builds the REP packet from the REP message file, "attxref.dat" and the
+// attached files, replacing the old one. carryStamp gives the new packet the
+// old one's date and time. On failure the old REP packet is untouched and the
+// REP message file is copied into the reply directory.
+RepPackResult PackReplies(App& app, bool carryStamp);
+
+// Leaving the conference list: bookmark, REP packet, work directory removed.
+// When the replies could not be packed the user is told and the work
+// directory stays. Drops app.packet.
+void ClosePacket(App& app);
+
+// The reader's eXit command: marks the current conference read, shows the
+// notice, closes the packet as ClosePacket does and clears the screen.
+void CloseAndExit(App& app);
+
+}  // namespace tw

@@ -1,0 +1,528 @@
+// Opening and closing a packet: the work directory, the waiting REP packet,
+// the tables the opening builds, the bookmark and REP packet the closing
+// writes, the error trap's cases, and packets whose text is hostile.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "app/archiver.h"
+#include "app/close_packet.h"
+#include "app/error_trap.h"
+#include "app/open_packet.h"
+#include "app/packet_list.h"
+#include "app/start_up.h"
+#include "app_fixture.h"
+#include "console/command_runner.h"
+#include "console/strings.h"
+#include "packet_builder.h"
+#include "qwk/archive_engine.h"
+#include "qwk/bookmark.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using packet::PacketDescription;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string ReadHost(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> EntryNames(const fs::path& archive) {
+  std::vector<std::string> names;
+  for (const ArchiveEntryInfo& e : ListArchive(archive).entries) names.push_back(e.name);
+  return names;
+}
+
+PacketDescription ThreeConferences(std::string bbsId = "TESTBBS") {
+  PacketDescription d;
+  d.bbsId = std::move(bbsId);
+  d.conferences = {{0, "Main"}, {3, "Coding"}, {5, "Trades"}};
+  for (int conference : {0, 3, 5}) {
+    packet::MessageSpec m;
+    m.conference = conference;
+    m.subject = "Hello " + std::to_string(conference);
+    m.hasText = true;
+    m.lines = {"Some text."};
+    d.messages.push_back(m);
+    d.items.push_back(static_cast<int>(d.messages.size()) - 1);
+  }
+  return d;
+}
+
+// The REP message file of one reply, as the builder writes it.
+std::string RepMessageBytes(const TempDir& dir, std::string_view bbsId, std::string_view subject) {
+  PacketDescription d;
+  d.kind = packet::PacketKind::kRep;
+  d.bbsId = std::string(bbsId);
+  packet::MessageSpec m;
+  m.subject = std::string(subject);
+  m.hasText = true;
+  m.lines = {"A reply."};
+  d.messages.push_back(m);
+  d.items.push_back(0);
+  fs::path out = dir.path() / "made" / std::string(subject);
+  EXPECT_TRUE(packet::WritePacketFiles(d, out));
+  return ReadHost(out / (std::string(bbsId) + ".msg"));
+}
+
+void Stamp(const fs::path& path, const std::string& when) {
+  std::tm tm{};
+  std::sscanf(when.c_str(), "%d-%d-%d %d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min);
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_isdst = -1;
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::mktime(&tm);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::string LocalStamp(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  std::tm tm{};
+  localtime_r(&info.st_mtime, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+  return text;
+}
+
+class OpenCloseTest : public AppTest {
+ protected:
+  fs::path Work() const { return dir.path() / "tw$$work"; }
+  fs::path Qwk(const std::string& name = "TEST.QWK") const { return dir.path() / "qwk" / name; }
+  fs::path Rep(const std::string& name = "TESTBBS.rep") const { return dir.path() / "rep" / name; }
+
+  void Start(std::string_view settings = kStandardSettings) {
+    Settings(settings);
+    DriveMap map;
+    map.Map('C', dir.path());
+    map.Map('Z', "/");
+    files = std::make_unique<DosFiles>(std::move(map), tc.clock);
+    app = std::make_unique<App>(tc.con, *files, commandScreen, StartOptions{{}, "C:\\HOME"});
+    ASSERT_EQ(StartUp(*app), Next::PacketList);
+  }
+
+  void MakePacket(const PacketDescription& d, const std::string& name = "TEST.QWK",
+                  const std::string& when = "2024-05-02 10:00") {
+    ASSERT_TRUE(packet::BuildPacket(d, Qwk(name)));
+    Stamp(Qwk(name), when);
+  }
+  void MakeRep(std::string_view bbsId, const std::string& when) {
+    std::string bytes = RepMessageBytes(dir, bbsId, "Old reply");
+    fs::path loose = dir.path() / "made" / (std::string(bbsId) + ".msg");
+    dir.Write("made/" + std::string(bbsId) + ".msg", bytes);
+    ASSERT_TRUE(AddFileToZip(Rep(std::string(bbsId) + ".rep"), loose));
+    Stamp(Rep(std::string(bbsId) + ".rep"), when);
+  }
+
+  // The packet's listing line as the packet list shows it.
+  std::string Item(const std::string& name) {
+    PacketListing listing = BuildPacketListing(*files, "C:\\QWK\\", "C:\\REP\\", "NAME");
+    for (const std::string& item : listing.items)
+      if (PacketItemName(item) == name) return item;
+    ADD_FAILURE() << name << " is not listed";
+    return {};
+  }
+
+  // Opens the packet, runs screen over it, and lets the error trap handle
+  // what is raised, as the main loop does.
+  Next Open(const PacketScreen& screen, const std::string& name = "TEST.QWK") {
+    std::string item = Item(name);
+    try {
+      return OpenPacket(*app, name, item, screen);
+    } catch (const ProgramError& error) {
+      return ErrorTrap(*app, error);
+    }
+  }
+
+  // A key that arrives well after the screen has settled, so the program
+  // shows what it waits with.
+  void Answer(std::string_view key) { tc.term.Key(key, 5.0); }
+
+  // Every file under the temporary root, relative to it.
+  std::set<std::string> AllFiles() const {
+    std::set<std::string> found;
+    for (auto it = fs::recursive_directory_iterator(dir.path()); it != fs::recursive_directory_iterator(); ++it)
+      if (!it->is_directory()) found.insert(fs::relative(it->path(), dir.path()).string());
+    return found;
+  }
+};
+
+PacketExit Leave(ReaderContext&) { return PacketExit::ToPacketList; }
+
+TEST_F(OpenCloseTest, OpeningEmptiesTheWorkDirectorySortsConferencesAndMakesTheSlots) {
+  Start();
+  // control.dat lists the conferences as 5, 0, 3.
+  PacketDescription d = ThreeConferences();
+  fs::path loose = dir.path() / "loose";
+  ASSERT_TRUE(packet::WritePacketFiles(d, loose));
+  std::string control = ReadHost(loose / "control.dat");
+  std::string main = "0\r\nMain\r\n", coding = "3\r\nCoding\r\n", trades = "5\r\nTrades\r\n";
+  std::size_t at = control.find(main);
+  ASSERT_NE(at, std::string::npos);
+  control.replace(at, main.size() + coding.size() + trades.size(), trades + main + coding);
+  dir.Write("loose/control.dat", control);
+  std::vector<fs::path> all;
+  for (const auto& e : fs::directory_iterator(loose)) all.push_back(e.path());
+  ASSERT_TRUE(AddFilesToZip(Qwk(), all));
+  dir.Write("tw$$work/STALE.TXT", "left from an earlier run");
+
+  bool ran = false;
+  Next next = Open([&](ReaderContext& ctx) {
+    ran = true;
+    EXPECT_FALSE(fs::exists(Work() / "STALE.TXT"));
+    EXPECT_TRUE(fs::exists(Work() / "CONTROL.DAT") || fs::exists(Work() / "control.dat"));
+    const ConferenceTable& table = ctx.packet.control.conferenceTable;
+    EXPECT_EQ(table.conferenceNumbers, (std::vector<int>{0, 3, 5}));
+    EXPECT_EQ(TrimText(table.conferenceNames[0]), "Main");
+    EXPECT_EQ(TrimText(table.conferenceNames[2]), "Trades");
+    // Three index files: slots 1 to 5, each 125 zero bytes; slot 0 empty.
+    int indexFiles = 0;
+    for (const auto& e : fs::directory_iterator(Work()))
+      indexFiles += e.path().extension() == ".ndx" || e.path().extension() == ".NDX";
+    EXPECT_EQ(indexFiles, 3);
+    EXPECT_EQ(ctx.packet.readFlags.size(), 6u);
+    EXPECT_TRUE(ctx.packet.readFlags[0].empty());
+    EXPECT_EQ(ctx.packet.readFlags[5], std::string(125, '\0'));
+    EXPECT_EQ(ctx.packet.pendingResume.listPosition, 0);
+    EXPECT_EQ(ctx.packet.replies.replyCount, 0);
+    // The notice over the packet list.
+    EXPECT_EQ(ctx.con.screen().Text(9, 11, 29), "Let's read in the indexes and");
+    EXPECT_EQ(ctx.con.screen().At(12, 9).attr, 0x08);
+    EXPECT_EQ(ctx.con.screen().At(9, 7).attr, 0x3F);
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(next, Next::PacketList);
+  EXPECT_FALSE(fs::exists(Work()));
+  EXPECT_FALSE(app->packet.has_value());
+}
+
+TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
+  Start();
+  MakePacket(ThreeConferences());
+  std::string flags(125, '\0');
+  SetBit(flags, 1, 1);
+  SetBit(flags, 2, 1);
+  Open([&](ReaderContext& ctx) {
+    ctx.packet.readFlags[3] = flags;
+    ctx.packet.bookmark = {4, 17};
+    return PacketExit::ToPacketList;
+  });
+  // Stored as TW.BMK: the read-flag lines, then the record.
+  EXPECT_EQ(EntryNames(Qwk()).back(), "TW.BMK");
+  ArchiveEntryData bookmark = ReadArchiveEntry(Qwk(), "tw.bmk");
+  ASSERT_TRUE(bookmark);
+  std::string expected = "\r\n";
+  for (int slot = 1; slot <= 5; ++slot)
+    expected += (slot == 3 ? flags : std::string(125, '\0')) + "\r\n";
+  expected += "*\r\n 4   \r\n 17  \r\n";
+  EXPECT_EQ(bookmark.data, expected);
+  EXPECT_FALSE(fs::exists(Rep())) << "no replies, no REP packet";
+
+  bool resumed = false;
+  Open([&](ReaderContext& ctx) {
+    resumed = true;
+    EXPECT_EQ(ctx.packet.pendingResume.listPosition, 4);
+    EXPECT_EQ(ctx.packet.pendingResume.messagePosition, 17);
+    EXPECT_EQ(ctx.packet.readFlags[3], flags);
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_TRUE(resumed);
+  // The second bookmark replaced the first.
+  std::vector<std::string> names = EntryNames(Qwk());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "TW.BMK"), 1);
+}
+
+TEST_F(OpenCloseTest, RepliesGoIntoTheRepPacketByteForByte) {
+  Start();
+  MakePacket(ThreeConferences());
+  std::string reply = RepMessageBytes(dir, "TESTBBS", "New reply");
+  Open([&](ReaderContext& ctx) {
+    std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
+    ctx.packet.replies.replyCount = 1;
+    return PacketExit::ToPacketList;
+  });
+  ASSERT_TRUE(fs::exists(Rep()) || fs::exists(Rep("TESTBBS.REP")));
+  fs::path rep = fs::exists(Rep()) ? Rep() : Rep("TESTBBS.REP");
+  EXPECT_EQ(EntryNames(rep), (std::vector<std::string>{"TESTBBS.MSG"}));
+  EXPECT_EQ(ReadArchiveEntry(rep, "TESTBBS.MSG").data, reply);
+  EXPECT_FALSE(fs::exists(dir.path() / "rep" / "TESTBBS.$$$"));
+  EXPECT_FALSE(fs::exists(Work()));
+}
+
+TEST_F(OpenCloseTest, ANewerRepIsUnpackedAndTheRebuiltOneKeepsItsDate) {
+  Start();
+  MakePacket(ThreeConferences(), "TEST.QWK", "2024-04-30 10:00");
+  MakeRep("TESTBBS", "2024-05-01 09:05");
+  std::string oldReply = ReadArchiveEntry(Rep(), "TESTBBS.msg").data;
+  std::string both = oldReply + RepMessageBytes(dir, "TESTBBS", "Second").substr(128);
+  Open([&](ReaderContext& ctx) {
+    EXPECT_EQ(ctx.packet.replies.replyCount, 1) << "the REP packet's reply is there";
+    EXPECT_FALSE(EverShown("older than the .QWK packet"));
+    std::ofstream(Work() / "TESTBBS.MSG", std::ios::binary | std::ios::trunc) << both;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, both);
+  EXPECT_EQ(LocalStamp(Rep()), "2024-05-01 09:05");
+}
+
+TEST_F(OpenCloseTest, AnOlderRepIsOfferedForDeletion) {
+  struct Case {
+    const char* name;
+    const char* key;  // nullptr: a click in column clickCol of the answer row
+    int clickCol;
+    bool deleted;
+  } cases[] = {
+      {"Y", "y", 0, true},
+      {"N", "n", 0, false},
+      {"Enter", "\r", 0, false},
+      {"click left of 41", nullptr, 30, true},
+      {"click right of 40", nullptr, 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    tc.term.SetMouse(true);
+    app->con.MouseReset();
+    // QWK 12:15a, REP 11:50p the day before: the REP is older.
+    MakePacket(ThreeConferences(), "TEST.QWK", "2024-05-02 00:15");
+    MakeRep("TESTBBS", "2024-05-01 23:50");
+    if (c.key)
+      Answer(c.key);
+    else
+      tc.term.Click(14, c.clickCol, 1, 5.0);
+    int replies = -1;
+    Open([&](ReaderContext& ctx) {
+      replies = ctx.packet.replies.replyCount;
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_TRUE(EverShown("older than the .QWK packet"));
+    EXPECT_EQ(fs::exists(Rep()), !c.deleted);
+    EXPECT_EQ(replies, c.deleted ? 0 : 1);
+    fs::remove(Rep());
+  }
+}
+
+TEST_F(OpenCloseTest, AFailedPackKeepsTheOldRepAndACopyOfTheReplies) {
+  // An archiver that fails: "false" runs and ends with status 1.
+  Start(std::string(kStandardSettings) + "ARCHIVE=false\r\n");
+  MakePacket(ThreeConferences(), "TEST.QWK", "2024-04-30 10:00");
+  MakeRep("TESTBBS", "2024-05-01 09:05");
+  std::string oldRep = ReadHost(Rep());
+  std::string reply = RepMessageBytes(dir, "TESTBBS", "Precious");
+  Answer(" ");
+  Open([&](ReaderContext&) {
+    std::ofstream(Work() / "TESTBBS.MSG", std::ios::binary | std::ios::trunc) << reply;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_TRUE(EverShown("could not be packed"));
+  EXPECT_EQ(ReadHost(Rep()), oldRep);
+  EXPECT_EQ(ReadHost(dir.path() / "rep" / "TESTBBS.MSG"), reply);
+  EXPECT_EQ(ReadHost(Work() / "TESTBBS.MSG"), reply) << "the work directory stays";
+}
+
+TEST_F(OpenCloseTest, ExternalCommandsGetThePathsAsArguments) {
+  fs::path unpacker = dir.Write("bin/unpack", "#!/bin/sh\nexec unzip -o -q \"$1\" -d \"$2\"\n");
+  fs::permissions(unpacker, fs::perms::owner_all);
+  if (!FindProgram("unzip") || !FindProgram("zip")) GTEST_SKIP() << "zip and unzip are not installed";
+  Start(std::string(kStandardSettings) + "UNARCHIVE=" + unpacker.string() + "\r\nARCHIVE=zip -j -q\r\n");
+  MakePacket(ThreeConferences());
+  std::string reply = RepMessageBytes(dir, "TESTBBS", "Outside");
+  Open([&](ReaderContext& ctx) {
+    EXPECT_EQ(ctx.packet.control.bbsId, "TESTBBS");
+    std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_TRUE(ReadArchiveEntry(Qwk(), "tw.bmk"));
+  EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.msg").data, reply);
+  EXPECT_FALSE(fs::exists(Work()));
+}
+
+TEST_F(OpenCloseTest, RecoverableErrorsOfTheOpeningRestart) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    const char* packet;  // nullptr: a real packet
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"unmapped work drive", "WORKDRIVE=Q:\r\n", nullptr, "Oh no, looks like an error: 76 Path not found",
+       "Your work drive doesn't exist!"},
+      {"not an archive", "", "This is not an archive.", "Oh no, looks like an error: 53 File not found",
+       "There was a problem with this packet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(std::string(kStandardSettings) + c.settings);
+    if (c.packet)
+      File("qwk/TEST.QWK", "2024-05-02 10:00", c.packet);
+    else
+      MakePacket(ThreeConferences());
+    std::string before = ReadHost(Qwk());
+    Answer(" ");
+    bool ran = false;
+    Next next = Open([&](ReaderContext&) {
+      ran = true;
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_EQ(next, Next::Restart);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(EverShown(17, c.first));
+    EXPECT_TRUE(EverShown(21, c.second)) << "the second box is below the first";
+    EXPECT_EQ(ReadHost(Qwk()), before) << "nothing was added to the packet";
+    EXPECT_EQ(Upper(files->CurrentDir("")), "\\HOME");
+    EXPECT_FALSE(app->packet.has_value());
+  }
+}
+
+TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
+  Start();
+  MakePacket(ThreeConferences());
+  std::string reply = RepMessageBytes(dir, "TESTBBS", "Saved");
+  std::string flags(125, '\0');
+  SetBit(flags, 3, 1);
+  Answer(" ");
+  Next next = Open([&](ReaderContext& ctx) -> PacketExit {
+    std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
+    ctx.packet.readFlags[4] = flags;
+    RaiseError(61, "while storing a reply");
+  });
+  EXPECT_EQ(next, Next::End);
+  EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 61 Disk is full"));
+  // The read flags without a record, and the replies.
+  std::string expected = "\r\n";
+  for (int slot = 1; slot <= 5; ++slot) expected += (slot == 4 ? flags : std::string(125, '\0')) + "\r\n";
+  EXPECT_EQ(ReadArchiveEntry(Qwk(), "tw.bmk").data, expected);
+  EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, reply);
+  EXPECT_FALSE(fs::exists(Work()));
+}
+
+TEST_F(OpenCloseTest, AnErrorWithNoPacketOpenOnlyShowsTheMessage) {
+  Start();
+  MakePacket(ThreeConferences());
+  std::set<std::string> before = AllFiles();
+  std::string packetBytes = ReadHost(Qwk());
+  Answer(" ");
+  EXPECT_EQ(ErrorTrap(*app, ProgramError(75)), Next::End);
+  EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 75"));
+  EXPECT_EQ(AllFiles(), before);
+  EXPECT_EQ(ReadHost(Qwk()), packetBytes);
+}
+
+TEST_F(OpenCloseTest, TheExitCommandMarksTheConferenceReadAndEnds) {
+  Start();
+  MakePacket(ThreeConferences());
+  Next next = Open([&](ReaderContext& ctx) {
+    ctx.packet.currentSlot = 3;
+    return PacketExit::EndProgram;
+  });
+  EXPECT_EQ(next, Next::End);
+  std::string data = ReadArchiveEntry(Qwk(), "tw.bmk").data;
+  ASSERT_GE(data.size(), 2 + 3 * 127u);
+  std::string slot3 = data.substr(2 + 2 * 127, 125);
+  EXPECT_EQ(TestBit(slot3, 999), -1);
+  EXPECT_EQ(TestBit(slot3, 998), 0);
+  EXPECT_FALSE(fs::exists(Work()));
+}
+
+TEST_F(OpenCloseTest, HostileBoardIdentifiersStayInsideTheirDirectories) {
+  const std::string ids[] = {
+      "../../../escaped",  "..",           "a;touch PWNED",   "$(touch PWNED)", "`touch PWNED`",
+      "x/../../y",         "C:\\ROOT",      "-rf",             std::string(300, 'L'), "a|b>c&d",
+      "\x01\x02 \x7f",
+  };
+  for (const std::string& id : ids) {
+    SCOPED_TRACE(id);
+    for (const char* archiver : {"", "ARCHIVE=zip -j -q\r\n"}) {
+      Start(std::string(kStandardSettings) + archiver);
+      PacketDescription d = ThreeConferences();
+      d.controlLine5 = "0," + id;
+      MakePacket(d);
+      std::set<std::string> before = AllFiles();
+      Answer(" ");
+      std::string repName;
+      Next next = Open([&](ReaderContext& ctx) {
+        repName = RepMessageFileName(ctx.packet.replies);
+        std::ofstream(Work() / repName, std::ios::binary) << RepMessageBytes(dir, "TESTBBS", "Hostile");
+        return PacketExit::ToPacketList;
+      });
+      // Either the packet opens and the REP lands in the reply directory, or
+      // the identifier leaves no name and the packet counts as damaged.
+      std::set<std::string> after = AllFiles();
+      for (const std::string& f : after) {
+        if (before.count(f)) continue;
+        if (f.rfind("made/", 0) == 0) continue;  // the test's own files
+        // A damaged packet's files stay in the work directory until the
+        // next opening empties it.
+        std::string place = f.substr(0, f.find('/') + 1);
+        EXPECT_TRUE(place == "rep/" || (place == "tw$$work/" && next == Next::Restart)) << f;
+        EXPECT_EQ(f.find("PWNED"), std::string::npos);
+        EXPECT_EQ(f.find('/', place.size()), std::string::npos) << "no subdirectories: " << f;
+      }
+      EXPECT_FALSE(fs::exists("PWNED"));
+      if (next == Next::Restart) {
+        EXPECT_TRUE(repName.empty());
+        EXPECT_TRUE(EverShown("There was a problem with this packet."));
+      } else {
+        EXPECT_EQ(next, Next::PacketList);
+        EXPECT_FALSE(repName.empty());
+        EXPECT_LE(repName.size(), 12u);
+      }
+      for (const auto& e : fs::directory_iterator(dir.path() / "rep")) fs::remove(e.path());
+      if (fs::exists(Work())) fs::remove_all(Work());
+    }
+  }
+}
+
+TEST(AttachTablesTest, NamesFromThePacketBecomeSafeBareNames) {
+  std::vector<std::string> stored, names;
+  LoadAttachXref({"", "12345678,REPORT.TXT", "../../etc/passwd,..\\..\\EVIL.EXE", "..,X", ""}, stored, names);
+  ASSERT_GE(stored.size(), 51u);
+  EXPECT_EQ(stored[1], "");
+  EXPECT_EQ(stored[2], "12345678");
+  EXPECT_EQ(names[2], "REPORT.TXT");
+  EXPECT_EQ(stored[3], "passwd");
+  EXPECT_EQ(names[3], "EVIL.EXE");
+  EXPECT_EQ(stored[4], "") << "nothing usable: no attachment";
+  EXPECT_EQ(names[4], "");
+
+  std::vector<std::string> many(70, "1,A.TXT");
+  LoadAttachXref(many, stored, names);
+  EXPECT_EQ(stored.size(), 71u) << "no line is dropped";
+
+  AttachedFileRecord record = ParseAttachedLine(" 12, 3,/tmp/x/STORED.BIN  ,C:\\..\\OUT.TXT");
+  EXPECT_EQ(record.first, 12);
+  EXPECT_EQ(record.second, 3);
+  EXPECT_EQ(record.storedName, "STORED.BIN");
+  EXPECT_EQ(record.extractName, "OUT.TXT");
+}
+
+TEST(ConferenceSortTest, ByNumberWithEqualNumbersInFileOrder) {
+  ConferenceTable table{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}};
+  SortConferenceTable(table);
+  EXPECT_EQ(table.conferenceNumbers, (std::vector<int>{0, 0, 3, 5}));
+  EXPECT_EQ(table.conferenceNames, (std::vector<std::string>{"ZeroA", "ZeroB", "Three", "Five"}));
+}
+
+TEST(ArchiverChoiceTest, TheBuiltInEngineStandsInForMissingPkzip) {
+  EXPECT_TRUE(UsesBuiltInArchiver("PKZIP -k", "PKZIP"));
+  EXPECT_TRUE(UsesBuiltInArchiver("pkunzip -o", "PKUNZIP"));
+  EXPECT_FALSE(UsesBuiltInArchiver("zip -j", "PKZIP"));
+  EXPECT_FALSE(UsesBuiltInArchiver("PKZIPX -k", "PKZIP"));
+  EXPECT_FALSE(UsesBuiltInArchiver("", "PKZIP"));
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -41,6 +41,14 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
   return host;
 }
 
+// True when the command carries PKZIP's -k option (any case).
+bool KeepsArchiveDate(std::string_view command) {
+  std::vector<std::string> words = SplitCommandWords(command);
+  for (std::size_t i = 1; i < words.size(); ++i)
+    if (SameWordNoCase(words[i], "-k")) return true;
+  return false;
+}
+
 }  // namespace
 
 bool UsesBuiltInArchiver(std::string_view command, std::string_view programName) {
@@ -71,8 +79,16 @@ ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_
   auto filePath = HostOf(files, file);
   if (!archivePath || !filePath) return Failed("the names can not be resolved", false);
   if (UsesBuiltInArchiver(command, "PKZIP")) {
+    // PKZIP's -k keeps the archive's own date: a packet that only gained its
+    // bookmark stays as old as it was, so it is not taken for a newer packet
+    // than its REP packet.
+    std::error_code ec;
+    std::optional<fs::file_time_type> keptTime;
+    if (KeepsArchiveDate(command) && fs::is_regular_file(*archivePath, ec))
+      keptTime = fs::last_write_time(*archivePath, ec);
     ArchiveResult added = AddFileToZip(*archivePath, *filePath);
     if (!added) return Failed(added.error, true);
+    if (keptTime) fs::last_write_time(*archivePath, *keptTime, ec);
     ArchiverResult result;
     result.builtIn = true;
     return result;

@@ -230,6 +230,7 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   expected += "*\r\n 4   \r\n 17  \r\n";
   EXPECT_EQ(bookmark.data, expected);
   EXPECT_FALSE(fs::exists(Rep())) << "no replies, no REP packet";
+  EXPECT_EQ(LocalStamp(Qwk()), "2024-05-02 10:00") << "PKZIP -k keeps the packet's date";
 
   bool resumed = false;
   Open([&](ReaderContext& ctx) {

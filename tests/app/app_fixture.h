@@ -79,13 +79,17 @@ class AppTest : public ::testing::Test {
 
   // Builds the program and runs it until it ends.
   int Run(std::string commandLine = {}, std::optional<std::string> home = "C:\\HOME") {
+    Make(std::move(commandLine), std::move(home));
+    return app->Run();
+  }
+  // Builds the program without running it.
+  void Make(std::string commandLine = {}, std::optional<std::string> home = "C:\\HOME") {
     DriveMap map;
     map.Map('C', dir.path());
     map.Map('Z', "/");
     files = std::make_unique<DosFiles>(std::move(map), tc.clock);
     app = std::make_unique<App>(tc.con, *files, commandScreen,
                                 StartOptions{std::move(commandLine), std::move(home)});
-    return app->Run();
   }
 
   // Script helpers.

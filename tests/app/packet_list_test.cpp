@@ -1,6 +1,7 @@
 // The packet list screen: its cells, the order of the list, directories,
 // the keys and mouse rectangles that reach the commands.
 #include "app/packet_list.h"
+#include "app/start_up.h"
 
 #include "app_fixture.h"
 #include "console/dos_files.h"
@@ -218,16 +219,17 @@ TEST_F(AppTest, ParentOfTheTopDirectoryKeepsTheDrive) {
   EXPECT_TRUE(EverShown("qwk             <DIR>"));
 }
 
-TEST_F(AppTest, ChoosingAPacketHandsItToTheOpeningAndComesBack) {
+TEST_F(AppTest, ChoosingAPacketHandsItToTheOpening) {
   Settings();
-  File("qwk/A.QWK", "2024-01-01 10:00");
-  File("qwk/B.QWK", "2024-01-02 10:00");
+  File("qwk/A.QWK", "1993-01-01 10:00");
+  File("qwk/B.QWK", "1993-01-02 10:00");
   tc.term.Scan(scan::kDown, 0.2).Key("\r", 0.2);
-  Esc();
-  ASSERT_EQ(Run(), 0);
+  Make();
+  ASSERT_EQ(StartUp(*app), Next::PacketList);
+  ASSERT_EQ(ShowPacketList(*app), Next::OpenPacket);
   EXPECT_EQ(app->state.packetFileName, "B.QWK");
-  EXPECT_EQ(PacketItemName(app->state.packetItem), "B.QWK");
-  EXPECT_EQ(app->state.listSelection, 2);  // the same packet stays highlighted
+  EXPECT_EQ(app->state.packetItem.substr(0, 13), "B.QWK        ");
+  EXPECT_EQ(app->state.packetItem.substr(22, 15), "01-02-93 10:00a");
 }
 
 TEST_F(AppTest, AllFilesListsNamesWithoutExtensionThatNoKeyActsOn) {

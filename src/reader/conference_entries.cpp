@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "console/dos_error.h"
 #include "console/strings.h"
@@ -43,36 +46,127 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-// A header of blanks for an entry whose block is not in the message file.
-MessageHeader BlankHeader() {
-  HeaderBlock block;
-  block.fill(' ');
-  return ParseMessageHeader(block);
+// Reads header blocks of a message file through a window of whole blocks, so
+// that the mostly ascending blocks of an index cost one read per window
+// instead of one per header.
+class HeaderReader {
+ public:
+  explicit HeaderReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    blockTotal_ = error || !in_.is_open() ? 0 : static_cast<std::int64_t>(size / kBlockSize);
+  }
+  // Block n (from 1); nullptr when it is not a whole block of the file.
+  const std::uint8_t* Block(std::int64_t n) {
+    if (n < 1 || n > blockTotal_) return nullptr;
+    if (n < first_ || n >= first_ + loaded_) {
+      const std::int64_t count = std::min(kWindowBlocks, blockTotal_ - n + 1);
+      window_.resize(static_cast<std::size_t>(count * kBlockSize));
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>((n - 1) * kBlockSize));
+      loaded_ = 0;
+      if (!in_.read(reinterpret_cast<char*>(window_.data()), static_cast<std::streamsize>(window_.size())))
+        return nullptr;
+      first_ = n;
+      loaded_ = count;
+    }
+    return window_.data() + (n - first_) * kBlockSize;
+  }
+
+ private:
+  static constexpr std::int64_t kWindowBlocks = 128;
+  std::ifstream in_;
+  std::int64_t blockTotal_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::int64_t first_ = 0;
+  std::int64_t loaded_ = 0;
+};
+
+// The whole entries of an index file, read in one go.
+std::string ReadIndexBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  if (!in.is_open()) return bytes;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes.resize(bytes.size() - bytes.size() % kIndexEntrySize);
+  return bytes;
 }
 
-// Writes the list file of an index from the headers of its message file,
-// showing the entry number on row 25 as it goes. An entry that points
-// outside the message file gets the line of a blank header.
-void WriteListFile(ReaderContext& ctx, std::string_view indexName, std::string_view messageFileName) {
-  const std::string& work = ctx.packet.workDirectory;
-  IndexFile index(WorkFilePath(ctx.files, work, indexName));
-  MessageFile messages(WorkFilePath(ctx.files, work, messageFileName));
-  const std::string listName = ListFileName(indexName);
-  std::ofstream out(WorkFilePath(ctx.files, work, listName), std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) RaiseError(kDiskFull, listName);
-  const MessageHeader blank = BlankHeader();
-  const std::int64_t count = index.EntryCount();
+std::int32_t EntryBlock(const std::string& bytes, std::size_t entry) {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data()) + entry * kIndexEntrySize;
+  return MbfToBlockNumber(std::span<const std::uint8_t, 4>(at, 4));
+}
+
+// One index entry as the sort and the list file need it.
+struct EntryRecord {
+  std::string subjectKey;
+  std::int32_t number = 0;
+  std::int32_t block = 0;
   std::string line;
-  for (std::int64_t o = 1; o <= count; ++o) {
-    const std::optional<MessageHeader> header = messages.ReadHeader(index.BlockNumber(o));
-    const MessageHeader& shown = header ? *header : blank;
-    line = MessageListLine(shown, TwitMatch(shown, ctx.twitList));
-    line += "\r\n";
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    if (o % kProgressStep == 0 || o == count) ShowProgressNumber(ctx.con, o);
-    if (o % kPresentStep == 0) ctx.con.Flush();
+};
+
+// Goes once through an index and its message file: on request sorts the
+// index in place by subject key, then message number (a header that can not
+// be read sorts with a blank key and number 0), and writes its list file, in
+// the index's final order. The entry number processed is shown on row 25.
+void ProcessIndex(ReaderContext& ctx, std::string_view indexName, std::string_view messageFileName, bool sort,
+                  bool list) {
+  if (!sort && !list) return;
+  const std::string& work = ctx.packet.workDirectory;
+  const std::filesystem::path indexPath = WorkFilePath(ctx.files, work, indexName);
+  const std::string bytes = ReadIndexBytes(indexPath);
+  const std::size_t count = bytes.size() / kIndexEntrySize;
+  HeaderReader messages(WorkFilePath(ctx.files, work, messageFileName));
+  HeaderBlock blank;
+  blank.fill(' ');
+  const MessageHeader blankHeader = ParseMessageHeader(blank);
+
+  std::vector<EntryRecord> records(count);
+  for (std::size_t u = 0; u < count; ++u) {
+    EntryRecord& record = records[u];
+    record.block = EntryBlock(bytes, u);
+    const std::uint8_t* block = messages.Block(record.block);
+    const MessageHeader header =
+        block ? ParseMessageHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize)) : blankHeader;
+    if (sort) {
+      record.subjectKey = block ? SubjectKey(header.subject) : std::string(12, ' ');
+      record.number = block ? ReadNumberField(header.messageNumber) : 0;
+    }
+    if (list) record.line = MessageListLine(header, TwitMatch(header, ctx.twitList));
+    const auto done = static_cast<std::int64_t>(u + 1);
+    if (done % kProgressStep == 0 || u + 1 == count) ShowProgressNumber(ctx.con, done);
+    if (done % kPresentStep == 0) ctx.con.Flush();
   }
-  if (!out.flush()) RaiseError(kDiskFull, listName);
+
+  if (sort && count >= 2) {
+    std::stable_sort(records.begin(), records.end(), [](const EntryRecord& a, const EntryRecord& b) {
+      if (a.subjectKey != b.subjectKey) return a.subjectKey < b.subjectKey;
+      return a.number < b.number;
+    });
+    // Every entry takes the conference byte of the last one; a partial
+    // entry at the end of the file stays as it was.
+    const auto conferenceByte = static_cast<std::uint8_t>(bytes[bytes.size() - 1]);
+    std::string sorted;
+    sorted.reserve(bytes.size());
+    for (const EntryRecord& record : records) {
+      const auto entry = IndexEntry::ForBlock(record.block, conferenceByte).Bytes();
+      sorted.append(entry.begin(), entry.end());
+    }
+    WriteAt(indexPath, 0, sorted);
+  }
+
+  if (list) {
+    const std::string listName = ListFileName(indexName);
+    std::string text;
+    text.reserve(count * (kListLineWidth + 2));
+    for (const EntryRecord& record : records) {
+      text += record.line;
+      text += "\r\n";
+    }
+    std::ofstream out(WorkFilePath(ctx.files, work, listName), std::ios::binary | std::ios::trunc);
+    if (!out.is_open() || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
+      RaiseError(kDiskFull, listName);
+  }
 }
 
 // Whether the memory left allows a list file for count messages; a figure
@@ -155,13 +249,13 @@ void BuildConferenceEntries(ReaderContext& ctx) {
   if (IsFile(replyIndex)) {
     ShowProgressName(ctx.con, "Replies");
     // Rebuilt every time: replies come and go while the packet is open.
-    WriteListFile(ctx, kReplyIndexName, RepMessageFileName(packet.replies));
+    ProcessIndex(ctx, kReplyIndexName, RepMessageFileName(packet.replies), false, true);
     add(PseudoEntryText("Replies", IndexEntryCount(replyIndex)), kRepliesSlot, IndexEntryCount(replyIndex));
   }
   const std::filesystem::path personalIndex = WorkFilePath(ctx.files, work, "personal.ndx");
   if (IsFile(personalIndex)) {
     ShowProgressName(ctx.con, "Personal");
-    if (firstBuild) WriteListFile(ctx, "personal.ndx", "messages.dat");
+    ProcessIndex(ctx, "personal.ndx", "messages.dat", false, firstBuild);
     add(PseudoEntryText("Personal", IndexEntryCount(personalIndex)), kPersonalSlot,
         IndexEntryCount(personalIndex));
   }
@@ -187,11 +281,8 @@ void BuildConferenceEntries(ReaderContext& ctx) {
       ShowProgressNumber(ctx.con, count);
       ctx.con.Flush();
       if (firstBuild) {
-        if (sortBySubject) {
-          SortIndexBySubject(ctx.files, work, indexName);
-          packet.messagePosition = 1;
-        }
-        if (ListFileFits(count)) WriteListFile(ctx, indexName, "messages.dat");
+        ProcessIndex(ctx, indexName, "messages.dat", sortBySubject, ListFileFits(count));
+        if (sortBySubject) packet.messagePosition = 1;
       }
     }
     add(ConferenceEntryText(number, name, count), slot, count);

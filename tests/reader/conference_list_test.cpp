@@ -86,7 +86,9 @@ TEST_P(ConferenceListGeometry, ColumnsOfNineteen) {
   const std::string number = std::to_string(c.lastNumber);
   EXPECT_EQ(ShownText(c.lastEntryRow, c.lastEntryCol, 1 + static_cast<int>(number.size())), " " + number);
   // Past the frame the background goes on.
-  if (c.rightColumn < 80) EXPECT_EQ(Shown().At(10, c.rightColumn + 1).ch, 179);
+  if (c.rightColumn < 80) {
+    EXPECT_EQ(Shown().At(10, c.rightColumn + 1).ch, 179);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ConferenceListGeometry,

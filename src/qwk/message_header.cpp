@@ -1,6 +1,12 @@
 #include "qwk/message_header.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -143,19 +149,45 @@ std::string HeaderDate(const DateTime& now) {
 
 std::string HeaderTime(const DateTime& now) { return TwoDigits(now.hour) + ":" + TwoDigits(now.minute); }
 
-MessageFile::MessageFile(const std::filesystem::path& hostPath) : in_(hostPath, std::ios::binary) {
-  if (!in_.is_open()) return;
-  in_.seekg(0, std::ios::end);
-  const std::streamoff size = in_.tellg();
-  blockTotal_ = size > 0 ? static_cast<std::int64_t>(size) / kBlockSize : 0;
+MessageFile::MessageFile(const std::filesystem::path& hostPath)
+    : fd_(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  struct stat st {};
+  if (fstat(fd_, &st) == 0 && st.st_size > 0) blockTotal_ = st.st_size / kBlockSize;
+}
+
+MessageFile::~MessageFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+MessageFile::MessageFile(MessageFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), blockTotal_(std::exchange(other.blockTotal_, 0)) {}
+
+MessageFile& MessageFile::operator=(MessageFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    blockTotal_ = std::exchange(other.blockTotal_, 0);
+  }
+  return *this;
+}
+
+bool MessageFile::ReadAt(std::int64_t offset, void* data, std::size_t count) const {
+  auto* out = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 std::optional<HeaderBlock> MessageFile::ReadBlock(std::int64_t blockNumber) {
-  if (!in_.is_open() || blockNumber < 1 || blockNumber > blockTotal_) return std::nullopt;
+  if (fd_ < 0 || blockNumber < 1 || blockNumber > blockTotal_) return std::nullopt;
   HeaderBlock block;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>((blockNumber - 1) * kBlockSize));
-  if (!in_.read(reinterpret_cast<char*>(block.data()), kBlockSize)) return std::nullopt;
+  if (!ReadAt((blockNumber - 1) * kBlockSize, block.data(), kBlockSize)) return std::nullopt;
   return block;
 }
 
@@ -166,12 +198,10 @@ std::optional<MessageHeader> MessageFile::ReadHeader(std::int64_t blockNumber) {
 }
 
 std::string MessageFile::ReadText(std::int64_t blockNumber, std::int64_t blockCount) {
-  if (!in_.is_open() || blockCount <= 1 || blockNumber < 1 || blockNumber >= blockTotal_) return {};
+  if (fd_ < 0 || blockCount <= 1 || blockNumber < 1 || blockNumber >= blockTotal_) return {};
   const std::int64_t count = std::min(blockCount - 1, blockTotal_ - blockNumber);
   std::string text(static_cast<std::size_t>(count * kBlockSize), ' ');
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(blockNumber * kBlockSize));
-  if (!in_.read(text.data(), static_cast<std::streamsize>(text.size()))) return {};
+  if (!ReadAt(blockNumber * kBlockSize, text.data(), text.size())) return {};
   return text;
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,11 +88,18 @@ std::string HeaderTime(const DateTime& now);
 // reader has no 32767-block limit. Reads never go past the end of the file,
 // so a count or block number from a packet can not make it read or allocate
 // more than the file holds.
+// Reads with pread: no stream buffer to throw away on every jump from an
+// index entry to its message, which is what a search through a conference does.
 class MessageFile {
  public:
   // Opens the file; IsOpen() tells whether that worked.
   explicit MessageFile(const std::filesystem::path& hostPath);
-  bool IsOpen() const { return in_.is_open(); }
+  ~MessageFile();
+  MessageFile(MessageFile&& other) noexcept;
+  MessageFile& operator=(MessageFile&& other) noexcept;
+  MessageFile(const MessageFile&) = delete;
+  MessageFile& operator=(const MessageFile&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
   // Whole blocks in the file.
   std::int64_t BlockTotal() const { return blockTotal_; }
   // Block n (from 1); nullopt when it is not a whole block of the file.
@@ -105,7 +111,9 @@ class MessageFile {
   std::string ReadText(std::int64_t blockNumber, std::int64_t blockCount);
 
  private:
-  std::ifstream in_;
+  // Reads count bytes at offset; false unless all of them were read.
+  bool ReadAt(std::int64_t offset, void* data, std::size_t count) const;
+  int fd_ = -1;
   std::int64_t blockTotal_ = 0;
 };
 

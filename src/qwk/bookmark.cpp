@@ -23,8 +23,8 @@ constexpr std::size_t kMaxLine = 2 * kReadFlagsBytes;
 }  // namespace
 
 std::string PositionField(int position) {
-  std::string field = position < 0 ? "-" + std::to_string(-static_cast<long long>(position))
-                                   : " " + std::to_string(position);
+  std::string field(1, position < 0 ? '-' : ' ');
+  field += std::to_string(position < 0 ? -static_cast<long long>(position) : position);
   field.resize(kFieldWidth, ' ');
   return field;
 }

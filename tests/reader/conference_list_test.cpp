@@ -575,3 +575,60 @@ TEST_F(ConferenceListTest, OtherKeysDrawTheFrameAgainWithoutTheBackground) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(ConferenceListTest, BuildShowsItsProgressOnRowTwentyFive) {
+  Conference(5, "A conference name that is long");  // the table keeps 13
+  Messages(5, 3);
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+  const Screen* progress = ShownWith(" A conference      ", 25);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->Text(25, 2, 19), "A conference " + std::string(6, ' '));
+  EXPECT_EQ(progress->Text(25, 21, 3), "(3)");
+  EXPECT_EQ(progress->At(25, 2).attr, 31);
+  EXPECT_EQ(progress->At(25, 21).attr, 31);
+}
+
+TEST_F(ConferenceListTest, DamagedIndexesAreSurvived) {
+  Conference(5, "Five");
+  Conference(6, "Six");
+  Messages(5, 1);
+  Open();
+  // 005.ndx: one good entry, one pointing far past messages.dat, a partial
+  // entry; 006.ndx: only a partial entry.
+  std::string index = ReadWork("005.ndx");
+  const auto far = IndexEntry::ForBlock(99999, '5').Bytes();
+  index.append(far.begin(), far.end());
+  index += "\x01\x02";
+  dir.Write("TW$$WORK/005.ndx", index);
+  dir.Write("TW$$WORK/006.ndx", "abc");
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ShownText(4, 3, 25), " 5   Five            (2) ");
+  EXPECT_EQ(ShownText(5, 3, 25), " 6   Six                 ");
+  const std::string list = ReadWork("005.lst");
+  ASSERT_EQ(list.size(), 2u * 73u);
+  // The entry without a header sorts first with its blank key and lists
+  // blank fields.
+  EXPECT_EQ(list.substr(0, 73), std::string(71, ' ') + "\r\n");
+  EXPECT_EQ(ReadWork("005.ndx").substr(10), "\x01\x02");
+}
+
+TEST_F(ConferenceListTest, MemoryReportThenTheFrameAgain) {
+  Conference(1, "One");
+  Messages(1, 1);
+  Open();
+  tc.term.Scan(68).Wait(1).Key(" ").Wait(1).Key("\x1b");
+  Run();
+  EXPECT_NE(ShownWith("String Space =", 12), nullptr);
+  EXPECT_EQ(ShownText(4, 3, 25), " 1   One             (1) ");
+  EXPECT_EQ(Shown().At(3, 2).ch, 218);
+  EXPECT_EQ(Shown().At(12, 40).ch, 179);  // the report's window is gone
+}
+
+}  // namespace
+}  // namespace tw::test

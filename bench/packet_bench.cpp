@@ -1,6 +1,7 @@
-// Opening a large packet: unpacking it, reading messages.dat once, and a full
-// scan of every header and text through the conference indexes (what a search
-// does). Beside them, for scale, an external `unzip -o -qq` of the same packet
+// Opening a large packet: unpacking it, reading messages.dat once, counting
+// and sorting every conference index by subject and building every list file
+// (the conference list's first build), and a full scan of every header and
+// text through the conference indexes (what a search does). Beside them, for scale, an external `unzip -o -qq` of the same packet
 // and `cat messages.dat > /dev/null`.
 //
 // The packet is TW_BENCH_PACKET when set (scripts/bench.sh builds it with
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
+#include "console/dos_files.h"
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
 #include "qwk/index_file.h"
@@ -158,12 +161,43 @@ void BM_ScanAllMessages(benchmark::State& state) {
   state.SetItemsProcessed(messages);
 }
 
+// The conference list's first build: every index counted, sorted by subject
+// and its list file written, on a fresh copy of the indexes each time.
+void BM_SortAndListAllIndexes(benchmark::State& state) {
+  const Fixture& f = Packet();
+  std::vector<fs::path> indexes;
+  for (const auto& item : fs::directory_iterator(f.unpacked)) {
+    std::string name = item.path().filename().string();
+    if (name.size() == 7 && std::isdigit(static_cast<unsigned char>(name[0]))) indexes.push_back(item.path());
+  }
+  tw::RealClock clock;
+  std::int64_t entries = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path dir = f.Fresh("lists");
+    fs::create_hard_link(Find(f.unpacked, "MESSAGES.DAT"), dir / "MESSAGES.DAT");
+    for (const fs::path& index : indexes) fs::copy_file(index, dir / index.filename());
+    tw::DriveMap map;
+    map.Map('W', dir);
+    tw::DosFiles files(map, clock);
+    state.ResumeTiming();
+    for (const fs::path& index : indexes) {
+      std::string name = index.filename().string();
+      entries += tw::IndexEntryCount(dir / name);
+      tw::SortIndexBySubject(files, "W:\\", name);
+      tw::BuildMessageListFile(files, "W:\\", name, "MESSAGES.DAT", {});
+    }
+  }
+  state.SetItemsProcessed(entries);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExternalUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CatMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortAndListAllIndexes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanAllMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

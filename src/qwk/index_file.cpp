@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -67,18 +69,18 @@ std::string ListFileName(std::string_view indexName) {
   return std::string(indexName.substr(0, dot)) + ".lst";
 }
 
-IndexFile::IndexFile(const std::filesystem::path& hostPath) : in_(hostPath, std::ios::binary) {
-  if (!in_.is_open()) return;
-  in_.seekg(0, std::ios::end);
-  const std::streamoff size = in_.tellg();
-  entryCount_ = size > 0 ? static_cast<std::int64_t>(size) / kIndexEntrySize : 0;
+IndexFile::IndexFile(const std::filesystem::path& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in.is_open()) return;
+  open_ = true;
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  entryCount_ = static_cast<std::int64_t>(bytes_.size() / kIndexEntrySize);
 }
 
 bool IndexFile::Read(std::int64_t k, std::array<std::uint8_t, kIndexEntrySize>& entry) {
-  if (!in_.is_open() || k < 1 || k > entryCount_) return false;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>((k - 1) * kIndexEntrySize));
-  return static_cast<bool>(in_.read(reinterpret_cast<char*>(entry.data()), kIndexEntrySize));
+  if (!open_ || k < 1 || k > entryCount_) return false;
+  std::memcpy(entry.data(), bytes_.data() + (k - 1) * kIndexEntrySize, kIndexEntrySize);
+  return true;
 }
 
 std::int32_t IndexFile::BlockNumber(std::int64_t k) {

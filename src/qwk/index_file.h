@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,11 +43,12 @@ std::string IndexFileName(std::int64_t conference);
 std::string ListFileName(std::string_view indexName);
 
 // An index file opened for reading entries. Entries are numbered from 1; a
-// partial entry at the end does not count.
+// partial entry at the end does not count. The file is read whole when it is
+// opened (five bytes an entry), so walking it entry by entry costs no I/O.
 class IndexFile {
  public:
   explicit IndexFile(const std::filesystem::path& hostPath);
-  bool IsOpen() const { return in_.is_open(); }
+  bool IsOpen() const { return open_; }
   std::int64_t EntryCount() const { return entryCount_; }
   // Block number of entry k; 0 for an entry that does not exist, which the
   // reader takes as the end of the conference.
@@ -57,7 +58,8 @@ class IndexFile {
 
  private:
   bool Read(std::int64_t k, std::array<std::uint8_t, kIndexEntrySize>& entry);
-  std::ifstream in_;
+  bool open_ = false;
+  std::vector<std::uint8_t> bytes_;
   std::int64_t entryCount_ = 0;
 };
 

@@ -10,15 +10,17 @@ set -euo pipefail
 seconds=${1:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TW_FUZZ_BUILD:-$root/build-fuzz}
-targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark)
+targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark fuzz_attachment_lists)
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "Installing clang"
+# libFuzzer and the sanitizer runtimes come with clang's runtime package.
+if ! command -v clang++ >/dev/null 2>&1 ||
+   ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
+  echo "Installing clang and its runtime libraries"
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang libclang-rt-dev
 fi
 
 generator=()
@@ -32,12 +34,14 @@ cmake --build "$build" -j2 --target "${targets[@]}" qwkbuild
 # Seeds: a real packet as a ZIP and loose, and its files for the readers.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark}
+mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists}
 "$build/tools/qwkbuild" "$root/tests/qwk/packets/small.txt" "$seeds/fuzz_archive_unpack/small.zip" >/dev/null
 "$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/small.txt" "$seeds/loose" >/dev/null
 (cd "$seeds/loose" && tar czf "$seeds/fuzz_archive_unpack/small.tgz" control.dat DOOR.ID)
 cp "$seeds/loose/control.dat" "$seeds/fuzz_control_file/"
 cat "$seeds/loose/007.ndx" "$seeds/loose/messages.dat" >"$seeds/fuzz_message_file/small"
+cp "$seeds/loose/attached.lst" "$seeds/fuzz_attachment_lists/" 2>/dev/null || true
+printf '12345678,REPORT.TXT\r\n,\r\n../x,..\\y\r\n' >"$seeds/fuzz_attachment_lists/xref"
 
 status=0
 for t in "${targets[@]}"; do

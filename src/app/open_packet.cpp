@@ -8,6 +8,7 @@
 #include "app/packet_list.h"
 #include "app/work_directory.h"
 #include "console/dos_error.h"
+#include "qwk/attachment_lists.h"
 #include "qwk/safe_name.h"
 #include "reader/conference_list.h"
 #include "ui/edit_field.h"
@@ -16,42 +17,6 @@
 namespace tw {
 
 namespace {
-
-constexpr int kAttachEntries = 51;  // entries 0 to 50 at least
-
-// A numeric text field: leading blanks skipped, an optional sign, the digits
-// up to the first other character; 0 without digits.
-int NumberField(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    if (value < 1000000000) value = value * 10 + (text[i] - '0');
-  return static_cast<int>(negative ? -value : value);
-}
-
-std::string TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// The comma-separated fields of a line.
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                        : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return fields;
-}
 
 std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
   FastFile ff;
@@ -117,30 +82,6 @@ void DrawNotice(App& app) {
 }
 
 }  // namespace
-
-void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
-                    std::vector<std::string>& names) {
-  std::size_t size = std::max<std::size_t>(kAttachEntries, lines.size() + 1);
-  storedNames.assign(size, {});
-  names.assign(size, {});
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::vector<std::string_view> fields = Fields(lines[i]);
-    std::string stored = SafeBareName(TrimBlanks(fields[0]));
-    if (stored.empty()) continue;
-    storedNames[i + 1] = stored;
-    names[i + 1] = fields.size() > 1 ? SafeBareName(TrimBlanks(fields[1])) : std::string();
-  }
-}
-
-AttachedFileRecord ParseAttachedLine(std::string_view line) {
-  std::vector<std::string_view> fields = Fields(line);
-  AttachedFileRecord record;
-  record.first = NumberField(fields[0]);
-  if (fields.size() > 1) record.second = NumberField(fields[1]);
-  if (fields.size() > 2) record.storedName = SafeBareName(TrimBlanks(fields[2]));
-  if (fields.size() > 3) record.extractName = SafeBareName(TrimBlanks(fields[3]));
-  return record;
-}
 
 void SortConferenceTable(ConferenceTable& table) {
   std::vector<int>& numbers = table.conferenceNumbers;

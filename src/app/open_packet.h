@@ -32,16 +32,6 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 // The view of the App that the screens of an open packet get.
 ReaderContext MakeReaderContext(App& app);
 
-// "attxref.dat" lines: entry i (from 1) of storedNames and names belongs to
-// reply i; both are reduced to safe bare names, and a line whose stored name
-// leaves nothing usable gives empty entries. The tables have at least the
-// entries 0 to 50.
-void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
-                    std::vector<std::string>& names);
-// One "attached.lst" line: two numbers and two names, each name reduced to a
-// safe bare name.
-AttachedFileRecord ParseAttachedLine(std::string_view line);
-
 // The conference table sorted by number: passes exchanging neighbours until
 // one exchanges nothing, so equal numbers keep their file order.
 void SortConferenceTable(ConferenceTable& table);

@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "qwk/attachment_lists.h"
 #include "qwk/bookmark.h"
 #include "qwk/control_file.h"
 #include "qwk/reply_index.h"
 
 namespace tw {
-
-// One line of "attached.lst": two numbers and two 12-character names.
-struct AttachedFileRecord {
-  int first = 0;
-  int second = 0;
-  std::string storedName;
-  std::string extractName;
-};
 
 struct PacketSession {
   // The packet as chosen in the packet list: its file name in QWKDIR and its

@@ -1,0 +1,30 @@
+#pragma once
+// The two attachment lists of a packet: "attached.lst" (files attached to
+// the packet's messages) and "attxref.dat" (files sent with the replies).
+// Every name in them is packet text and comes out reduced to a safe bare name.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+// One line of "attached.lst": two numbers and two 12-character names.
+struct AttachedFileRecord {
+  int first = 0;
+  int second = 0;
+  std::string storedName;
+  std::string extractName;
+};
+
+// Entries 0 to 50 at least in the tables of reply attachments.
+inline constexpr std::size_t kAttachEntries = 51;
+
+// "attxref.dat" lines: entry i (from 1) of storedNames and names belongs to
+// reply i; a line whose stored name leaves nothing usable gives empty entries.
+// The tables get at least kAttachEntries entries and one per line.
+void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
+                    std::vector<std::string>& names);
+// One "attached.lst" line: two numbers and two names.
+AttachedFileRecord ParseAttachedLine(std::string_view line);
+
+}  // namespace tw

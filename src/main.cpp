@@ -13,10 +13,6 @@
 #include "console/drive_map.h"
 #include "console/terminal_curses.h"
 
-#ifndef TW_VERSION
-#define TW_VERSION "1.0"
-#endif
-
 namespace {
 
 int RunProgram(std::string commandLine) {
@@ -38,12 +34,12 @@ int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("Tarnwick %s\n", TW_VERSION);
+      std::printf("%s %s\n", tw::kProgramName.data(), tw::kProgramVersion.data());
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0) {
       std::printf(
-          "Tarnwick %s - offline mail reader for QWK packets\n\n"
+          "%s %s - offline mail reader for QWK packets\n\n"
           "Usage: tarnwick [SETTINGS-FILE] [/B]\n"
           "  SETTINGS-FILE  settings to read instead of tarnwick.cfg\n"
           "  /B             second pop-up colour set\n"
@@ -52,7 +48,7 @@ int main(int argc, char** argv) {
           "Environment: TARNWICK names the home directory (settings, twit list,\n"
           "makecfg, terminal); TARNWICK_DRIVE_<LETTER> maps a drive letter to a\n"
           "host directory (C: defaults to ~/.local/share/tarnwick).\n",
-          TW_VERSION);
+          tw::kProgramName.data(), tw::kProgramVersion.data());
       return 0;
     }
     if (i > 1) commandLine += ' ';

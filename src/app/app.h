@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/program_name.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/dos_files.h"
@@ -18,8 +19,6 @@
 
 namespace tw {
 
-inline constexpr std::string_view kProgramName = "Tarnwick";
-inline constexpr std::string_view kProgramVersion = "1.0";
 inline constexpr std::string_view kShellBanner =
     "echo                          Type EXIT to return to Tarnwick";
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "config/program_name.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"

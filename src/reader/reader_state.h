@@ -1,0 +1,51 @@
+#pragma once
+// The state of the message reader: the conference being read, the message on
+// screen and its text, the page shown and the direction flags. The message
+// display owns it; the reader commands, search, print and save and the reply
+// screens read and move it. The conference list's hand-over (the index and
+// message file names, CurrentSlot, the conference name, SkipReadOnEntry) is
+// in PacketSession.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qwk/index_file.h"
+#include "qwk/message_header.h"
+
+namespace tw {
+
+struct ReaderState {
+  // The conference's index and message file, open while the reader runs.
+  std::optional<IndexFile> conferenceIndex;
+  std::optional<MessageFile> messageFile;
+
+  int messagePosition = 1;  // MessagePosition, from 1
+  std::int64_t messageCount = 0;  // MessageCount, taken again at every load
+  std::int64_t readerCurrentBlock = 0;       // ReaderCurrentBlock
+  std::int64_t readerCurrentBlockCount = 0;  // ReaderCurrentBlockCount
+
+  MessageHeader header;  // the message on screen, conference number corrected
+  std::vector<std::string> messageLines;  // MessageLines: any number of lines
+  std::string routeLine;                  // RouteLine: "->" + address, or empty
+
+  int topLine = 1;      // TopLine
+  int lastTopLine = 1;  // LastTopLine: line count - 17, at least 1
+  bool atEnd = false;   // AtEnd
+
+  bool backwardMode = false;  // BackwardMode
+  bool fromEndMode = false;   // FromEndMode
+  bool showAsIs = false;      // ShowAsIs
+  std::string statusText;     // StatusText, 20 characters
+
+  // The Marked position of the command that returns to it; 0 when none.
+  int markedPosition = 0;
+  // The search text kept between Locate commands.
+  std::string searchText;
+  // The ANSI view is on (print and save write "ansi.msg" for it).
+  bool ansiMode = false;
+
+  int MessageLineCount() const { return static_cast<int>(messageLines.size()); }
+};
+
+}  // namespace tw

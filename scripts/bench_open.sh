@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Times opening and closing a large packet in the real program: a packet of
+# 100,000 messages in 20 conferences made by qwkbuild, tarnwick running in a
+# tmux terminal. Opening is timed from Enter in the packet list until the
+# conference list is drawn; closing from Esc there until the packet list is
+# back. Beside them, in the same run: plain `unzip -o -qq` of the packet and
+# `zip -q` adding a file to a copy of it (what closing does with the bookmark).
+#
+# Usage: scripts/bench_open.sh [MESSAGES] [ROUNDS]    (defaults 100000 and 3)
+# TW_BENCH_BUILD names the release build directory (default build-bench).
+set -euo pipefail
+
+messages=${1:-100000}
+rounds=${2:-3}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TW_BENCH_BUILD:-$root/build-bench}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target tarnwick qwkbuild >/dev/null
+
+work=$(mktemp -d)
+socket="tw-bench-$$"
+tm() { tmux -u -L "$socket" "$@"; }
+trap 'tm capture-pane -p -t bench 2>/dev/null | tail -5 >&2 || true; tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+mkdir -p "$work/home" "$work/c/qwk" "$work/c/rep"
+echo "generate $messages messages in 20 conferences seed 7" >"$work/bench.txt"
+"$build/tools/qwkbuild" "$work/bench.txt" "$work/c/qwk/BENCH.QWK" >/dev/null
+printf 'QWKDIR=c:\\qwk\r\nREPLYDIR=c:\\rep\r\n' >"$work/home/tarnwick.cfg"
+
+now() { date +%s.%N; }
+row25() { tm capture-pane -p -t bench 2>/dev/null | sed -n 25p; }
+wait_for() {  # text on row 25, at most 120 seconds
+  local deadline=$((SECONDS + 120))
+  until row25 | grep -qF -- "$1"; do
+    ((SECONDS < deadline)) || { echo "timed out waiting for: $1" >&2; exit 1; }
+    sleep 0.01
+  done
+}
+elapsed() { echo "$2 - $1" | bc; }
+
+unset TMUX
+tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
+  "env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
+# The packet list shows the packet directory's pattern on row 25; give it a
+# moment to settle so the first key is not taken as type-ahead.
+wait_for "*.q??"
+sleep 1
+
+open_times=()
+close_times=()
+for ((i = 1; i <= rounds; i++)); do
+  start=$(now)
+  tm send-keys -t bench Enter
+  wait_for "Packet: BENCH.QWK"
+  open_times+=("$(elapsed "$start" "$(now)")")
+  start=$(now)
+  tm send-keys -t bench Escape
+  wait_for "*.q??"
+  close_times+=("$(elapsed "$start" "$(now)")")
+  sleep 0.5
+done
+tm send-keys -t bench Escape
+
+unzip_times=()
+zip_times=()
+echo "bookmark" >"$work/TW.BMK"
+for ((i = 1; i <= rounds; i++)); do
+  rm -rf "$work/unzipped"
+  start=$(now)
+  unzip -o -qq "$work/c/qwk/BENCH.QWK" -d "$work/unzipped"
+  unzip_times+=("$(elapsed "$start" "$(now)")")
+  if command -v zip >/dev/null 2>&1; then
+    cp "$work/c/qwk/BENCH.QWK" "$work/copy.zip"
+    start=$(now)
+    (cd "$work" && zip -q copy.zip TW.BMK)
+    zip_times+=("$(elapsed "$start" "$(now)")")
+  fi
+done
+
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+open=$(median "${open_times[@]}")
+close=$(median "${close_times[@]}")
+unz=$(median "${unzip_times[@]}")
+printf 'packet: %d messages, %d bytes; median of %d rounds\n' "$messages" \
+  "$(stat -c %s "$work/c/qwk/BENCH.QWK")" "$rounds"
+printf 'open until the conference list is drawn: %.3f s\n' "$open"
+printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"
+printf 'close until the packet list is back:     %.3f s\n' "$close"
+if ((${#zip_times[@]})); then
+  zp=$(median "${zip_times[@]}")
+  printf 'zip -q adding a file to the packet:      %.3f s   (close / zip %.2f)\n' "$zp" "$(echo "$close / $zp" | bc -l)"
+fi

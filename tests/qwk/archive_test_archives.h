@@ -20,8 +20,8 @@ struct TestEntry {
   std::string name;
   std::string data;
   unsigned type = AE_IFREG;     // AE_IFREG, AE_IFDIR, AE_IFLNK, AE_IFCHR, AE_IFIFO
-  std::string symlinkTarget;    // for AE_IFLNK
-  std::string hardlinkTarget;   // a hard link entry when not empty
+  std::string symlinkTarget{};   // for AE_IFLNK
+  std::string hardlinkTarget{};  // a hard link entry when not empty
 };
 
 enum class TestFormat { kZip, kTar, kTarGz };

@@ -1,0 +1,72 @@
+// The files attached to the message on screen, offered one by one for a copy
+// into the reply directory under the name the packet gives them.
+#include <string>
+
+#include "console/strings.h"
+#include "qwk/message_header.h"
+#include "qwk/safe_name.h"
+#include "reader/reader_commands.h"
+#include "ui/edit_field.h"
+#include "ui/msg_box.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kYesKey = 'Y';
+constexpr int kCopyBufferSize = 4096;
+
+// Shows a question in a message box and reads a one-character answer; yes is
+// the key Y or a left click in column 40 or to its left.
+bool AskInBox(ReaderContext& ctx, const std::string& question, int width, int answerRow, int answerCol) {
+  Console& con = ctx.con;
+  con.Locate(18, 1);
+  MsgBox(con, ctx.msgBox, question, width, ctx.popupColours);
+  con.MouseShow();
+  con.Delay(3);
+  std::string answer = "N";
+  int used = 0;
+  int exitCode = 0;
+  int row = answerRow;
+  int col = answerCol;
+  int cursorCol = answerCol;
+  const int attr = ctx.popupColours.text;
+  EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
+  con.MouseHide();
+  return exitCode == kYesKey || (exitCode == kClickLeft && col <= 40);
+}
+
+}  // namespace
+
+void OfferAttachedFile(ReaderContext& ctx, ReaderState& reader) {
+  const PacketSession& packet = ctx.packet;
+  const int conference = reader.header.conferenceNumber;
+  const int number = ReadNumberField(reader.header.messageNumber);
+  for (const AttachedFileRecord& entry : packet.attachedFiles) {
+    if (entry.first != conference || entry.second != number) continue;
+    // The names are packet text: whatever they hold, the copy stays inside
+    // the work and the reply directory.
+    const std::string storedName = SafeBareName(TrimText(entry.storedName));
+    const std::string extractName = SafeBareName(TrimText(entry.extractName));
+    if (storedName.empty() || extractName.empty()) continue;
+
+    const PopupColours kept = ctx.popupColours;
+    ctx.popupColours.frame = ctx.settings.attr.box;
+    ctx.popupColours.text = ctx.settings.attr.boxText;
+    const std::string destination = ctx.settings.replyDir + extractName;
+    bool copy = AskInBox(ctx, "File " + extractName + " is attached to this message, extract?", 57, 19, 68);
+    if (copy && ctx.files.FileExists(destination) != 0) {
+      MsgBox(ctx.con, ctx.msgBox, "", 0, ctx.popupColours);
+      copy = AskInBox(ctx, "File exists, Overwrite ?", 26, 19, 52);
+    }
+    if (copy) {
+      const std::string buffer(kCopyBufferSize, '\0');
+      int stage = 0;
+      ctx.files.CopyFile(packet.workDirectory + storedName, destination, buffer, stage);
+    }
+    MsgBox(ctx.con, ctx.msgBox, "", 0, ctx.popupColours);
+    ctx.popupColours = kept;
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,98 @@
+// Goto and Locate: the two reader commands that move to another message of
+// the open conference by number or by a text search.
+#include <string>
+
+#include "console/strings.h"
+#include "qwk/message_header.h"
+#include "reader/reader_commands.h"
+#include "ui/text_in.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kGotoWindow = 4;
+constexpr int kLocateWindow = 1;
+constexpr int kNoMatchTune = 6;
+
+// The search's containment rule: "?" stands for any character and letters
+// compare without regard to case. An empty search text matches at once.
+bool Contains(std::string_view haystack, std::string_view searchText) {
+  if (searchText.empty()) return true;
+  return FindWild(1, haystack, searchText) > 0;
+}
+
+bool HeaderMatches(const MessageHeader& header, std::string_view searchText) {
+  return Contains(header.to, searchText) || Contains(header.from, searchText) ||
+         Contains(header.subject, searchText);
+}
+
+}  // namespace
+
+void GotoMessage(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  const int boxText = ctx.settings.attr.boxText;
+  ctx.windows.Window(con, kGotoWindow, WindowManager::kOpen, 11, 20, 15, 60, ctx.settings.attr.box);
+  const std::string count = " " + std::to_string(reader.messageCount);
+  con.PrintAt("Goto message number (1 -" + count + ") :", 13, 23, boxText);
+  std::string field;
+  int fieldExit = kFieldNext;
+  con.Locate(13, 51 + static_cast<int>(count.size()));
+  TextIn(con, field, 5, true, true, fieldExit, boxText);
+  ctx.windows.Window(con, kGotoWindow, WindowManager::kClose, 0, 0, 0, 0, 0);
+  if (fieldExit == kFieldCancel) return;
+  // Anything that is not a position of the conference is ignored quietly.
+  const std::int64_t wanted = ReadNumberField(field);
+  if (wanted > 0 && wanted <= reader.messageCount) reader.messagePosition = static_cast<int>(wanted);
+}
+
+void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  const int box = ctx.settings.attr.box;
+  const int boxText = ctx.settings.attr.boxText;
+  ctx.windows.Window(con, kLocateWindow, WindowManager::kOpen, 11, 16, 15, 62, box);
+  con.PrintAt("[ Alt-C to clear \xFE Alt-R to restore field ]", 11, 18, (box & 0xF0) | 15);
+  con.PrintAt("Search for:", 13, 22, boxText);
+  int fieldExit = kFieldNext;
+  con.Locate(13, 34);
+  TextIn(con, reader.searchText, 20, false, false, fieldExit, boxText);
+  con.PrintAt("Searching", 14, 33, boxText);
+  auto close = [&] { ctx.windows.Window(con, kLocateWindow, WindowManager::kClose, 0, 0, 0, 0, 0); };
+  if (fieldExit == kFieldCancel || !reader.conferenceIndex || !reader.messageFile) {
+    close();
+    return;
+  }
+
+  IndexFile& index = *reader.conferenceIndex;
+  MessageFile& messages = *reader.messageFile;
+  const std::string& searchText = reader.searchText;
+  static constexpr char kActivity[4] = {'|', '/', static_cast<char>(0xC4), '\\'};
+  int activity = 0;
+  const int remembered = reader.messagePosition;
+  // One text buffer for the whole search: no allocation per message.
+  std::string text;
+  int position = remembered;
+  while (index.BlockNumber(position) != 0) {
+    ++position;
+    activity = (activity + 1) % 4;
+    con.PrintAt(std::string_view(&kActivity[activity], 1), 14, 43, boxText);
+    const std::int32_t block = index.BlockNumber(position);
+    if (block == 0) {
+      // The end of the conference: no wrap-around to its start.
+      reader.messagePosition = remembered;
+      con.PlayTune(kNoMatchTune);
+      close();
+      return;
+    }
+    const std::optional<MessageHeader> header = messages.ReadHeader(block);
+    if (!header) continue;
+    if (HeaderMatches(*header, searchText)) break;
+    text.assign(1, ' ');
+    text += messages.ReadText(block, BlockCountOf(*header));
+    if (Contains(text, searchText)) break;
+  }
+  reader.messagePosition = position;
+  close();
+}
+
+}  // namespace tw

@@ -1,0 +1,232 @@
+// Print, Save and the ANSI view of the message on screen.
+#include "reader/print_save.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "console/run_command.h"
+#include "console/strings.h"
+#include "reader/reader_commands.h"
+#include "ui/edit_field.h"
+#include "ui/text_in.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kSaveWindow = 3;
+constexpr int kErrorTune = 9;
+constexpr int kRuleWidth = 77;
+constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kAnsiFile = "ansi.msg";
+constexpr const char* kPrintFile = "print.$$$";
+
+// Builds the lines of the header block with tab stops: a tab to a column the
+// line has already passed goes to that column of a new line.
+class BlockWriter {
+ public:
+  void Tab(int column) {
+    if (static_cast<int>(line_.size()) + 1 > column) NewLine();
+    line_.resize(static_cast<std::size_t>(column - 1), ' ');
+  }
+  void Text(std::string_view text) { line_ += text; }
+  // Numbers go out with a space before and after them.
+  void Number(std::int64_t value) { line_ += " " + std::to_string(value) + " "; }
+  void NewLine() {
+    lines_.push_back(line_);
+    line_.clear();
+  }
+  std::vector<std::string> Finish() {
+    NewLine();
+    return std::move(lines_);
+  }
+
+ private:
+  std::string line_;
+  std::vector<std::string> lines_;
+};
+
+int DigitCount(std::int64_t value) { return static_cast<int>(std::to_string(value).size()); }
+
+std::string Field(std::string_view text, std::size_t width) { return PadField(text, width); }
+
+void Pause(Console& con, MsgBoxState& box, const PopupColours& colours, std::string_view text, int width,
+           int ticks) {
+  con.Locate(12, 1);
+  MsgBox(con, box, text, width, colours);
+  con.Delay(ticks);
+  MsgBox(con, box, "", 0, colours);
+}
+
+bool WriteFile(DosFiles& files, std::string_view name, const std::vector<std::string>& lines, bool append) {
+  const std::optional<std::filesystem::path> host = files.HostPath(name);
+  if (!host) return false;
+  std::ofstream out(*host, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!out) return false;
+  for (const std::string& line : lines) out << line << kLineEnd;
+  return static_cast<bool>(out);
+}
+
+bool IsTearLine(std::string_view line) { return TrimText(line) == "---"; }
+
+}  // namespace
+
+void ReplaceAll(std::string& text, std::string_view search, std::string_view replacement) {
+  if (search.empty()) return;
+  std::size_t at = text.find(search);
+  while (at != std::string::npos) {
+    text.replace(at, search.size(), replacement);
+    at = text.find(search, at + replacement.size());
+  }
+}
+
+std::vector<std::string> HeaderBlockLines(const ReaderContext& ctx, const ReaderState& reader) {
+  const MessageHeader& h = reader.header;
+  const int digits = DigitCount(reader.messagePosition);
+  const std::string reference =
+      ReadNumberField(h.referenceNumber) == 0 ? std::string("NONE") : TrimText(h.referenceNumber);
+  BlockWriter w;
+  w.Text(std::string(kRuleWidth, '='));
+  w.NewLine();
+  w.Tab(2), w.Text("BBS Name: "), w.Tab(12), w.Text(ctx.packet.control.controlLines[0]);
+  w.NewLine();
+  w.Tab(2), w.Text("To      :"), w.Tab(12), w.Text(Field(h.to, kNameWidth));
+  w.Tab(42), w.Text("Msg. #   :"), w.Tab(53), w.Text(Field(h.messageNumber, kMessageNumberWidth));
+  w.Tab(67), w.Number(reader.messagePosition), w.Tab(68 + digits + 1), w.Text("of");
+  w.Tab(70 + digits + 1), w.Number(reader.messageCount);
+  w.NewLine();
+  w.Tab(2), w.Text("From    :"), w.Tab(12), w.Text(Field(h.from, kNameWidth));
+  w.Tab(42), w.Text("Refer to :"), w.Tab(53), w.Text(reference);
+  w.NewLine();
+  w.Tab(2), w.Text("Subject :"), w.Tab(12), w.Text(Field(h.subject, kNameWidth));
+  w.Tab(42), w.Text("Date     :"), w.Tab(53), w.Text(Field(h.date, kDateWidth));
+  w.Text("  ("), w.Text(Field(h.time, kTimeWidth)), w.Text(")");
+  w.NewLine();
+  w.Tab(2), w.Text("Conf. # :"), w.Tab(11), w.Number(h.conferenceNumber), w.Text("- ");
+  w.Text(ctx.packet.currentConferenceName);
+  w.Tab(42), w.Text("Status   :"), w.Tab(53), w.Text(reader.statusText);
+  w.NewLine();
+  w.Text(std::string(kRuleWidth, '-'));
+  return w.Finish();
+}
+
+std::vector<std::string> MessageTextLines(ReaderState& reader) {
+  const std::string escape = "\x1B[";
+  std::vector<std::string> out;
+  out.reserve(reader.messageLines.size() + 1);
+  const bool ansi = reader.ansiMode;
+  reader.ansiMode = false;
+  for (std::string& line : reader.messageLines) {
+    if (ansi && IsTearLine(line)) return out;
+    ReplaceAll(line, "`[", escape);
+    ReplaceAll(line, "\xFA[", escape);
+    out.push_back(line);
+  }
+  out.emplace_back();
+  return out;
+}
+
+void PrintMessage(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  if (ctx.files.PrinterReady(1) == 0) {
+    con.Locate(12, 1);
+    MsgBox(con, ctx.msgBox, "Printer not ready!!", 19, ctx.popupColours);
+    con.PlayTune(kErrorTune);
+    con.Delay(36);
+    MsgBox(con, ctx.msgBox, "", 0, ctx.popupColours);
+    return;
+  }
+  con.Locate(12, 1);
+  MsgBox(con, ctx.msgBox, "Printing message", 17, ctx.popupColours);
+  std::vector<std::string> lines = HeaderBlockLines(ctx, reader);
+  lines.insert(lines.end(), reader.messageLines.begin(), reader.messageLines.end());
+  if (ctx.settings.FormFeedOn()) lines.emplace_back("\f");
+  // The printer command gets the text as a file of its own, never on a
+  // command line: nothing from the message can reach the command.
+  const std::string printFile = ctx.packet.workDirectory + kPrintFile;
+  if (WriteFile(ctx.files, printFile, lines, false)) {
+    const char* printer = std::getenv("TARNWICK_PRINTER");
+    CommandLine command;
+    command.command = printer && *printer ? printer : "lpr";
+    command.paths.push_back(printFile);
+    command.discardOutput = true;
+    RunCommand(ctx.files, ctx.commands, command);
+    ctx.files.DeleteFile(printFile);
+  }
+  MsgBox(con, ctx.msgBox, "", 0, ctx.popupColours);
+}
+
+void SaveMessage(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  const int box = ctx.settings.attr.box;
+  const int boxText = ctx.settings.attr.boxText;
+  auto close = [&] { ctx.windows.Window(con, kSaveWindow, WindowManager::kClose, 0, 0, 0, 0, 0); };
+  for (;;) {
+    ctx.windows.Window(con, kSaveWindow, WindowManager::kOpen, 11, 16, 16, 62, box);
+    con.PrintAt("[ Alt-C to clear \xFE Alt-R to restore field ]", 11, 18, (box & 0xF0) | 15);
+    con.PrintAt("Filename :", 13, 22, boxText);
+    const std::string kept = ctx.settings.saveName;
+    int fieldExit = kFieldNext;
+    con.Locate(13, 34);
+    TextIn(con, ctx.settings.saveName, 24, false, false, fieldExit, boxText);
+    if (fieldExit == kFieldCancel) {
+      close();
+      return;
+    }
+    const std::string name = TrimText(ctx.settings.saveName);
+    if (ValidPath(name) == 0) {
+      con.PlayTune(kErrorTune);
+      close();
+      ctx.settings.saveName = kept;
+      continue;
+    }
+    bool append = false;
+    if (ctx.files.FileExists(name) != 0) {
+      con.PrintAt("Append or Overwrite  (A/o) ?", 14, 25, boxText);
+      std::string answer = "A";
+      int used = 0, exitCode = 0, row = 14, col = 54, cursorCol = 54;
+      EditField(con, answer, used, exitCode, false, true, boxText, boxText, row, col, cursorCol);
+      if (exitCode == 27) {
+        close();
+        return;
+      }
+      if (answer == "A") {
+        append = true;
+      } else if (answer != "O") {
+        close();
+        continue;
+      }
+    }
+    close();
+    std::vector<std::string> lines = HeaderBlockLines(ctx, reader);
+    reader.ansiMode = false;
+    const std::vector<std::string> text = MessageTextLines(reader);
+    lines.insert(lines.end(), text.begin(), text.end());
+    WriteFile(ctx.files, name, lines, append);
+    Pause(con, ctx.msgBox, ctx.popupColours, "Message Saved", 14, 18);
+    return;
+  }
+}
+
+void AnsiView(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  const std::string ansiFile = ctx.packet.workDirectory + kAnsiFile;
+  reader.ansiMode = true;
+  WriteFile(ctx.files, ansiFile, MessageTextLines(reader), false);
+  SavedArea screen;
+  con.SaveRect(1, 1, 25, 80, screen);
+  con.StatusClock(25, 69, ctx.settings.attr.status, 0);
+  con.SetColor(7, 0);
+  con.ClearScreen();
+  con.MouseHide();
+  // "type" is the program's own ANSI renderer.
+  if (const std::optional<std::filesystem::path> host = ctx.files.HostPath(ansiFile)) ctx.commands.TypeFile(*host);
+  con.MouseShow();
+  con.WaitKey();
+  ctx.files.DeleteFile(ansiFile);
+  con.RestoreRect(1, 1, 25, 80, screen);
+  con.StatusClock(25, 69, ctx.settings.attr.status, 1);
+}
+
+}  // namespace tw

@@ -1,0 +1,27 @@
+#pragma once
+// The message output of Print, Save and the ANSI view: the header block, the
+// text writer and the ANSI-marker replacement. The reply composer writes the
+// same header block at the top of a reply.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/reader_context.h"
+#include "reader/reader_state.h"
+
+namespace tw {
+
+// Replaces every occurrence of search in text, left to right; the search goes
+// on behind each inserted replacement, which is never searched again.
+void ReplaceAll(std::string& text, std::string_view search, std::string_view replacement);
+
+// The seven lines of the header block of the message on screen.
+std::vector<std::string> HeaderBlockLines(const ReaderContext& ctx, const ReaderState& reader);
+
+// The message lines as Save and the ANSI view write them, each turned from
+// the board's ANSI markers (back-quote or 0xFA before "[") into ESC "[" in
+// MessageLines itself. With ansiMode the text ends before a "---" tear line
+// and no closing empty line follows; ansiMode is cleared either way.
+std::vector<std::string> MessageTextLines(ReaderState& reader);
+
+}  // namespace tw

@@ -1,0 +1,140 @@
+// The attached-file offer: the question, the copy into the reply directory,
+// the overwrite question and extract names that try to leave the directory.
+#include "reader_command_fixture.h"
+
+namespace tw::test {
+namespace {
+
+class AttachedFileTest : public ReaderCommandTest {
+ protected:
+  void SetUp() override {
+    packet::MessageSpec m;
+    m.conference = 1;
+    m.number = "42";
+    m.subject = "With a file";
+    m.lines = {"See the file"};
+    m.hasText = true;
+    Message(m);
+    OpenConference();
+    Load(1);
+    std::filesystem::create_directories(dir.path() / "REPLY");
+    settings.replyDir = "C:\\REPLY\\";
+    dir.Write("TW$$WORK/STORED.BIN", "attached bytes");
+  }
+  void Attach(const std::string& stored, const std::string& extract, int conference = 1, int number = 42) {
+    session.attachedFiles.push_back({conference, number, stored, extract});
+  }
+  std::filesystem::path Reply(const std::string& name) const { return dir.path() / "REPLY" / name; }
+};
+
+struct AnswerCase {
+  const char* keys;
+  bool copied;
+};
+
+class ExtractAnswer : public AttachedFileTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ExtractAnswer, OnlyYesCopies) {
+  Attach("STORED.BIN", "report.txt");
+  tc.term.Keys(GetParam().keys, 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_EQ(std::filesystem::exists(Reply("report.txt")), GetParam().copied);
+  if (GetParam().copied) EXPECT_EQ(dir.Read("REPLY/report.txt"), "attached bytes");
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ExtractAnswer,
+                         ::testing::Values(AnswerCase{"y", true}, AnswerCase{"Y", true}, AnswerCase{"\r", false},
+                                           AnswerCase{"n", false}, AnswerCase{"\x1b", false}));
+
+TEST_F(AttachedFileTest, QuestionNamesTheFileAndTheScreenComesBack) {
+  Attach("STORED.BIN", "report.txt");
+  const std::string before = tc.Text(19, 1, 80);
+  tc.term.Keys("n", 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_NE(tc.term.lastScreen.RowText(19).find("File report.txt is attached to this message, extract?"),
+            std::string::npos);
+  EXPECT_EQ(tc.Text(19, 1, 80), before);
+}
+
+TEST_F(AttachedFileTest, TwoEntriesAskTwiceAndOthersAreNotOffered) {
+  dir.Write("TW$$WORK/SECOND.BIN", "second");
+  Attach("STORED.BIN", "one.txt");
+  Attach("STORED.BIN", "other.txt", 2, 42);  // another conference
+  Attach("STORED.BIN", "notme.txt", 1, 41);  // another message
+  Attach("SECOND.BIN", "two.txt");
+  tc.term.Keys("yy", 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_EQ(dir.Read("REPLY/one.txt"), "attached bytes");
+  EXPECT_EQ(dir.Read("REPLY/two.txt"), "second");
+  EXPECT_FALSE(std::filesystem::exists(Reply("other.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Reply("notme.txt")));
+}
+
+struct OverwriteCase {
+  const char* keys;
+  const char* content;
+};
+
+class OverwriteAnswer : public AttachedFileTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(OverwriteAnswer, ExistingFileIsReplacedOnlyOnYes) {
+  dir.Write("REPLY/report.txt", "old");
+  Attach("STORED.BIN", "report.txt");
+  tc.term.Keys(GetParam().keys, 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_EQ(dir.Read("REPLY/report.txt"), GetParam().content);
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OverwriteAnswer,
+                         ::testing::Values(OverwriteCase{"yy", "attached bytes"}, OverwriteCase{"yn", "old"},
+                                           OverwriteCase{"y\r", "old"}, OverwriteCase{"n", "old"}));
+
+TEST_F(AttachedFileTest, OverwriteQuestionIsShown) {
+  dir.Write("REPLY/report.txt", "old");
+  Attach("STORED.BIN", "report.txt");
+  tc.term.Keys("y", 0.5).Keys("n", 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_NE(tc.term.lastScreen.RowText(19).find("File exists, Overwrite ?"), std::string::npos);
+}
+
+struct HostileCase {
+  const char* extract;
+  const char* landsAs;  // nullptr: nothing offered
+};
+
+class HostileExtractName : public AttachedFileTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileExtractName, StaysInsideTheReplyDirectory) {
+  Attach("STORED.BIN", GetParam().extract);
+  if (GetParam().landsAs) tc.term.Keys("y", 0.5);
+  OfferAttachedFile(ctx, reader);
+  if (GetParam().landsAs) EXPECT_EQ(dir.Read(std::string("REPLY/") + GetParam().landsAs), "attached bytes");
+  // Nothing was written anywhere but into the reply directory.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_regular_file()) continue;
+    const auto parent = entry.path().parent_path().filename().string();
+    EXPECT_TRUE(parent == "REPLY" || parent == "TW$$WORK") << entry.path();
+  }
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileExtractName,
+                         ::testing::Values(HostileCase{"..\\..\\evil.txt", "evil.txt"},
+                                           HostileCase{"../../evil.txt", "evil.txt"},
+                                           HostileCase{"C:\\evil.txt", "evil.txt"},
+                                           HostileCase{"/tmp/evil.txt", "evil.txt"},
+                                           HostileCase{"..", nullptr}, HostileCase{"", nullptr},
+                                           HostileCase{"a\x01" "b.txt", "ab.txt"}));
+
+TEST_F(AttachedFileTest, StoredNameCannotReadOutsideTheWorkDirectory) {
+  dir.Write("secret.txt", "secret");
+  Attach("..\\secret.txt", "copy.txt");
+  tc.term.Keys("y", 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_FALSE(std::filesystem::exists(Reply("copy.txt")));
+}
+
+}  // namespace
+}  // namespace tw::test

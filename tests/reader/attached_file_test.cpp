@@ -47,6 +47,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, ExtractAnswer,
                          ::testing::Values(AnswerCase{"y", true}, AnswerCase{"Y", true}, AnswerCase{"\r", false},
                                            AnswerCase{"n", false}, AnswerCase{"\x1b", false}));
 
+struct ClickCase {
+  int col;
+  bool copied;
+};
+
+class ExtractClick : public AttachedFileTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ExtractClick, LeftClickInColumn40OrLeftOfItIsYes) {
+  Attach("STORED.BIN", "report.txt");
+  tc.term.Click(19, GetParam().col, 1, 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_EQ(std::filesystem::exists(Reply("report.txt")), GetParam().copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ExtractClick,
+                         ::testing::Values(ClickCase{10, true}, ClickCase{40, true}, ClickCase{41, false},
+                                           ClickCase{70, false}));
+
 TEST_F(AttachedFileTest, QuestionNamesTheFileAndTheScreenComesBack) {
   Attach("STORED.BIN", "report.txt");
   const std::string before = tc.Text(19, 1, 80);

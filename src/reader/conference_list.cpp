@@ -11,6 +11,7 @@
 #include "reader/conference_entries.h"
 #include "reader/conference_requests.h"
 #include "reader/read_conference.h"
+#include "reader/reader_commands.h"
 #include "ui/choose_columns.h"
 #include "ui/memory_report.h"
 
@@ -205,8 +206,13 @@ PacketExit ShowConferenceList(ReaderContext& ctx) {
       MemoryReport(ctx.con, ctx.windows, ctx.settings.attr.box, ctx.settings.attr.boxText);
       redraw = Redraw::kFrame;
     } else {
-      // B, F, N, W and Y (the side screens, still being built) and every
-      // other key or the middle button: the frame and entries again.
+      // The side screens put the screen back themselves; like every other
+      // key or the middle button they end with the frame and entries again.
+      if (IsKey(key, 'B')) ShowBulletins(ctx);
+      else if (IsKey(key, 'F')) ShowNewFiles(ctx);
+      else if (IsKey(key, 'N')) ShowNews(ctx);
+      else if (IsKey(key, 'W')) ShowWelcome(ctx);
+      else if (IsKey(key, 'Y')) ShowGoodbye(ctx);
       redraw = Redraw::kFrame;
     }
     if (open) {

@@ -1,0 +1,95 @@
+// The Index command: the conference's messages as a pick list drawn from its
+// list file, with the read marks brought up to date and written back.
+#include <string>
+#include <vector>
+
+#include "console/strings.h"
+#include "reader/reader_commands.h"
+#include "ui/fast_file.h"
+#include "ui/vert_menu.h"
+
+namespace tw {
+
+namespace {
+
+constexpr char kReadMarkChar = static_cast<char>(0xFB);
+constexpr int kListTop = 2;
+constexpr int kListLeft = 2;
+constexpr int kListRowLimit = 22;
+constexpr int kEscape = 27;
+
+// The list file beside the index: its name up to the first "." and ".lst".
+std::string ListFileName(const std::string& indexName) {
+  return indexName.substr(0, indexName.find('.')) + ".lst";
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  text.remove_prefix(text.size() - tail.size());
+  for (std::size_t k = 0; k < tail.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(text[k])) != tail[k]) return false;
+  return true;
+}
+
+}  // namespace
+
+void ShowIndexList(ReaderContext& ctx, ReaderState& reader) {
+  PacketSession& packet = ctx.packet;
+  const int remembered = reader.messagePosition;
+  if (packet.conferenceIndexName.empty()) return;
+  const std::string listFile = packet.workDirectory + ListFileName(packet.conferenceIndexName);
+  if (ctx.files.FileExists(listFile) == 0) return;
+
+  FastFile ff;
+  const int count = FastFileLoad(ctx.files, ff, listFile);
+  if (ctx.files.DosError() != 0 || count <= 0) return;
+  std::vector<std::string> lines(static_cast<std::size_t>(count));
+  FastFileGet(ctx.files, ff, lines);
+
+  const std::string noFlags;
+  const std::string& bits =
+      packet.currentSlot >= 1 && packet.currentSlot < static_cast<int>(packet.readFlags.size())
+          ? packet.readFlags[static_cast<std::size_t>(packet.currentSlot)]
+          : noFlags;
+  for (int i = 1; i <= count; ++i) {
+    std::string& line = lines[static_cast<std::size_t>(i) - 1];
+    if (line.empty()) line = " ";
+    line[0] = TestBit(bits, i) != 0 ? kReadMarkChar : ' ';
+  }
+
+  // The menu draws on a copy: it may turn an item of its own into a rule.
+  std::vector<std::string> items = lines;
+  const int width = static_cast<int>(items.front().size());
+  PopupColours colours = ctx.popupColours;
+  colours.frame = ctx.settings.attr.ndxPopup;
+  colours.text = ctx.settings.attr.ndxPopup;
+  const int labelAttr = ctx.settings.attr.ndxPopup & 0x70;  // black on the menu's background
+  const bool replies = EndsWithNoCase(packet.conferenceIndexName, "reply.ndx");
+
+  VertMenuState menu;
+  int current = reader.messagePosition;
+  int menuMode = kMenuOpen;
+  std::string key;
+  do {
+    ctx.con.Locate(kListTop, kListLeft, false);
+    ctx.con.MouseShow();
+    int rowLimit = kListRowLimit;
+    VertMenu(ctx.con, menu, items, current, width, rowLimit, key, menuMode, colours);
+    ctx.con.MouseHide();
+    ctx.con.PrintAt(replies ? "[ Cnf ]" : "[ Msg ]", kListTop, 6, labelAttr);
+    ctx.con.PrintAt("[ From ]", kListTop, 16, labelAttr);
+    ctx.con.PrintAt("[ To ]", kListTop, 36, labelAttr);
+    ctx.con.PrintAt("[ Subject ]", kListTop, 56, labelAttr);
+  } while (menuMode != kMenuFinished);
+
+  std::string none;
+  int rowLimit = kListRowLimit;
+  int closeMode = kMenuClose;
+  VertMenu(ctx.con, menu, items, current, width, rowLimit, none, closeMode, colours);
+
+  reader.messagePosition = KeyNumber(key) == kEscape || current < 1 ? remembered : current;
+  FastFileSave(ctx.files, listFile, lines);
+  reader.showAsIs = true;
+}
+
+}  // namespace tw

@@ -163,3 +163,33 @@ TEST_F(SideScreensTest, AnsiBulletinIsRendered) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// The conference list's keys reach the side screens, and the list comes back.
+TEST_F(SideScreensTest, ConferenceListKeysShowTheSideScreens) {
+  Conference(1, "General");
+  Messages(1, 1);
+  File("newfiles.dat", "Files text\r\n");
+  Open();
+  tc.term.Key("f", kKeyDelay).Key("x", kKeyDelay);
+  tc.term.Key("y", kKeyDelay).Key("x", kAfterTune);
+  tc.term.Key("\x1b", kKeyDelay);
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+  const Screen* files = ShownWith("Files text", 1);
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->Text(25, 26, 36), kEndPrompt);
+  EXPECT_TRUE(EverShown("There is no Good-Bye screen!"));
+  // The list was drawn again before the key that left it.
+  bool listShown = false;
+  for (int row = 1; row <= kScreenRows; ++row)
+    listShown = listShown || Shown().RowText(row).find("General") != std::string::npos;
+  EXPECT_TRUE(listShown);
+  EXPECT_EQ(Shown().RowText(1).find("Files text"), std::string::npos);
+  EXPECT_FALSE(EverShown("There is no Welcome screen!"));
+}
+
+}  // namespace
+}  // namespace tw::test

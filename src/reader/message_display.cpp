@@ -1,0 +1,323 @@
+#include "reader/message_display.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/program_name.h"
+#include "console/strings.h"
+#include "qwk/index_file.h"
+#include "qwk/message_header.h"
+#include "qwk/work_files.h"
+#include "reader/conference_entries.h"
+#include "ui/memory_report.h"
+#include "ui/msg_box.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kFirstTextRow = 6;
+constexpr int kTextWidth = 78;
+constexpr int kLastReadBit = 997;  // read bits exist for positions 1 to 997
+constexpr int kEndNoticeTicks = 36;
+constexpr int kToneHz = 1500;
+constexpr int kToneTicks = 2;
+const std::string kRule(80, static_cast<char>(0xC4));
+
+int MoreAttr(const Settings& s) { return MakeAttribute(s.more.fg, s.more.bg); }
+int HighliteAttr(const Settings& s) { return MakeAttribute(s.highlite.fg, s.highlite.bg); }
+
+bool IsRepliesIndex(const PacketSession& packet) {
+  const std::string& name = packet.conferenceIndexName;
+  constexpr std::string_view kReply = "reply.ndx";
+  if (name.size() < kReply.size()) return false;
+  std::string tail = name.substr(name.size() - kReply.size());
+  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+  return tail == kReply;
+}
+
+std::string* SlotFlags(PacketSession& packet) {
+  const auto slot = static_cast<std::size_t>(packet.currentSlot);
+  if (packet.currentSlot <= 0 || slot >= packet.readFlags.size()) return nullptr;
+  return &packet.readFlags[slot];
+}
+
+bool IsRead(PacketSession& packet, int position) {
+  const std::string* flags = SlotFlags(packet);
+  return flags && position >= 1 && position <= kLastReadBit && TestBit(*flags, position) != 0;
+}
+
+void DrawFrame(ReaderContext& ctx) {
+  Console& con = ctx.con;
+  const Settings& s = ctx.settings;
+  con.MouseHide();
+  con.ClearRect(1, 1, 4, 80, s.attr.hdr);
+  con.PrintAt(kRule, 5, 1, MoreAttr(s));
+  con.ClearRect(6, 1, 23, 80, s.attr.msg);
+  con.PrintAt(kRule, 24, 1, MoreAttr(s));
+}
+
+void DrawStatusLine(ReaderContext& ctx) {
+  Console& con = ctx.con;
+  const int attr = ctx.settings.attr.status;
+  con.PrintAt(std::string(80, ' '), 25, 1, attr);
+  std::string board = ctx.packet.control.controlLines[0];
+  board.resize(16, ' ');
+  con.PrintAt(board + " \xB3 " + ctx.packet.control.bbsId, 25, 2, attr);
+  con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 33, attr);
+  const std::int64_t freeMemory = HostMemoryFigures().memoryLeft / 1000;
+  con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, attr);
+  con.StatusClock(25, 69, attr, 1);
+}
+
+// The conference name of a number; the list's name for the entry when the
+// table has no such conference.
+std::string ConferenceNameOf(const PacketSession& packet, int number) {
+  const ConferenceTable& table = packet.control.conferenceTable;
+  const std::size_t n = std::min(table.conferenceNumbers.size(), table.conferenceNames.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (table.conferenceNumbers[i] == number) return table.conferenceNames[i];
+  return packet.currentConferenceName;
+}
+
+void DrawHeader(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  PacketSession& packet = ctx.packet;
+  const int attr = ctx.settings.attr.hdr;
+  const MessageHeader& h = reader.header;
+  reader.statusText = StatusTextOf(h.status);
+  const std::string number = IsRepliesIndex(packet) ? "N/A" : h.messageNumber;
+
+  con.PrintAt("To      :", 1, 2, attr);
+  con.PrintAt(h.to, 1, 12, attr);
+  con.PrintAt("Msg. #   : ", 1, 40, attr);
+  con.PrintAt(number, 1, 51, attr);
+  con.PrintAt(" " + std::to_string(reader.messagePosition) + " of " + std::to_string(reader.messageCount) +
+                  "   ",
+              1, 61, attr);
+  con.PrintAt("From    :", 2, 2, attr);
+  con.PrintAt(h.from, 2, 12, attr);
+  con.PrintAt("Refer to :", 2, 40, attr);
+  const std::int32_t reference = ReadNumberField(h.referenceNumber);
+  con.PrintAt(reference != 0 ? h.referenceNumber : std::string("NONE"), 2, 51, attr);
+  con.PrintAt("Subject :", 3, 2, attr);
+  con.PrintAt(h.subject, 3, 12, attr);
+  con.PrintAt("Date     : ", 3, 40, attr);
+  con.PrintAt(h.date + "  (" + h.time + ")", 3, 51, attr);
+  packet.currentConferenceName = ConferenceNameOf(packet, h.conferenceNumber);
+  con.PrintAt("Conf. # :", 4, 2, attr);
+  con.PrintAt(" " + std::to_string(h.conferenceNumber) + " - " + packet.currentConferenceName, 4, 11, attr);
+  con.PrintAt("Status   :", 4, 40, attr);
+  con.PrintAt(reader.statusText, 4, 51, attr);
+
+  // Mouse labels, in black on the header's background.
+  const int labelAttr = MakeAttribute(0, ctx.settings.hdr.bg);
+  con.PrintAt("[R]", 1, 75, labelAttr);
+  con.PrintAt("[>]", 1, 78, labelAttr);
+  con.PrintAt("[G]", 2, 75, labelAttr);
+  con.PrintAt("[<]", 2, 78, labelAttr);
+  con.PrintAt("[I]", 3, 75, labelAttr);
+  con.PrintAt("[\xAE]", 3, 78, labelAttr);
+  con.PrintAt("[E]", 4, 75, labelAttr);
+  con.PrintAt("[\xAF]", 4, 78, labelAttr);
+}
+
+}  // namespace
+
+std::string StatusTextOf(char status) {
+  switch (status) {
+    case '-':
+      return "Public Received     ";
+    case '+':
+      return "Private not Received";
+    case '*':
+      return "Private Received    ";
+    default:
+      // Any other byte reads as the plain public status.
+      return "Public not Received ";
+  }
+}
+
+bool IsQuoteLine(std::string_view line) {
+  for (std::size_t i = 0; i < line.size() && i < 6; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == '>' || c > 128) return true;
+  }
+  return false;
+}
+
+std::string RouteLineOf(const std::vector<std::string>& lines) {
+  std::string route;
+  for (const std::string& line : lines) {
+    if (line.find("PostLink(tm)") == std::string::npos) continue;
+    const std::size_t open = line.find("(#");
+    if (open == std::string::npos) continue;
+    const std::size_t start = open + 2;
+    // Without a closing ")" the address runs to the end of the line.
+    const std::size_t close = line.find(')', start);
+    route = "->" + line.substr(start, close == std::string::npos ? std::string::npos : close - start);
+  }
+  return route;
+}
+
+bool OpenConferenceFiles(ReaderContext& ctx, ReaderState& reader) {
+  const PacketSession& packet = ctx.packet;
+  reader.conferenceIndex.emplace(WorkFilePath(ctx.files, packet.workDirectory, packet.conferenceIndexName));
+  reader.messageFile.emplace(WorkFilePath(ctx.files, packet.workDirectory, packet.messageFileName));
+  if (reader.conferenceIndex->IsOpen() && reader.messageFile->IsOpen()) return true;
+  CloseConferenceFiles(reader);
+  return false;
+}
+
+void CloseConferenceFiles(ReaderState& reader) {
+  reader.conferenceIndex.reset();
+  reader.messageFile.reset();
+}
+
+bool LoadMessage(ReaderContext& ctx, ReaderState& reader) {
+  PacketSession& packet = ctx.packet;
+  for (;;) {
+    DrawFrame(ctx);
+    reader.messageCount = reader.conferenceIndex ? reader.conferenceIndex->EntryCount() : 0;
+    if (packet.pendingResume.messagePosition != 0) {
+      reader.messagePosition = packet.pendingResume.messagePosition;
+      packet.pendingResume.messagePosition = 0;
+    }
+    if (reader.messagePosition < 1) reader.messagePosition = 1;
+    packet.bookmark.messagePosition = reader.messagePosition;
+    packet.messagePosition = reader.messagePosition;
+
+    const std::int64_t block =
+        reader.conferenceIndex ? reader.conferenceIndex->BlockNumber(reader.messagePosition) : 0;
+    std::optional<MessageHeader> header;
+    if (block > 0 && reader.messageFile) header = reader.messageFile->ReadHeader(block);
+    // An entry past the end, or one whose header block the message file does
+    // not hold, ends the conference.
+    if (block <= 0 || !header) return false;
+    reader.readerCurrentBlock = block;
+    reader.header = *header;
+    ApplyConferenceNumber(reader.header, packet.byteConferenceMode);
+
+    if (reader.showAsIs) {
+      reader.showAsIs = false;
+      return true;
+    }
+    if (packet.skipReadOnEntry && IsRead(packet, reader.messagePosition)) {
+      if (reader.fromEndMode) {
+        if (--reader.messagePosition > 0) continue;
+        reader.messagePosition = 1;
+        return true;
+      }
+      if (!reader.backwardMode) {
+        ++reader.messagePosition;
+        continue;
+      }
+      if (reader.messagePosition - 1 == 0) {
+        reader.messagePosition = 1;
+        reader.backwardMode = false;
+        return true;
+      }
+    }
+    if (TwitMatch(reader.header, ctx.twitList)) {
+      if (reader.fromEndMode || reader.backwardMode) {
+        if (--reader.messagePosition == 0) {
+          reader.messagePosition = 1;
+          return true;
+        }
+      } else {
+        ++reader.messagePosition;
+      }
+      continue;
+    }
+    return true;
+  }
+}
+
+void ShowLoadedMessage(ReaderContext& ctx, ReaderState& reader, bool tone) {
+  PacketSession& packet = ctx.packet;
+  // The position shown may differ from the one loading started at.
+  packet.messagePosition = reader.messagePosition;
+  DrawStatusLine(ctx);
+  DrawHeader(ctx, reader);
+  if (tone && ctx.settings.BeepOn() && TrimText(reader.header.to) == TrimText(packet.control.UserName()))
+    ctx.con.Tone(kToneHz, kToneTicks);
+  reader.routeLine.clear();
+  reader.readerCurrentBlockCount = BlockCountOf(reader.header);
+  const std::string text =
+      reader.messageFile ? reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount)
+                         : std::string();
+  reader.messageLines = SplitText(text);
+  reader.routeLine = RouteLineOf(reader.messageLines);
+  packet.skipReadOnEntry = false;
+}
+
+void DrawMessageScreen(ReaderContext& ctx, ReaderState& reader) {
+  DrawFrame(ctx);
+  DrawStatusLine(ctx);
+  DrawHeader(ctx, reader);
+}
+
+void DrawPage(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  const Settings& s = ctx.settings;
+  const PacketSession& packet = ctx.packet;
+  con.MouseHide();
+  const int lineCount = reader.MessageLineCount();
+  reader.lastTopLine = std::max(1, lineCount - kPageStep);
+  for (int row = kFirstTextRow; row < kFirstTextRow + kTextRows; ++row) {
+    const int line = reader.topLine + row - kFirstTextRow;  // 1-based
+    std::string text;
+    if (line >= 1 && line <= lineCount) text = reader.messageLines[static_cast<std::size_t>(line - 1)];
+    const int attr = IsQuoteLine(text) ? HighliteAttr(s) : s.attr.msg;
+    text.resize(kTextWidth, ' ');
+    con.PrintAt(text, row, 2, attr);
+  }
+  const int more = MoreAttr(s);
+  con.PrintAt("[Line " + std::to_string(reader.topLine) + "]\xC4\xC4\xC4", 5, 68, more);
+  con.PrintAt(reader.topLine < lineCount - kPageStep ? "[More]" : std::string(6, '\xC4'), 24, 70, more);
+
+  const bool replies = IsRepliesIndex(packet);
+  const int replyNumber = replies ? reader.messagePosition : packet.replies.replyCount + 1;
+  const auto slot = static_cast<std::size_t>(replyNumber);
+  if (replyNumber >= 1 && slot < packet.attachName.size() && !packet.attachName[slot].empty())
+    con.PrintAt("[File Attached : " + packet.attachName[slot] + "]", 24, 2, more);
+  else
+    con.PrintAt(std::string(40, '\xC4'), 24, 1, more);
+}
+
+void LeaveConference(ReaderContext& ctx, ReaderState& reader) {
+  PacketSession& packet = ctx.packet;
+  reader.messagePosition = 1;
+  packet.messagePosition = 1;
+  std::string* flags = SlotFlags(packet);
+  if (!flags) return;
+  SetBit(*flags, kVisitedBit, 1);
+  char marker = kVisitedMarker;
+  const std::int64_t last = std::min<std::int64_t>(reader.messageCount, kLastReadBit);
+  bool allRead = true;
+  for (int position = 1; position <= last && allRead; ++position)
+    allRead = TestBit(*flags, position) != 0;
+  // Positions past the last read bit can not be marked read.
+  if (reader.messageCount > kLastReadBit) allRead = false;
+  SetBit(*flags, kAllReadBit, allRead ? 1 : 0);
+  if (allRead) marker = kAllReadMarker;
+  const auto entry = static_cast<std::size_t>(packet.listPosition);
+  if (entry >= 1 && entry <= packet.listEntries.size() && packet.listEntries[entry - 1].size() > kMarkerIndex)
+    packet.listEntries[entry - 1][kMarkerIndex] = marker;
+}
+
+void EndOfConference(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  reader.messagePosition = 1;
+  con.Locate(11, 1);
+  MsgBox(con, ctx.msgBox, "Last message in conference has been read, moving to next conference....", 36,
+         ctx.popupColours);
+  con.Flush();
+  con.Delay(kEndNoticeTicks);
+  MsgBox(con, ctx.msgBox, "", 36, ctx.popupColours);
+  LeaveConference(ctx, reader);
+}
+
+}  // namespace tw

@@ -1,0 +1,418 @@
+#include "reader/reader_keys.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "config/read_settings.h"
+#include "console/run_command.h"
+#include "console/strings.h"
+#include "reader/message_display.h"
+#include "ui/memory_report.h"
+#include "ui/msg_box.h"
+#include "ui/vert_menu.h"
+
+namespace tw {
+
+namespace {
+
+enum class Command {
+  kNone,
+  kNextPage,  // Enter, Space
+  kNext,      // +
+  kPrevious,  // -
+  kLocate,
+  kGoto,
+  kBulletins,
+  kNewFiles,
+  kNews,
+  kWelcome,
+  kGoodbye,
+  kStealTagline,
+  kPrint,
+  kSave,
+  kIndex,
+  kKill,
+  kReply,
+  kEnterMessage,
+  kMark,
+  kReturnToMark,
+  kAnsiView,
+  kExit,
+  kConferences,
+  kFirst,
+  kLast,
+  kMemory,
+  kShell,
+  kConfigure,
+  kMenu,
+  kPageUp,
+  kPageDown,
+  kLineDown,
+  kLineUp,
+  kTop,
+  kBottom,
+};
+
+constexpr int kEnter = 13, kSpace = 32, kEscape = 27;
+constexpr int kLastReadBit = 997;
+constexpr int kClickWaitTicks = 3;
+constexpr double kHeldButtonWait = 0.2;
+constexpr int kKillToneHz = 1500;
+constexpr int kKillToneTicks = 2;
+
+constexpr std::string_view kShellBanner = "echo                          Type EXIT to return to Tarnwick";
+
+Command KeyCommand(int key) {
+  if (key < 0) {
+    switch (-key) {
+      case scan::kHome: return Command::kFirst;
+      case scan::kEnd: return Command::kLast;
+      case scan::kF10: return Command::kMemory;
+      case scan::kAltL: return Command::kShell;
+      case scan::kAltC: return Command::kConfigure;
+      case scan::kF1: return Command::kMenu;
+      case scan::kPgUp: return Command::kPageUp;
+      case scan::kPgDn: return Command::kPageDown;
+      case scan::kDown: return Command::kLineDown;
+      case scan::kUp: return Command::kLineUp;
+      case scan::kCtrlHome: return Command::kTop;
+      case scan::kCtrlEnd: return Command::kBottom;
+      default: return Command::kNone;
+    }
+  }
+  if (key == kEnter || key == kSpace) return Command::kNextPage;
+  if (key == kEscape) return Command::kConferences;
+  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  switch (key) {
+    case '+': return Command::kNext;
+    case '-': return Command::kPrevious;
+    case 'L': return Command::kLocate;
+    case 'G': return Command::kGoto;
+    case 'B': return Command::kBulletins;
+    case 'F': return Command::kNewFiles;
+    case 'N': return Command::kNews;
+    case 'W': return Command::kWelcome;
+    case 'Y': return Command::kGoodbye;
+    case 'T': return Command::kStealTagline;
+    case 'P': return Command::kPrint;
+    case 'S': return Command::kSave;
+    case 'I': return Command::kIndex;
+    case 'K': return Command::kKill;
+    case 'R': return Command::kReply;
+    case 'E': return Command::kEnterMessage;
+    case 'M': return Command::kMark;
+    case 'Z': return Command::kReturnToMark;
+    case 'A': return Command::kAnsiView;
+    case 'X': return Command::kExit;
+    case 'C': return Command::kConferences;
+    default: return Command::kNone;
+  }
+}
+
+// The left-button areas, tested in this order.
+Command MouseCommand(int row, int col) {
+  struct Area {
+    int top, bottom, left, right;
+    Command command;
+  };
+  static constexpr std::array<Area, 15> kAreas{{
+      {1, 1, 78, 80, Command::kNext},
+      {2, 2, 78, 80, Command::kPrevious},
+      {3, 3, 75, 77, Command::kIndex},
+      {4, 4, 75, 77, Command::kEnterMessage},
+      {5, 5, 1, 80, Command::kLineUp},
+      {24, 24, 1, 80, Command::kLineDown},
+      {25, 25, 1, 40, Command::kPrevious},
+      {25, 25, 41, 80, Command::kNext},
+      {1, 1, 75, 77, Command::kReply},
+      {2, 2, 75, 77, Command::kGoto},
+      {3, 3, 78, 80, Command::kFirst},
+      {4, 4, 78, 80, Command::kLast},
+      {15, 23, 1, 80, Command::kNextPage},
+      {7, 14, 1, 80, Command::kPageUp},
+      {2, 2, 12, 37, Command::kReply},
+  }};
+  for (const Area& a : kAreas)
+    if (row >= a.top && row <= a.bottom && col >= a.left && col <= a.right) return a.command;
+  return Command::kNone;
+}
+
+// The command menu's items, with the command each one runs.
+struct MenuItem {
+  const char* text;
+  Command command;
+};
+constexpr std::array<MenuItem, 18> kMenuItems{{
+    {"Reply (edit) ", Command::kReply},
+    {"Kill reply   ", Command::kKill},
+    {"Enter message", Command::kEnterMessage},
+    {"Print        ", Command::kPrint},
+    {"Save         ", Command::kSave},
+    {"Index        ", Command::kIndex},
+    {"sTeal tagline", Command::kStealTagline},
+    {"Goto         ", Command::kGoto},
+    {"Files        ", Command::kNewFiles},
+    {"Bulletins    ", Command::kBulletins},
+    {"News         ", Command::kNews},
+    {"Welcome      ", Command::kWelcome},
+    {"good-bYe     ", Command::kGoodbye},
+    {"Conferences  ", Command::kConferences},
+    {"eXit         ", Command::kExit},
+    {"configure    ", Command::kConfigure},
+    {"shell        ", Command::kShell},
+    {"Locate       ", Command::kLocate},
+}};
+
+Command CommandMenu(ReaderContext& ctx) {
+  Console& con = ctx.con;
+  std::array<std::string, kMenuItems.size()> items;
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = kMenuItems[i].text;
+  PopupColours colours = ctx.popupColours;
+  colours.frame = colours.text = ctx.settings.attr.helpPopup;
+  VertMenuState state;
+  int current = 1;
+  int rowLimit = 22;
+  std::string key;
+  int mode = kMenuOpen;
+  con.Locate(6, 60);
+  while (mode != kMenuFinished) VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
+  const std::string endKey = key;
+  mode = kMenuClose;
+  VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
+  if (endKey == "\x1b" || current < 1 || current > static_cast<int>(kMenuItems.size())) return Command::kNone;
+  return kMenuItems[static_cast<std::size_t>(current - 1)].command;
+}
+
+void SetReadBit(ReaderContext& ctx, int position) {
+  const auto slot = static_cast<std::size_t>(ctx.packet.currentSlot);
+  if (ctx.packet.currentSlot <= 0 || slot >= ctx.packet.readFlags.size()) return;
+  if (position >= 1 && position <= kLastReadBit) SetBit(ctx.packet.readFlags[slot], position, 1);
+}
+
+void RunShell(ReaderContext& ctx) {
+  Console& con = ctx.con;
+  DosFiles& files = ctx.files;
+  const std::string drive = std::string(1, static_cast<char>(files.CurrentDrive())) + ":";
+  const std::string directory = files.CurrentDir(drive);
+  con.StatusClock(25, 69, 0, 0);
+  con.MouseHide();
+  RunCommand(files, ctx.commands, std::string_view("cls"));
+  RunCommand(files, ctx.commands, kShellBanner);
+  RunCommand(files, ctx.commands, std::string_view(""));
+  files.ChangeDrive(drive);
+  files.ChangeDir(directory);
+  files.SetDosError(0);
+  con.MouseShow();
+}
+
+void Configure(ReaderContext& ctx) {
+  Console& con = ctx.con;
+  Settings& settings = ctx.settings;
+  if (ConfigProgramExists(ctx.files)) {
+    // The open packet keeps its directories and its sort order until the
+    // next start.
+    const std::string qwkDir = settings.qwkDir, replyDir = settings.replyDir;
+    const std::string messageSort = settings.messageSort;
+    con.MouseHide();
+    con.StatusClock(25, 69, 0, 0);
+    RunCommand(ctx.files, ctx.commands, std::string_view("makecfg.exe"));
+    con.MouseShow();
+    SettingsContext settingsContext{con, ctx.files, ctx.commands, ctx.windows};
+    ReadSettings(settings, settingsContext, "tarnwick.cfg");
+    settings.qwkDir = qwkDir;
+    settings.replyDir = replyDir;
+    settings.messageSort = messageSort;
+    return;
+  }
+  con.Locate(18, 1);
+  MsgBox(con, ctx.msgBox, "The supplied .CFG does not exist! Can not configure!", 46, ctx.popupColours);
+  con.WaitKey();
+  MsgBox(con, ctx.msgBox, "", 46, ctx.popupColours);
+}
+
+bool InReplies(const ReaderContext& ctx) {
+  const std::string& name = ctx.packet.conferenceIndexName;
+  return name.size() >= 9 && (name.compare(name.size() - 9, 9, "reply.ndx") == 0 ||
+                              name.compare(name.size() - 9, 9, "REPLY.NDX") == 0);
+}
+
+// The commands carried out by the other screens of the reader. Those not
+// built yet do nothing.
+std::optional<CommandOutcome> OtherScreen(ReaderContext&, ReaderState&, Command) {
+  return std::nullopt;
+}
+
+// Runs a command; nullopt: nothing changed, keep waiting.
+std::optional<CommandOutcome> Run(ReaderContext& ctx, ReaderState& reader, Command command) {
+  switch (command) {
+    case Command::kNone:
+    case Command::kMemory:
+    case Command::kShell:
+    case Command::kConfigure:
+      break;
+    default:
+      reader.backwardMode = false;
+      reader.fromEndMode = false;
+  }
+  switch (command) {
+    case Command::kNone:
+      return std::nullopt;
+    case Command::kNextPage:
+      if (reader.lastTopLine == 1 || reader.atEnd) {
+        reader.atEnd = false;
+        SetReadBit(ctx, reader.messagePosition);
+        ++reader.messagePosition;
+        return CommandOutcome::kShow;
+      }
+      reader.topLine += kPageStep;
+      if (reader.topLine > reader.lastTopLine) reader.atEnd = true;
+      return CommandOutcome::kRedraw;
+    case Command::kNext:
+      SetReadBit(ctx, reader.messagePosition);
+      ++reader.messagePosition;
+      return CommandOutcome::kShow;
+    case Command::kPrevious:
+      reader.backwardMode = true;
+      reader.fromEndMode = false;
+      if (reader.messagePosition <= 1) return std::nullopt;
+      --reader.messagePosition;
+      return CommandOutcome::kShow;
+    case Command::kLocate:
+    case Command::kGoto:
+    case Command::kBulletins:
+    case Command::kNewFiles:
+    case Command::kNews:
+    case Command::kWelcome:
+    case Command::kGoodbye:
+    case Command::kPrint:
+    case Command::kSave:
+    case Command::kIndex:
+    case Command::kAnsiView:
+      return OtherScreen(ctx, reader, command);
+    case Command::kStealTagline:
+    case Command::kReply:
+    case Command::kEnterMessage:
+      // The reply composer and the tagline list come with the reply screens.
+      return std::nullopt;
+    case Command::kKill:
+      // Killing a reply comes with the reply screens; elsewhere the key only
+      // says it does not apply.
+      if (!InReplies(ctx)) ctx.con.Tone(kKillToneHz, kKillToneTicks);
+      return std::nullopt;
+    case Command::kMark:
+      reader.markedPosition = reader.messagePosition;
+      if (ctx.settings.BeepOn()) ctx.con.PlayTune(1);
+      return std::nullopt;
+    case Command::kReturnToMark:
+      if (reader.markedPosition == 0) return std::nullopt;
+      reader.messagePosition = reader.markedPosition;
+      reader.showAsIs = true;
+      return CommandOutcome::kShow;
+    case Command::kExit:
+      return CommandOutcome::kExit;
+    case Command::kConferences:
+      return CommandOutcome::kConferences;
+    case Command::kFirst:
+      reader.messagePosition = 1;
+      return CommandOutcome::kShow;
+    case Command::kLast:
+      reader.fromEndMode = true;
+      reader.backwardMode = false;
+      reader.messagePosition = static_cast<int>(std::max<std::int64_t>(1, reader.messageCount));
+      return CommandOutcome::kShow;
+    case Command::kMemory:
+      MemoryReport(ctx.con, ctx.windows, ctx.settings.attr.box, ctx.settings.attr.boxText);
+      return CommandOutcome::kShow;
+    case Command::kShell:
+      RunShell(ctx);
+      return CommandOutcome::kShow;
+    case Command::kConfigure:
+      Configure(ctx);
+      return CommandOutcome::kShow;
+    case Command::kMenu: {
+      const Command chosen = CommandMenu(ctx);
+      if (chosen == Command::kNone) return std::nullopt;
+      return Run(ctx, reader, chosen);
+    }
+    case Command::kPageUp:
+      reader.topLine = std::max(1, reader.topLine - kPageStep);
+      return CommandOutcome::kRedraw;
+    case Command::kPageDown:
+      if (reader.lastTopLine > 1 && reader.topLine <= reader.lastTopLine) {
+        reader.topLine += kPageStep;
+        if (reader.topLine > reader.lastTopLine) reader.atEnd = true;
+      }
+      return CommandOutcome::kRedraw;
+    case Command::kLineDown:
+      if (reader.topLine < reader.lastTopLine)
+        ++reader.topLine;
+      else
+        reader.atEnd = true;
+      return CommandOutcome::kRedraw;
+    case Command::kLineUp:
+      if (reader.topLine > 1) {
+        --reader.topLine;
+        reader.atEnd = false;
+      }
+      return CommandOutcome::kRedraw;
+    case Command::kTop:
+      reader.topLine = 1;
+      return CommandOutcome::kRedraw;
+    case Command::kBottom:
+      reader.topLine = reader.lastTopLine;
+      reader.atEnd = true;
+      return CommandOutcome::kRedraw;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandOutcome WaitForCommand(ReaderContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  for (;;) {
+    con.MouseShow();
+    int row = 0, col = 0, buttons = 0;
+    Command command = Command::kNone;
+    bool recognised = false;
+    for (;;) {
+      con.MouseState(row, col, buttons);
+      if (buttons & 2) {
+        con.Delay(kClickWaitTicks);
+        con.MouseHide();
+        command = col > 40 ? Command::kConferences : Command::kMenu;
+        recognised = true;
+        break;
+      }
+      if (buttons & 1) {
+        command = MouseCommand(row, col);
+        if (command != Command::kNone) {
+          con.MouseHide();
+          recognised = true;
+          break;
+        }
+      }
+      const std::string key = con.ReadKey();
+      if (!key.empty()) {
+        command = KeyCommand(KeyNumber(key));
+        recognised = true;
+        break;
+      }
+    }
+    if (!recognised) continue;
+    if (buttons != 0) {
+      // The button that gave this command is not a new click for the next.
+      const double until = con.Timer() + kHeldButtonWait;
+      int heldRow = 0, heldCol = 0;
+      while (buttons != 0 && con.Timer() < until) con.MouseState(heldRow, heldCol, buttons);
+    }
+    if (command == Command::kConferences) {
+      int now = 0, count = 0, x = 0, y = 0;
+      con.MousePresses(2, now, count, x, y);
+    }
+    if (const std::optional<CommandOutcome> outcome = Run(ctx, reader, command)) return *outcome;
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+#pragma once
+// The reader's commands: the wait for a key, a mouse click or a choice of the
+// command menu while a message is on screen, and what each command does to
+// the reader state.
+#include "reader/reader_context.h"
+#include "reader/reader_state.h"
+
+namespace tw {
+
+// What the reader does after a command.
+enum class CommandOutcome {
+  kShow,         // load and show the message at MessagePosition
+  kPage,         // the same message from its first line, screen drawn again
+  kRedraw,       // the page again with the current TopLine
+  kConferences,  // leave the conference for the list
+  kExit,         // leave the packet and end the program
+};
+
+// Waits for one command and runs it; commands that change nothing keep it
+// waiting.
+CommandOutcome WaitForCommand(ReaderContext& ctx, ReaderState& reader);
+
+}  // namespace tw

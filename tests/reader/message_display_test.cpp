@@ -1,0 +1,202 @@
+// The message display: the header rows, the page with quoted lines and
+// "[More]", paging long messages, skipping read and twit messages, the end of
+// the conference.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/strings.h"
+#include "reader/message_display.h"
+#include "reader_fixture.h"
+
+namespace tw::test {
+namespace {
+
+TEST_F(ReaderTest, HeaderRowsCellForCell) {
+  Conference(1, "General");
+  for (int k = 1; k <= 12; ++k) {
+    packet::MessageSpec m;
+    m.conference = 1;
+    m.number = std::to_string(100 + k);
+    m.subject = "Subject " + std::to_string(k);
+    m.to = "JOHN DOE";
+    m.from = "ALICE";
+    m.status = '+';
+    m.reference = k == 5 ? "77" : "0";
+    m.date = "03-04-24";
+    m.time = "17:05";
+    Message(m);
+  }
+  OpenConference(1, 5);
+  tc.term.Key("c");
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+
+  const int hdr = settings.attr.hdr;
+  const std::string to = PadField("JOHN DOE", 25), from = PadField("ALICE", 25);
+  struct Cells {
+    int row, col;
+    std::string text;
+  };
+  const std::vector<Cells> cells = {
+      {1, 1, " To      : " + to + "  "},
+      {1, 40, "Msg. #   : 105    "},
+      {1, 61, " 5 of 12   "},
+      {2, 1, " From    : " + from + "  "},
+      {2, 40, "Refer to : 77      "},
+      {3, 2, "Subject : " + PadField("Subject 5", 25)},
+      {3, 40, "Date     : 03-04-24  (17:05)"},
+      {4, 2, "Conf. # : 1 - " + session.control.conferenceTable.conferenceNames[0]},
+      {4, 40, "Status   : Private not Received"},
+  };
+  for (const Cells& c : cells) {
+    EXPECT_EQ(LastText(c.row, c.col, static_cast<int>(c.text.size())), c.text) << c.row << "," << c.col;
+    for (int col = c.col; col < c.col + static_cast<int>(c.text.size()); ++col)
+      EXPECT_EQ(LastAttr(c.row, col), hdr) << c.row << "," << col;
+  }
+  // The mouse labels, black on the header's background.
+  const int label = MakeAttribute(0, settings.hdr.bg);
+  EXPECT_EQ(LastText(1, 75, 6), "[R][>]");
+  EXPECT_EQ(LastText(2, 75, 6), "[G][<]");
+  EXPECT_EQ(LastText(3, 75, 6), "[I][\xAE]");
+  EXPECT_EQ(LastText(4, 75, 6), "[E][\xAF]");
+  for (int row = 1; row <= 4; ++row)
+    for (int col = 75; col <= 80; ++col) EXPECT_EQ(LastAttr(row, col), label);
+  // The rules, the status line.
+  EXPECT_EQ(LastText(5, 1, 67), std::string(67, '\xC4'));
+  EXPECT_EQ(LastText(5, 68, 12), "[Line 1]\xC4\xC4\xC4\xC4");
+  EXPECT_EQ(LastText(24, 1, 80), std::string(80, '\xC4'));
+  EXPECT_EQ(LastText(25, 1, 29), " Tarnwick Test Bo \xB3 TESTBBS  ");
+  EXPECT_EQ(LastText(25, 33, 13), "Tarnwick v1.0");
+  // A reference of 0 reads as none; the addressee's tone sounded once.
+  EXPECT_EQ(session.bookmark.messagePosition, 5);
+}
+
+TEST_F(ReaderTest, NoReferenceShowsNone) {
+  Conference(1, "General");
+  Messages(1, 1);
+  OpenConference(1);
+  tc.term.Key("c");
+  Read();
+  EXPECT_EQ(LastText(2, 40, 16), "Refer to : NONE ");
+}
+
+TEST_F(ReaderTest, QuoteLinesHighlighted) {
+  Conference(1, "General");
+  TextMessage(1, {"a>b", "1234>x", "123456>y", "\x82 high", "plain"});
+  OpenConference(1);
+  tc.term.Key("c");
+  Read();
+  const int hi = MakeAttribute(settings.highlite.fg, settings.highlite.bg);
+  EXPECT_EQ(LastText(6, 1, 5), " a>b ");
+  EXPECT_EQ(LastAttr(6, 2), hi);
+  EXPECT_EQ(LastAttr(7, 2), hi);
+  EXPECT_EQ(LastAttr(8, 2), settings.attr.msg);  // ">" as the seventh character
+  EXPECT_EQ(LastAttr(9, 2), hi);
+  EXPECT_EQ(LastAttr(10, 2), settings.attr.msg);
+  EXPECT_EQ(LastAttr(10, 79), settings.attr.msg);
+  EXPECT_EQ(LastText(24, 70, 6), std::string(6, '\xC4'));  // fits: no "[More]"
+}
+
+TEST(MessageDisplayRules, RouteLineLastPostLinkWins) {
+  EXPECT_EQ(RouteLineOf({"x PostLink(tm) (#12)", "hello", "PostLink(tm) node (#99) x"}), "->99");
+  EXPECT_EQ(RouteLineOf({"PostLink(tm) without address"}), "");
+  EXPECT_EQ(RouteLineOf({"PostLink(tm) (#5"}), "->5");
+  EXPECT_EQ(StatusTextOf(' '), "Public not Received ");
+  EXPECT_EQ(StatusTextOf('-'), "Public Received     ");
+  EXPECT_EQ(StatusTextOf('*'), "Private Received    ");
+}
+
+TEST_F(ReaderTest, FortyLinesPagedWithSpaceThenNextMessage) {
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(40));
+  TextMessage(1, {"Second"});
+  OpenConference(1);
+  tc.term.Key(" ").Key(" ").Key(" ").Key("c");
+  Read();
+  const Screen* first = FirstWith(1, 61, " 1 of 2 ");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Text(24, 70, 6), "[More]");
+  const Screen* page2 = LastWith(5, 68, "[Line 18]");
+  ASSERT_NE(page2, nullptr);
+  EXPECT_EQ(page2->Text(6, 2, 8), "Line 18 ");
+  EXPECT_EQ(page2->Text(24, 70, 6), "[More]");
+  const Screen* page3 = LastWith(5, 68, "[Line 35]");
+  ASSERT_NE(page3, nullptr);
+  EXPECT_EQ(page3->Text(6, 2, 8), "Line 35 ");
+  EXPECT_EQ(page3->Text(11, 2, 8), "Line 40 ");
+  EXPECT_EQ(page3->Text(12, 2, 8), "        ");
+  EXPECT_EQ(page3->Text(24, 70, 6), std::string(6, '\xC4'));
+  EXPECT_EQ(ShownPosition(), " 2 of 2   ");
+  EXPECT_EQ(LastText(6, 2, 6), "Second");
+  EXPECT_TRUE(ReadBit(1));
+  EXPECT_FALSE(ReadBit(2));
+}
+
+TEST_F(ReaderTest, PagingPastLine350) {
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(400));
+  OpenConference(1);
+  tc.term.Scan(scan::kCtrlEnd).Key("c");
+  Read();
+  EXPECT_EQ(LastText(5, 68, 10), "[Line 383]");
+  EXPECT_EQ(LastText(6, 2, 9), "Line 383 ");
+  EXPECT_EQ(LastText(23, 2, 9), "Line 400 ");
+}
+
+TEST_F(ReaderTest, EntrySkipsReadMessages) {
+  Conference(1, "General");
+  Messages(1, 6);
+  OpenConference(1);
+  for (int bit = 1; bit <= 3; ++bit) SetBit(Flags(), bit, 1);
+  tc.term.Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), " 4 of 6   ");
+}
+
+TEST_F(ReaderTest, TwitSkippedForwardAndBackward) {
+  Conference(1, "General");
+  Messages(1, 1);
+  TextMessage(1, {"twit"}, "TWIT");
+  Messages(1, 1);
+  twitList = {"TWIT"};
+  OpenConference(1);
+  tc.term.Key("+").Key("-").Key("c");
+  Read();
+  ASSERT_NE(LastWith(1, 61, " 3 of 3 "), nullptr);
+  EXPECT_EQ(LastWith(6, 2, "twit"), nullptr);
+  EXPECT_EQ(ShownPosition(), " 1 of 3   ");
+  EXPECT_TRUE(ReadBit(1));
+  EXPECT_FALSE(ReadBit(2));
+}
+
+TEST_F(ReaderTest, TwitAtMessageOneShownOnBackwardMove) {
+  Conference(1, "General");
+  TextMessage(1, {"twit"}, "TWIT");
+  Messages(1, 1);
+  twitList = {"TWIT"};
+  OpenConference(1, 2);
+  tc.term.Key("-").Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), " 1 of 2   ");
+  EXPECT_EQ(LastText(6, 2, 4), "twit");
+}
+
+TEST_F(ReaderTest, EndOfConferenceBackToTheList) {
+  Conference(1, "General");
+  Conference(2, "Other");
+  Messages(1, 3);
+  Messages(2, 1);
+  Open();
+  tc.term.Key("\r").Key(" ").Key(" ").Key(" ").Key("\x1b");
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_NE(ShownWith("Last message in conference", 12), nullptr);
+  const std::string& flags = session.readFlags[static_cast<std::size_t>(session.listSlots[0])];
+  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) EXPECT_NE(TestBit(flags, bit), 0) << bit;
+  EXPECT_EQ(session.listEntries[0][kMarkerIndex], kAllReadMarker);
+  // The list moved on to the next conference with messages.
+  EXPECT_EQ(session.listPosition, 2);
+  EXPECT_EQ(session.messagePosition, 1);
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,211 @@
+// The reader's commands: moving between messages, paging, the mouse areas,
+// the command menu, the mark, leaving the conference and the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/strings.h"
+#include "reader_fixture.h"
+
+namespace tw::test {
+namespace {
+
+struct MoveCase {
+  const char* name;
+  int start;
+  std::vector<int> keys;  // characters, or minus a scan code
+  std::string shown;      // "N of 5" from column 61
+};
+
+class MoveCommands : public ReaderTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveCommands, ShowsTheMessage) {
+  const MoveCase& c = GetParam();
+  Conference(1, "General");
+  Messages(1, 5);
+  OpenConference(1, c.start);
+  for (int key : c.keys) {
+    if (key < 0)
+      tc.term.Scan(-key);
+    else
+      tc.term.Key(std::string(1, static_cast<char>(key)));
+  }
+  tc.term.Key("c");
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_EQ(ShownPosition(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, MoveCommands,
+    ::testing::Values(MoveCase{"Previous", 3, {'-'}, " 2 of 5   "},
+                      MoveCase{"PreviousAtFirstWaits", 1, {'-'}, " 1 of 5   "},
+                      MoveCase{"Next", 3, {'+'}, " 4 of 5   "},
+                      MoveCase{"Home", 4, {-scan::kHome}, " 1 of 5   "},
+                      MoveCase{"End", 2, {-scan::kEnd}, " 5 of 5   "},
+                      MoveCase{"EndThenPrevious", 1, {-scan::kEnd, '-', '-'}, " 3 of 5   "},
+                      MoveCase{"MouseNext", 1, {'+', '+'}, " 3 of 5   "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderTest, HomeShowsReadFirstMessage) {
+  Conference(1, "General");
+  Messages(1, 3);
+  OpenConference(1, 3);
+  SetBit(Flags(), 1, 1);
+  tc.term.Scan(scan::kHome).Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), " 1 of 3   ");
+}
+
+struct PagingCase {
+  const char* name;
+  std::vector<int> scans;
+  int topLine;
+};
+
+class PagingKeys : public ReaderTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PagingKeys, MoveTopLine) {
+  const PagingCase& c = GetParam();
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(40));
+  OpenConference(1);
+  for (int code : c.scans) tc.term.Scan(code);
+  tc.term.Key("c");
+  Read();
+  const std::string line = "[Line " + std::to_string(c.topLine) + "]";
+  EXPECT_EQ(LastText(5, 68, static_cast<int>(line.size())), line);
+  EXPECT_EQ(LastText(6, 2, 8), PadField("Line " + std::to_string(c.topLine), 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, PagingKeys,
+    ::testing::Values(PagingCase{"PgDn", {scan::kPgDn}, 18},
+                      PagingCase{"PgDnTwice", {scan::kPgDn, scan::kPgDn}, 35},
+                      PagingCase{"PgDnPastEnd", {scan::kPgDn, scan::kPgDn, scan::kPgDn}, 35},
+                      PagingCase{"PgDnPgUp", {scan::kPgDn, scan::kPgUp}, 1},
+                      PagingCase{"PgUpAtTop", {scan::kPgUp}, 1},
+                      PagingCase{"Down", {scan::kDown, scan::kDown}, 3},
+                      PagingCase{"Up", {scan::kDown, scan::kDown, scan::kUp}, 2},
+                      PagingCase{"UpAtTop", {scan::kUp}, 1},
+                      PagingCase{"CtrlEnd", {scan::kCtrlEnd}, 23},
+                      PagingCase{"CtrlEndDown", {scan::kCtrlEnd, scan::kDown}, 23},
+                      PagingCase{"CtrlHome", {scan::kCtrlEnd, scan::kCtrlHome}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderTest, PgUpAfterTheEndKeepsAtEnd) {
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(40));
+  Messages(1, 1);
+  OpenConference(1);
+  tc.term.Scan(scan::kPgDn).Scan(scan::kPgDn).Scan(scan::kPgUp).Key(" ").Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), " 2 of 2   ");
+  EXPECT_TRUE(ReadBit(1));
+}
+
+TEST_F(ReaderTest, SpaceSetsReadMarks) {
+  Conference(1, "General");
+  Messages(1, 4);
+  OpenConference(1);
+  tc.term.Key(" ").Key("\r").Key("-").Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), " 2 of 4   ");
+  EXPECT_TRUE(ReadBit(1));
+  EXPECT_TRUE(ReadBit(2));
+  EXPECT_FALSE(ReadBit(3));
+  // Leaving through the Conferences command marks the slot visited only.
+  EXPECT_TRUE(ReadBit(kVisitedBit));
+  EXPECT_FALSE(ReadBit(kAllReadBit));
+  EXPECT_EQ(session.listEntries[static_cast<std::size_t>(session.listPosition - 1)][kMarkerIndex], kVisitedMarker);
+  EXPECT_EQ(session.messagePosition, 1);
+}
+
+TEST_F(ReaderTest, MarkAndReturnShowsReadMessage) {
+  Conference(1, "General");
+  Messages(1, 4);
+  OpenConference(1, 2);
+  tc.term.Key("m").Key("+").Key("+").Key("z").Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), " 2 of 4   ");
+  EXPECT_TRUE(ReadBit(2));
+}
+
+TEST_F(ReaderTest, KillOutsideRepliesOnlySoundsTheTone) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  tc.term.Key("k");
+  tc.term.Key("c");
+  const int before = tc.term.bells;
+  Read();
+  EXPECT_EQ(tc.term.bells, before + 1);
+  EXPECT_EQ(ShownPosition(), " 1 of 2   ");
+}
+
+TEST_F(ReaderTest, ExitEndsTheProgramWithAllRead) {
+  Conference(1, "General");
+  Messages(1, 3);
+  OpenConference(1);
+  tc.term.Key("x");
+  EXPECT_EQ(Read(), PacketExit::EndProgram);
+  EXPECT_TRUE(ReadBit(kAllReadBit));
+}
+
+TEST_F(ReaderTest, MouseAreas) {
+  Conference(1, "General");
+  Messages(1, 5);
+  OpenConference(1, 3);
+  // [>] next, then row 25 right half next, then [<] previous, then [«] first.
+  tc.term.Click(1, 79, 1, 0.1).Click(25, 60, 1, 0.1).Click(2, 79, 1, 0.1).Click(3, 79, 1, 0.1).Key("c", 0.1);
+  Read();
+  ASSERT_NE(LastWith(1, 61, " 5 of 5 "), nullptr);
+  EXPECT_EQ(ShownPosition(), " 1 of 5   ");
+}
+
+TEST_F(ReaderTest, RightClickRightHalfLeavesTheConference) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  tc.term.Click(10, 60, 2);
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_TRUE(ReadBit(kVisitedBit));
+}
+
+// The items the menu's bar was on, in the order the screens showed them.
+std::vector<std::string> BarItems(const std::vector<Screen>& screens, int barAttr) {
+  std::vector<std::string> items;
+  for (const Screen& screen : screens) {
+    for (int row = 7; row <= 22; ++row) {
+      if (screen.At(row, 61).attr != barAttr) continue;
+      const std::string text = screen.Text(row, 62, 13);
+      if (items.empty() || items.back() != text) items.push_back(text);
+    }
+  }
+  return items;
+}
+
+TEST_F(ReaderTest, CommandMenuFirstLetterSearch) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  tc.term.Scan(scan::kF1).Key("s", 0.1).Key("s", 0.1).Key("s", 0.1).Key("\x1b", 0.1).Key("c", 0.1);
+  Read();
+  const std::vector<std::string> expected = {"Reply (edit) ", "Save         ", "sTeal tagline", "shell        "};
+  EXPECT_EQ(BarItems(tc.term.screens, popupColours.bar), expected);
+  // Esc closed the menu: the text window is back.
+  EXPECT_EQ(LastText(7, 60, 15), std::string(15, ' '));
+}
+
+TEST_F(ReaderTest, CommandMenuRunsTheChosenCommand) {
+  Conference(1, "General");
+  Messages(1, 3);
+  OpenConference(1);
+  // "c" moves to Conferences; Enter runs it.
+  tc.term.Scan(scan::kF1).Key("c").Key("\r");
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_TRUE(ReadBit(kVisitedBit));
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -3,6 +3,7 @@
 #include "console/strings.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
+#include "reader/reader_commands.h"
 #include "reader/reader_keys.h"
 #include "reader/reader_state.h"
 
@@ -36,9 +37,15 @@ PacketExit ReadConference(ReaderContext& ctx) {
     ShowLoadedMessage(ctx, reader, true);
     reader.topLine = 1;
     reader.atEnd = false;
+    // The file attached to a message is offered once, after its first page.
+    bool attachmentCheckPending = true;
     bool showNext = false;
     while (!showNext) {
       DrawPage(ctx, reader);
+      if (attachmentCheckPending) {
+        attachmentCheckPending = false;
+        OfferAttachedFile(ctx, reader);
+      }
       const CommandOutcome outcome = WaitForCommand(ctx, reader);
       markedPosition = reader.markedPosition;
       switch (outcome) {

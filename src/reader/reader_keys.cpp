@@ -8,6 +8,7 @@
 #include "console/run_command.h"
 #include "console/strings.h"
 #include "reader/message_display.h"
+#include "reader/reader_commands.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"
@@ -237,10 +238,46 @@ bool InReplies(const ReaderContext& ctx) {
                               name.compare(name.size() - 9, 9, "REPLY.NDX") == 0);
 }
 
-// The commands carried out by the other screens of the reader. Those not
-// built yet do nothing.
-std::optional<CommandOutcome> OtherScreen(ReaderContext&, ReaderState&, Command) {
-  return std::nullopt;
+// The commands carried out by the other screens of the reader.
+std::optional<CommandOutcome> OtherScreen(ReaderContext& ctx, ReaderState& reader, Command command) {
+  switch (command) {
+    case Command::kLocate:
+      LocateMessage(ctx, reader);
+      return CommandOutcome::kShow;
+    case Command::kGoto:
+      GotoMessage(ctx, reader);
+      return CommandOutcome::kShow;
+    case Command::kIndex:
+      ShowIndexList(ctx, reader);
+      return CommandOutcome::kShow;
+    case Command::kBulletins:
+      ShowBulletins(ctx);
+      break;
+    case Command::kNewFiles:
+      ShowNewFiles(ctx);
+      break;
+    case Command::kNews:
+      ShowNews(ctx);
+      break;
+    case Command::kWelcome:
+      ShowWelcome(ctx);
+      break;
+    case Command::kGoodbye:
+      ShowGoodbye(ctx);
+      break;
+    case Command::kPrint:
+      PrintMessage(ctx, reader);
+      break;
+    case Command::kSave:
+      SaveMessage(ctx, reader);
+      break;
+    case Command::kAnsiView:
+      AnsiView(ctx, reader);
+      break;
+    default:
+      return std::nullopt;
+  }
+  return CommandOutcome::kPage;
 }
 
 // Runs a command; nullopt: nothing changed, keep waiting.

@@ -29,7 +29,10 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
   }
   OpenConference(1, 5);
   tc.term.Key("c");
+  const int bellsBefore = tc.term.bells;
   EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  // Addressed to the user: the tone sounded once.
+  EXPECT_EQ(tc.term.bells, bellsBefore + 1);
 
   const int hdr = settings.attr.hdr;
   const std::string to = PadField("JOHN DOE", 25), from = PadField("ALICE", 25);
@@ -67,17 +70,35 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
   EXPECT_EQ(LastText(24, 1, 80), std::string(80, '\xC4'));
   EXPECT_EQ(LastText(25, 1, 29), " Tarnwick Test Bo \xB3 TESTBBS  ");
   EXPECT_EQ(LastText(25, 33, 13), "Tarnwick v1.0");
-  // A reference of 0 reads as none; the addressee's tone sounded once.
   EXPECT_EQ(session.bookmark.messagePosition, 5);
 }
 
-TEST_F(ReaderTest, NoReferenceShowsNone) {
+TEST_F(ReaderTest, NoReferenceShowsNoneAndNoTone) {
   Conference(1, "General");
   Messages(1, 1);
   OpenConference(1);
   tc.term.Key("c");
+  const int bellsBefore = tc.term.bells;
   Read();
   EXPECT_EQ(LastText(2, 40, 16), "Refer to : NONE ");
+  EXPECT_EQ(tc.term.bells, bellsBefore);  // addressed to ALL
+}
+
+TEST_F(ReaderTest, RepliesShowNotApplicableAsNumber) {
+  Conference(1, "General");
+  Messages(1, 1);
+  Open();
+  StoreReply(1, "Mine");
+  BuildConferenceEntries(ctx);
+  session.listPosition = 1;
+  session.conferenceIndexName = "reply.ndx";
+  session.messageFileName = "TESTBBS.msg";
+  session.currentSlot = kRepliesSlot;
+  session.skipReadOnEntry = true;
+  tc.term.Key("c");
+  Read();
+  EXPECT_EQ(LastText(1, 40, 14), "Msg. #   : N/A");
+  EXPECT_EQ(ShownPosition(), " 1 of 1   ");
 }
 
 TEST_F(ReaderTest, QuoteLinesHighlighted) {

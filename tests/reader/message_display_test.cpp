@@ -219,5 +219,35 @@ TEST_F(ReaderTest, EndOfConferenceBackToTheList) {
   EXPECT_EQ(session.messagePosition, 1);
 }
 
+TEST_F(ReaderTest, DamagedIndexEntryEndsTheConference) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  // Entry 2 points far past the end of the message file.
+  std::string index = ReadWork("001.ndx");
+  const auto bytes = IndexEntry::ForBlock(9999999).Bytes();
+  index.replace(5, 5, std::string(bytes.begin(), bytes.end()));
+  dir.Write("TW$$WORK/001.ndx", index);
+  tc.term.Key("+");
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_TRUE(ReadBit(1));
+  EXPECT_FALSE(ReadBit(kAllReadBit));
+}
+
+TEST_F(ReaderTest, AbsurdBlockCountReadsOnlyWhatTheFileHolds) {
+  Conference(1, "General");
+  packet::MessageSpec m;
+  m.conference = 1;
+  m.subject = "Huge";
+  m.hasText = true;
+  m.lines = {"Only line"};
+  m.blockCount = "999999";
+  Message(m);
+  OpenConference(1);
+  tc.term.Key("c");
+  Read();
+  EXPECT_EQ(LastText(6, 2, 9), "Only line");
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -292,8 +293,13 @@ void CursesTerminal::SetUpKeys() {
 
 void CursesTerminal::EnableMouse() {
   if (!mouse_) return;
+  // The click masks too: when a press and its release arrive in one read,
+  // curses joins them into a click and drops it unless clicks are asked for.
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED |
-                BUTTON3_PRESSED | BUTTON3_RELEASED | REPORT_MOUSE_POSITION,
+                BUTTON3_PRESSED | BUTTON3_RELEASED | REPORT_MOUSE_POSITION | BUTTON1_CLICKED |
+                BUTTON2_CLICKED | BUTTON3_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON2_DOUBLE_CLICKED |
+                BUTTON3_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED | BUTTON2_TRIPLE_CLICKED |
+                BUTTON3_TRIPLE_CLICKED,
             nullptr);
   mouseinterval(0);
   mouseButtons_ = 0;
@@ -449,38 +455,40 @@ std::optional<InputEvent> CursesTerminal::ReadMouse() {
   int row = std::clamp(ev.y + 1, 1, kScreenRows);
   int col = std::clamp(ev.x + 1, 1, kScreenCols);
   struct Button {
-    mmask_t pressed, released, clicked;
+    mmask_t pressed, released, clicked, doubleClicked, tripleClicked;
     int bit;
   };
   // curses numbers the middle button 2 and the right one 3.
   const Button buttons[] = {
-      {BUTTON1_PRESSED, BUTTON1_RELEASED,
-       BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED, 1},
-      {BUTTON3_PRESSED, BUTTON3_RELEASED,
-       BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED, 2},
-      {BUTTON2_PRESSED, BUTTON2_RELEASED,
-       BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED | BUTTON2_TRIPLE_CLICKED, 4},
+      {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED,
+       BUTTON1_TRIPLE_CLICKED, 1},
+      {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED,
+       BUTTON3_TRIPLE_CLICKED, 2},
+      {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED,
+       BUTTON2_TRIPLE_CLICKED, 4},
   };
   bool relevant = (ev.bstate & REPORT_MOUSE_POSITION) != 0;
   int held = mouseButtons_;
-  int afterClick = -1;
+  // Clicks curses put together from reports that came in one read are given
+  // back as the presses and releases they were, so that the program's own
+  // click and double-click timing sees every one of them.
+  std::vector<int> states;
   for (const Button& b : buttons) {
     if (ev.bstate & b.pressed) held |= b.bit;
     if (ev.bstate & b.released) held &= ~b.bit;
-    if (ev.bstate & b.clicked) {
-      // A click curses put together: deliver the press, then the release.
-      held |= b.bit;
-      afterClick = (afterClick < 0 ? held : afterClick) & ~b.bit;
+    int clicks = (ev.bstate & b.tripleClicked) ? 3 : (ev.bstate & b.doubleClicked) ? 2 : (ev.bstate & b.clicked) ? 1 : 0;
+    for (int i = 0; i < clicks; ++i) {
+      states.push_back(held | b.bit);
+      states.push_back(held & ~b.bit);
     }
-    if (ev.bstate & (b.pressed | b.released | b.clicked)) relevant = true;
+    if (clicks > 0) held &= ~b.bit;
+    if (ev.bstate & (b.pressed | b.released | b.clicked | b.doubleClicked | b.tripleClicked)) relevant = true;
   }
   if (!relevant) return std::nullopt;  // wheel and the like
   mouseButtons_ = held;
-  if (afterClick >= 0) {
-    pending_.push_back(InputEvent::Mouse(row, col, afterClick));
-    mouseButtons_ = afterClick;
-  }
-  return InputEvent::Mouse(row, col, held);
+  if (states.empty()) return InputEvent::Mouse(row, col, held);
+  for (std::size_t i = 1; i < states.size(); ++i) pending_.push_back(InputEvent::Mouse(row, col, states[i]));
+  return InputEvent::Mouse(row, col, states.front());
 }
 
 void CursesTerminal::DiscardPending() {

@@ -71,10 +71,7 @@ echo "ok keys"
 tm kill-session -t "$session"
 start
 if flag_is mouse_button_flag 1 || flag_is mouse_any_flag 1; then
-  for _ in 1 2; do
-    mouse 0 6 12 press
-    mouse 0 6 12 release
-  done
+  double_click 6 12
   wait_until "double click did not open the field" row_has 22 "Name:"
   tm send-keys -t "$session" Escape
   wait_until "double click did not choose" screen_has "CHOSEN 3"

@@ -69,17 +69,29 @@ screen_has() { screen | grep -qF -- "$1"; }
 screen_lacks() { ! screen_has "$1"; }
 flag_is() { [ "$(tm display-message -p -t "$session" "#{$1}")" = "$2" ]; }
 
-# A mouse report typed into the pane as the terminal would send it:
-# button-code (0 left, 2 right, 32 + button for a drag) row col press|release,
-# in the encoding the program switched on.
-mouse() {
+# A mouse report as the terminal would send it: button-code (0 left, 2 right,
+# 32 + button for a drag) row col press|release, in the encoding the program
+# switched on.
+mouse_report() {
   if flag_is mouse_sgr_flag 1; then
     local end=M
     [ "$4" = release ] && end=m
-    tm send-keys -t "$session" -l $'\e'"[<$1;$3;$2$end"
+    printf '\e[<%s;%s;%s%s' "$1" "$3" "$2" "$end"
   else
     local b=$1
     [ "$4" = release ] && b=3
-    tm send-keys -t "$session" -l $'\e'"[M$(printf "\\$(printf '%03o' $((32 + b)))\\$(printf '%03o' $((32 + $3)))\\$(printf '%03o' $((32 + $2)))")"
+    printf '\e[M%b' "$(printf '\\%03o\\%03o\\%03o' $((32 + b)) $((32 + $3)) $((32 + $2)))"
   fi
+}
+# Types one mouse report into the pane.
+mouse() { tm send-keys -t "$session" -l "$(mouse_report "$@")"; }
+# A left double click at row col: the four reports go out in one tmux
+# command, so that a busy machine cannot stretch them past the
+# double-click time.
+double_click() {
+  local press release
+  press=$(mouse_report 0 "$1" "$2" press)
+  release=$(mouse_report 0 "$1" "$2" release)
+  tm send-keys -t "$session" -l "$press" \; send-keys -t "$session" -l "$release" \; \
+    send-keys -t "$session" -l "$press" \; send-keys -t "$session" -l "$release"
 }

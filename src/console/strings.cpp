@@ -123,7 +123,7 @@ void SortStrings(std::span<std::string> items, bool descending) {
 namespace {
 
 // One key, checked against the record length.
-struct KeySpec {
+struct KeyField {
   std::size_t position;
   int type;
   std::size_t size;
@@ -159,7 +159,7 @@ int CompareFloating(F a, F b) {
 
 // Negative, zero or positive as record a's key is below, equal to or above b's
 // (ascending sense; the caller applies the descending flag).
-int CompareKey(const KeySpec& k, const std::uint8_t* a, const std::uint8_t* b) {
+int CompareKey(const KeyField& k, const std::uint8_t* a, const std::uint8_t* b) {
   a += k.position;
   b += k.position;
   switch (k.type) {
@@ -192,7 +192,7 @@ void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
   std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), records.size() / recLen);
   if (n < 2) return;
 
-  std::vector<KeySpec> specs;
+  std::vector<KeyField> fields;
   for (const RecordKey& k : keys) {
     std::size_t size = 0;
     switch (k.type) {
@@ -203,9 +203,9 @@ void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
       default: size = k.type > 0 ? static_cast<std::size_t>(k.type) : 0; break;
     }
     if (size == 0 || k.position < 0 || static_cast<std::size_t>(k.position) + size > recLen) continue;
-    specs.push_back(KeySpec{static_cast<std::size_t>(k.position), k.type, size, k.descending != 0});
+    fields.push_back(KeyField{static_cast<std::size_t>(k.position), k.type, size, k.descending != 0});
   }
-  if (specs.empty()) return;
+  if (fields.empty()) return;
 
   const std::uint8_t* base = records.data();
   std::vector<std::uint32_t> order(n);
@@ -220,7 +220,7 @@ void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
   while (!work.empty()) {
     Range r = work.back();
     work.pop_back();
-    const KeySpec& k = specs[r.key];
+    const KeyField& k = fields[r.key];
     auto begin = order.begin() + static_cast<std::ptrdiff_t>(r.first);
     auto end = order.begin() + static_cast<std::ptrdiff_t>(r.last);
     if (k.descending)
@@ -231,7 +231,7 @@ void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
       std::sort(begin, end, [&](std::uint32_t x, std::uint32_t y) {
         return CompareKey(k, base + x * recLen, base + y * recLen) < 0;
       });
-    if (r.key + 1 >= specs.size()) continue;
+    if (r.key + 1 >= fields.size()) continue;
     // Runs of neighbours whose key fields are equal byte for byte.
     std::size_t i = r.first;
     while (i < r.last) {

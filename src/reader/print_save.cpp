@@ -65,7 +65,8 @@ bool WriteFile(DosFiles& files, std::string_view name, const std::vector<std::st
   std::ofstream out(*host, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
   if (!out) return false;
   for (const std::string& line : lines) out << line << kLineEnd;
-  return static_cast<bool>(out);
+  out.close();
+  return !out.fail();
 }
 
 bool IsTearLine(std::string_view line) { return TrimText(line) == "---"; }
@@ -203,7 +204,12 @@ void SaveMessage(ReaderContext& ctx, ReaderState& reader) {
     reader.ansiMode = false;
     const std::vector<std::string> text = MessageTextLines(reader);
     lines.insert(lines.end(), text.begin(), text.end());
-    WriteFile(ctx.files, name, lines, append);
+    // A save that did not reach the disk must not be reported as done.
+    if (!WriteFile(ctx.files, name, lines, append)) {
+      con.PlayTune(9);
+      Pause(con, ctx.msgBox, ctx.popupColours, "Message NOT saved!", 19, 36);
+      return;
+    }
     Pause(con, ctx.msgBox, ctx.popupColours, "Message Saved", 14, 18);
     return;
   }

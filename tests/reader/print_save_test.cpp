@@ -146,6 +146,15 @@ TEST_F(PrintSaveTest, SaveAsksForTheNameInItsWindow) {
   EXPECT_EQ(tc.Text(13, 1, 80), before);
 }
 
+TEST_F(PrintSaveTest, ASaveThatCannotBeWrittenSaysSo) {
+  settings.saveName = "C:\\NODIR\\OUT.TXT";  // a valid name in a folder that does not exist
+  Save("\r");
+  EXPECT_NE(ShownWith("Message NOT saved!", 13), nullptr);
+  EXPECT_EQ(ShownWith("Message Saved", 13), nullptr);
+  EXPECT_GE(tc.term.bells, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
+}
+
 // A fake printer: a script that copies the file it is given.
 class PrintTest : public PrintSaveTest {
  protected:

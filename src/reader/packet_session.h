@@ -51,6 +51,8 @@ struct PacketSession {
   int currentSlot = 0;
   // The current message position in the conference being read.
   int messagePosition = 1;
+  // The reader's Marked position, kept from one conference to the next.
+  int markedPosition = 0;
   bool byteConferenceMode = false;
 
   // ListEntries: element p - 1 is list position p, 25 characters each, the

@@ -22,16 +22,15 @@ PacketExit ReadConference(ReaderContext& ctx) {
   PacketSession& packet = ctx.packet;
   ReaderState reader;
   reader.messagePosition = packet.messagePosition > 0 ? packet.messagePosition : 1;
-  // The Marked position lasts for the whole run, across conferences.
-  static int markedPosition = 0;
-  reader.markedPosition = markedPosition;
+  // The Marked position lasts across conferences for as long as the packet is open.
+  reader.markedPosition = packet.markedPosition;
   if (!OpenConferenceFiles(ctx, reader)) return PacketExit::ToPacketList;
 
   for (;;) {
     if (!LoadMessage(ctx, reader)) {
       EndOfConference(ctx, reader);
       CloseConferenceFiles(reader);
-      markedPosition = reader.markedPosition;
+      packet.markedPosition = reader.markedPosition;
       return PacketExit::ToPacketList;
     }
     ShowLoadedMessage(ctx, reader, true);
@@ -47,7 +46,7 @@ PacketExit ReadConference(ReaderContext& ctx) {
         OfferAttachedFile(ctx, reader);
       }
       const CommandOutcome outcome = WaitForCommand(ctx, reader);
-      markedPosition = reader.markedPosition;
+      packet.markedPosition = reader.markedPosition;
       switch (outcome) {
         case CommandOutcome::kRedraw:
           break;

@@ -328,7 +328,8 @@ TEST_F(ConferenceListTest, ReturningFromAConferenceHighlightsTheNextWithMessages
   Messages(1, 1);
   Messages(3, 1);
   Open();
-  tc.term.Key("\t").Key("\r").Key("\x1b");  // open 3; back at 1 after the wrap
+  // Open 3, leave the reader: back at 1 after the wrap; then leave the list.
+  tc.term.Key("\t").Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
   EXPECT_EQ(session.bookmark.listPosition, 3);
   EXPECT_EQ(session.listPosition, 1);
@@ -344,7 +345,7 @@ TEST_F(ConferenceListTest, EnterOpensTheHighlightedEntry) {
   Open();
   StoreReply(6, "Mine");
   tc.term.Key(" ");
-  tc.term.Key("\x1b");
+  tc.term.Key("\x1b", 0.5).Key("\x1b", 0.5);  // out of the reader, then out of the list
   Run();
   // Space on Replies (entry 1).
   EXPECT_EQ(session.conferenceIndexName, "reply.ndx");
@@ -359,7 +360,7 @@ TEST_F(ConferenceListTest, OpeningAConferenceHandsOverItsIndexAndSlot) {
   Messages(1, 1);
   Messages(6, 2);
   Open();
-  tc.term.Scan(80).Key("\r").Key("\x1b");
+  tc.term.Scan(80).Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
   EXPECT_EQ(session.conferenceIndexName, "006.ndx");
   EXPECT_EQ(session.messageFileName, "messages.dat");
@@ -372,7 +373,7 @@ TEST_F(ConferenceListTest, AConferenceNamedRepliesIsStillAConference) {
   Conference(3, "Replies");
   Messages(3, 1);
   Open();
-  tc.term.Key("\r").Key("\x1b");
+  tc.term.Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
   EXPECT_EQ(session.conferenceIndexName, "003.ndx");
   EXPECT_EQ(session.currentSlot, 3);
@@ -393,14 +394,14 @@ TEST_F(ConferenceListTest, PendingResumeOpensAtOnce) {
   Conference(3, "Three");
   for (int n = 1; n <= 3; ++n) Messages(n, 2);
   Open();
-  session.pendingResume = {3, 17};
-  tc.term.Key("\x1b");
+  session.pendingResume = {3, 2};
+  tc.term.Key("\x1b", 0.5).Key("\x1b", 0.5);  // out of the reader, then out of the list
   Run();
   EXPECT_EQ(session.bookmark.listPosition, 3);
   EXPECT_EQ(session.conferenceIndexName, "003.ndx");
   EXPECT_EQ(session.currentSlot, 5);
   EXPECT_EQ(session.pendingResume.listPosition, 0);
-  EXPECT_EQ(session.pendingResume.messagePosition, 17);  // for the reader
+  EXPECT_EQ(session.pendingResume.messagePosition, 0);  // taken by the reader
   EXPECT_EQ(session.listPosition, 1);  // advanced past 3 on the return
 }
 
@@ -414,7 +415,9 @@ TEST_F(ConferenceListTest, MouseActions) {
   Open();
   // A click beside the list advances; one on row 25 opens; a double click
   // on entry 3 opens it.
-  tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Click(6, 5).Click(6, 5, 1, 0.1).Wait(1).Click(10, 60, 2);
+  // Each opened conference is left again with Esc in the reader.
+  tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b").Wait(1).Click(6, 5).Click(6, 5, 1, 0.1)
+      .Wait(1).Key("\x1b").Wait(1).Click(10, 60, 2);
   EXPECT_EQ(Run(), PacketExit::ToPacketList);
   EXPECT_EQ(session.bookmark.listPosition, 3);
   EXPECT_EQ(session.conferenceIndexName, "003.ndx");
@@ -426,7 +429,7 @@ TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
   Messages(1, 1);
   Messages(2, 1);
   Open();
-  tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b");
+  tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b").Wait(1).Key("\x1b");
   Run();
   EXPECT_EQ(session.bookmark.listPosition, 2);
   EXPECT_EQ(session.listPosition, 1);
@@ -519,13 +522,14 @@ TEST_F(ConferenceListTest, ResetClearsTheSlotAndOpensTheConference) {
   Open();
   for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) SetBit(session.readFlags[4], bit, 1);
   SetBit(session.readFlags[3], kVisitedBit, 1);
-  tc.term.Scan(80).Key("r").Key("\x1b");
+  tc.term.Scan(80).Key("r").Key("\x1b", 1.5).Key("\x1b", 0.5);
   const std::int64_t before = tc.clock.Ticks();
   Run();
   EXPECT_GE(tc.clock.Ticks() - before, 18);
-  EXPECT_EQ(session.readFlags[4], std::string(125, '\0'));
+  // The read marks are gone; leaving the reader marks the conference visited again.
+  for (int bit : {1, 2, 3, kAllReadBit}) EXPECT_EQ(TestBit(session.readFlags[4], bit), 0) << bit;
   EXPECT_EQ(TestBit(session.readFlags[3], kVisitedBit), -1);  // the other slot kept
-  EXPECT_EQ(session.listEntries[1][kMarkerIndex], ' ');
+  EXPECT_NE(session.listEntries[1][kMarkerIndex], '\xFE');
   EXPECT_EQ(session.conferenceIndexName, "002.ndx");
   EXPECT_EQ(session.currentSlot, 4);
   EXPECT_EQ(session.bookmark.listPosition, 2);

@@ -15,28 +15,11 @@
 
 #include "app/app.h"
 #include "console/console_command_screen.h"
+#include "recording_console.h"
 #include "temp_dir.h"
 #include "console/terminal_memory.h"
 
 namespace tw::test {
-
-// A memory terminal that keeps every screen it was given, so a test can look
-// at questions that were shown on the way.
-class RecordingTerminal : public MemoryTerminal {
- public:
-  using MemoryTerminal::MemoryTerminal;
-  void Present(const Screen& screen, const Cursor& cursor) override {
-    MemoryTerminal::Present(screen, cursor);
-    screens.push_back(screen);
-  }
-  std::vector<Screen> screens;
-};
-
-struct RecordingConsole {
-  VirtualClock clock;
-  RecordingTerminal term{clock};
-  Console con{term, clock};
-};
 
 inline constexpr std::string_view kStandardSettings = "QWKDIR=C:\\QWK\r\nREPLYDIR=C:\\REP\r\n";
 

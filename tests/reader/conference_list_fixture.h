@@ -18,32 +18,11 @@
 #include "qwk/control_file.h"
 #include "qwk/rep_writer.h"
 #include "reader/conference_list.h"
+#include "recording_console.h"
 #include "temp_dir.h"
 #include "console/terminal_memory.h"
 
 namespace tw::test {
-
-// A memory terminal that keeps every screen it presented, so that a test can
-// look at what was shown on the way (a question, the list before leaving).
-class RecordingTerminal : public MemoryTerminal {
- public:
-  using MemoryTerminal::MemoryTerminal;
-  void Present(const Screen& screen, const Cursor& cursor) override {
-    MemoryTerminal::Present(screen, cursor);
-    screens.push_back(screen);
-  }
-  std::vector<Screen> screens;
-};
-
-struct RecordingConsole {
-  VirtualClock clock;
-  RecordingTerminal term{clock};
-  Console con{term, clock};
-
-  RecordingConsole() { con.MouseReset(); }
-  std::string Text(int row, int col, int len) const { return con.screen().Text(row, col, len); }
-  int Attr(int row, int col) const { return con.screen().At(row, col).attr; }
-};
 
 class ConferenceListTest : public ::testing::Test {
  protected:

@@ -219,9 +219,10 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 }
 
 ReaderContext MakeReaderContext(App& app) {
-  return ReaderContext{app.con,      app.files,        app.commands,
-                       app.windows,  app.msgBox,       app.state.settings,
-                       app.state.popupColours, app.state.twitList, *app.packet};
+  return ReaderContext{app.con,          app.files,         app.commands,
+                       app.windows,      app.msgBox,        app.state.settings,
+                       app.state.popupColours, app.state.twitList, *app.packet,
+                       app.commandLine.empty() ? std::string("tarnwick.cfg") : app.commandLine};
 }
 
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,

@@ -2,6 +2,8 @@
 // What the screens of an open packet work with: the console and file
 // services, the pop-up state, the settings, the twit list and the packet.
 // The program builds one when a packet is opened and hands it down.
+#include <string>
+
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/dos_files.h"
@@ -24,6 +26,8 @@ struct ReaderContext {
   PopupColours& popupColours;
   const TwitList& twitList;
   PacketSession& packet;
+  // The settings file the program was started with, for the Configure command.
+  std::string settingsFile = "tarnwick.cfg";
 };
 
 // How the user left the open packet.

@@ -220,7 +220,7 @@ void Configure(ReaderContext& ctx) {
     RunCommand(ctx.files, ctx.commands, std::string_view("makecfg.exe"));
     con.MouseShow();
     SettingsContext settingsContext{con, ctx.files, ctx.commands, ctx.windows};
-    ReadSettings(settings, settingsContext, "tarnwick.cfg");
+    ReadSettings(settings, settingsContext, ctx.settingsFile);
     settings.qwkDir = qwkDir;
     settings.replyDir = replyDir;
     settings.messageSort = messageSort;

@@ -159,8 +159,6 @@ class OpenCloseTest : public AppTest {
   }
 };
 
-PacketExit Leave(ReaderContext&) { return PacketExit::ToPacketList; }
-
 TEST_F(OpenCloseTest, OpeningEmptiesTheWorkDirectorySortsConferencesAndMakesTheSlots) {
   Start();
   // control.dat lists the conferences as 5, 0, 3.

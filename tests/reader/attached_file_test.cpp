@@ -39,7 +39,9 @@ TEST_P(ExtractAnswer, OnlyYesCopies) {
   tc.term.Keys(GetParam().keys, 0.5);
   OfferAttachedFile(ctx, reader);
   EXPECT_EQ(std::filesystem::exists(Reply("report.txt")), GetParam().copied);
-  if (GetParam().copied) EXPECT_EQ(dir.Read("REPLY/report.txt"), "attached bytes");
+  if (GetParam().copied) {
+    EXPECT_EQ(dir.Read("REPLY/report.txt"), "attached bytes");
+  }
   EXPECT_TRUE(tc.term.ScriptEmpty());
 }
 
@@ -128,7 +130,9 @@ TEST_P(HostileExtractName, StaysInsideTheReplyDirectory) {
   Attach("STORED.BIN", GetParam().extract);
   if (GetParam().landsAs) tc.term.Keys("y", 0.5);
   OfferAttachedFile(ctx, reader);
-  if (GetParam().landsAs) EXPECT_EQ(dir.Read(std::string("REPLY/") + GetParam().landsAs), "attached bytes");
+  if (GetParam().landsAs) {
+    EXPECT_EQ(dir.Read(std::string("REPLY/") + GetParam().landsAs), "attached bytes");
+  }
   // Nothing was written anywhere but into the reply directory.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
     if (!entry.is_regular_file()) continue;

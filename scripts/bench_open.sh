@@ -43,19 +43,22 @@ tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
   "env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
 # The packet list shows the packet directory's pattern on row 25; give it a
 # moment to settle so the first key is not taken as type-ahead.
-wait_for "*.q??"
+wait_for "QWK\\*.q??"
 sleep 1
 
 open_times=()
 close_times=()
 for ((i = 1; i <= rounds; i++)); do
+  # Closing moves the highlight one item down, so go back to the packet first.
+  tm send-keys -t bench Home
+  sleep 0.5
   start=$(now)
   tm send-keys -t bench Enter
   wait_for "Packet: BENCH.QWK"
   open_times+=("$(elapsed "$start" "$(now)")")
   start=$(now)
   tm send-keys -t bench Escape
-  wait_for "*.q??"
+  wait_for "QWK\\*.q??"
   close_times+=("$(elapsed "$start" "$(now)")")
   sleep 0.5
 done

@@ -18,23 +18,7 @@ namespace {
 constexpr int kFileNotFound = 53;
 constexpr int kDiskFull = 61;
 
-// SortKey: 12-byte subject key, 32-bit message number, then the block number.
-// The block number takes 32 bits instead of 16 so that message files past
-// block 32767 sort too.
-constexpr int kSortKeySize = 20;
 constexpr int kSubjectKeySize = 12;
-
-// SortRecords reads its integer keys least significant byte first.
-void StoreLittle(std::uint8_t* at, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
-
-std::int32_t LoadLittle(const std::uint8_t* at) {
-  std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | at[i];
-  return static_cast<std::int32_t>(bits);
-}
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -110,44 +94,79 @@ std::string SubjectKey(std::string_view subject) {
   return PadField(std::string_view(upper).substr(std::min(from, upper.size())), kSubjectKeySize);
 }
 
-void SortIndexBySubject(DosFiles& files, std::string_view workDirectory, std::string_view indexName) {
+std::int64_t SortAndListIndex(DosFiles& files, std::string_view workDirectory, std::string_view indexName,
+                              std::string_view messageFileName, const IndexPass& pass) {
   const std::filesystem::path indexPath = WorkFilePath(files, workDirectory, indexName);
-  const std::filesystem::path messagesPath = WorkFilePath(files, workDirectory, "messages.dat");
   IndexFile index(indexPath);
   if (!index.IsOpen()) RaiseError(kFileNotFound, std::string(indexName));
   const std::int64_t count = index.EntryCount();
-  if (count < 2) return;
-  MessageFile messages(messagesPath);
-  if (!messages.IsOpen()) RaiseError(kFileNotFound, "messages.dat");
+  if (!pass.sort && !pass.list) return count;
+  // A message file that can not be read gives blank headers.
+  MessageFile messages(WorkFilePath(files, workDirectory, messageFileName));
+  const MessageHeader blank = BlankHeader();
 
-  // The count comes from the file's own length, so this allocation is
+  struct Record {
+    std::string subjectKey;
+    std::int32_t number = 0;
+    std::int32_t block = 0;
+    std::string line;
+  };
+  // The count comes from the index file's own length, so this allocation is
   // bounded by what is on the disk.
-  std::vector<std::uint8_t> keys(static_cast<std::size_t>(count) * kSortKeySize);
-  for (std::int64_t u = 1; u <= count; ++u) {
-    const std::int32_t block = index.BlockNumber(u);
-    const std::optional<MessageHeader> header = messages.ReadHeader(block);
-    const std::string subjectKey = header ? SubjectKey(header->subject) : std::string(kSubjectKeySize, ' ');
-    const std::int32_t number = header ? ReadNumberField(header->messageNumber) : 0;
-    std::uint8_t* key = keys.data() + (u - 1) * kSortKeySize;
-    std::memcpy(key, subjectKey.data(), kSubjectKeySize);
-    StoreLittle(key + kSubjectKeySize, number);
-    StoreLittle(key + kSubjectKeySize + 4, block);
-  }
-  const std::uint8_t conferenceByte = index.ConferenceByte(count);
-  const RecordKey order[] = {{0, kSubjectKeySize, 0}, {kSubjectKeySize, -2, 0}};
-  SortRecords(keys, kSortKeySize, static_cast<int>(count), order);
-
-  std::string entries;
-  entries.reserve(static_cast<std::size_t>(count) * kIndexEntrySize);
+  std::vector<Record> records(static_cast<std::size_t>(count));
   for (std::int64_t u = 0; u < count; ++u) {
-    const std::int32_t block = LoadLittle(keys.data() + u * kSortKeySize + kSubjectKeySize + 4);
-    const auto bytes = IndexEntry::ForBlock(block, conferenceByte).Bytes();
-    entries.append(bytes.begin(), bytes.end());
+    Record& record = records[static_cast<std::size_t>(u)];
+    record.block = index.BlockNumber(u + 1);
+    const std::optional<MessageHeader> header = messages.ReadHeader(record.block);
+    const MessageHeader& shown = header ? *header : blank;
+    if (pass.sort) {
+      record.subjectKey = header ? SubjectKey(header->subject) : std::string(kSubjectKeySize, ' ');
+      record.number = header ? ReadNumberField(header->messageNumber) : 0;
+    }
+    if (pass.list) record.line = MessageListLine(shown, TwitMatch(shown, pass.twitList));
+    if (pass.progress && ((u + 1) % kIndexProgressStep == 0 || u + 1 == count)) pass.progress(u + 1);
   }
-  // Rewritten in place: a partial entry at the end stays as it was.
-  std::fstream out(indexPath, std::ios::binary | std::ios::in | std::ios::out);
-  if (!out.is_open() || !out.write(entries.data(), static_cast<std::streamsize>(entries.size())) || !out.flush())
-    RaiseError(kDiskFull, std::string(indexName));
+
+  if (pass.sort && count >= 2) {
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+      if (a.subjectKey != b.subjectKey) return a.subjectKey < b.subjectKey;
+      return a.number < b.number;
+    });
+    // Every entry takes the conference byte of the last one.
+    const std::uint8_t conferenceByte = index.ConferenceByte(count);
+    std::string entries;
+    entries.reserve(static_cast<std::size_t>(count) * kIndexEntrySize);
+    for (const Record& record : records) {
+      const auto bytes = IndexEntry::ForBlock(record.block, conferenceByte).Bytes();
+      entries.append(bytes.begin(), bytes.end());
+    }
+    // Rewritten in place: a partial entry at the end stays as it was.
+    std::fstream out(indexPath, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.is_open() || !out.write(entries.data(), static_cast<std::streamsize>(entries.size())) || !out.flush())
+      RaiseError(kDiskFull, std::string(indexName));
+  }
+
+  if (pass.list) {
+    const std::string listName = ListFileName(indexName);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * (kListLineWidth + 2));
+    for (const Record& record : records) {
+      text += record.line;
+      text += "\r\n";
+    }
+    std::ofstream out(WorkFilePath(files, workDirectory, listName), std::ios::binary | std::ios::trunc);
+    if (!out.is_open() || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
+      RaiseError(kDiskFull, listName);
+  }
+  return count;
+}
+
+void SortIndexBySubject(DosFiles& files, std::string_view workDirectory, std::string_view indexName) {
+  if (!MessageFile(WorkFilePath(files, workDirectory, "messages.dat")).IsOpen())
+    RaiseError(kFileNotFound, "messages.dat");
+  IndexPass pass;
+  pass.sort = true;
+  SortAndListIndex(files, workDirectory, indexName, "messages.dat", pass);
 }
 
 bool TwitMatch(const MessageHeader& header, std::span<const std::string> twitList) {
@@ -178,26 +197,12 @@ std::string MessageListLine(const MessageHeader& header, bool twit) {
 
 std::int64_t BuildMessageListFile(DosFiles& files, std::string_view workDirectory, std::string_view indexName,
                                   std::string_view messageFileName, std::span<const std::string> twitList) {
-  const std::filesystem::path indexPath = WorkFilePath(files, workDirectory, indexName);
-  const std::filesystem::path messagesPath = WorkFilePath(files, workDirectory, messageFileName);
-  const std::string listName = ListFileName(indexName);
-  const std::filesystem::path listPath = WorkFilePath(files, workDirectory, listName);
-  IndexFile index(indexPath);
-  if (!index.IsOpen()) RaiseError(kFileNotFound, std::string(indexName));
-  MessageFile messages(messagesPath);
-  if (!messages.IsOpen()) RaiseError(kFileNotFound, std::string(messageFileName));
-
-  std::ofstream out(listPath, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) RaiseError(kDiskFull, listName);
-  const MessageHeader blank = BlankHeader();
-  const std::int64_t count = index.EntryCount();
-  for (std::int64_t o = 1; o <= count; ++o) {
-    const std::optional<MessageHeader> header = messages.ReadHeader(index.BlockNumber(o));
-    const MessageHeader& shown = header ? *header : blank;
-    out << MessageListLine(shown, TwitMatch(shown, twitList)) << "\r\n";
-  }
-  if (!out.flush()) RaiseError(kDiskFull, listName);
-  return count;
+  if (!MessageFile(WorkFilePath(files, workDirectory, messageFileName)).IsOpen())
+    RaiseError(kFileNotFound, std::string(messageFileName));
+  IndexPass pass;
+  pass.list = true;
+  pass.twitList = twitList;
+  return SortAndListIndex(files, workDirectory, indexName, messageFileName, pass);
 }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 #include <span>
 #include <string>
@@ -69,6 +70,27 @@ std::int64_t IndexEntryCount(const std::filesystem::path& hostPath);
 // The 12-character sort key of a Subject field: upper case; characters 4-15
 // after "(R)", 5-16 after "RE: ", else 1-12; padded with spaces.
 std::string SubjectKey(std::string_view subject);
+
+// What one pass over an index does: sort it in place by subject key, then
+// message number, and/or write its list file in the index's final order.
+// progress, when set, is called with the number of entries done every
+// kIndexProgressStep entries and after the last.
+inline constexpr std::int64_t kIndexProgressStep = 64;
+struct IndexPass {
+  bool sort = false;
+  bool list = false;
+  std::span<const std::string> twitList;
+  std::function<void(std::int64_t)> progress;
+};
+// Goes once through workDirectory + indexName and its message file, doing
+// what pass asks; a header that can not be read (or a message file that can
+// not be opened) counts as a header of spaces, which sorts first with number
+// 0, and no entry is lost. When sorting, every entry written carries the
+// conference byte of the last entry and a partial entry at the end stays.
+// Returns the entry count. Raises the file error when the index can not be
+// found or a file can not be written.
+std::int64_t SortAndListIndex(DosFiles& files, std::string_view workDirectory, std::string_view indexName,
+                              std::string_view messageFileName, const IndexPass& pass);
 
 // Sorts workDirectory + indexName in place by subject key, then by message
 // number, reading the headers from workDirectory + "messages.dat". Entries

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,12 +17,10 @@ namespace tw {
 namespace {
 
 constexpr int kProgressAttr = 31;
-constexpr int kDiskFull = 61;
 // A list file is only made while free memory per message exceeds this.
 constexpr std::int64_t kListBytesPerMessage = 80;
-// Progress is drawn every so many messages and shown every so many more, so
-// that a huge conference is not slowed down by its own progress.
-constexpr std::int64_t kProgressStep = 64;
+// Progress is shown on the terminal every so many messages, so that a huge
+// conference is not slowed down by its own progress.
 constexpr std::int64_t kPresentStep = 4096;
 
 std::string Fitted(std::string text, std::size_t width) {
@@ -46,127 +42,20 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-// Reads header blocks of a message file through a window of whole blocks, so
-// that the mostly ascending blocks of an index cost one read per window
-// instead of one per header.
-class HeaderReader {
- public:
-  explicit HeaderReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    blockTotal_ = error || !in_.is_open() ? 0 : static_cast<std::int64_t>(size / kBlockSize);
-  }
-  // Block n (from 1); nullptr when it is not a whole block of the file.
-  const std::uint8_t* Block(std::int64_t n) {
-    if (n < 1 || n > blockTotal_) return nullptr;
-    if (n < first_ || n >= first_ + loaded_) {
-      const std::int64_t count = std::min(kWindowBlocks, blockTotal_ - n + 1);
-      window_.resize(static_cast<std::size_t>(count * kBlockSize));
-      in_.clear();
-      in_.seekg(static_cast<std::streamoff>((n - 1) * kBlockSize));
-      loaded_ = 0;
-      if (!in_.read(reinterpret_cast<char*>(window_.data()), static_cast<std::streamsize>(window_.size())))
-        return nullptr;
-      first_ = n;
-      loaded_ = count;
-    }
-    return window_.data() + (n - first_) * kBlockSize;
-  }
-
- private:
-  static constexpr std::int64_t kWindowBlocks = 128;
-  std::ifstream in_;
-  std::int64_t blockTotal_ = 0;
-  std::vector<std::uint8_t> window_;
-  std::int64_t first_ = 0;
-  std::int64_t loaded_ = 0;
-};
-
-// The whole entries of an index file, read in one go.
-std::string ReadIndexBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes;
-  if (!in.is_open()) return bytes;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  bytes.resize(bytes.size() - bytes.size() % kIndexEntrySize);
-  return bytes;
-}
-
-std::int32_t EntryBlock(const std::string& bytes, std::size_t entry) {
-  const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.data()) + entry * kIndexEntrySize;
-  return MbfToBlockNumber(std::span<const std::uint8_t, 4>(at, 4));
-}
-
-// One index entry as the sort and the list file need it.
-struct EntryRecord {
-  std::string subjectKey;
-  std::int32_t number = 0;
-  std::int32_t block = 0;
-  std::string line;
-};
-
-// Goes once through an index and its message file: on request sorts the
-// index in place by subject key, then message number (a header that can not
-// be read sorts with a blank key and number 0), and writes its list file, in
-// the index's final order. The entry number processed is shown on row 25.
+// Sorts an index and writes its list file in one pass, as asked, with the
+// entry number processed shown on row 25.
 void ProcessIndex(ReaderContext& ctx, std::string_view indexName, std::string_view messageFileName, bool sort,
                   bool list) {
   if (!sort && !list) return;
-  const std::string& work = ctx.packet.workDirectory;
-  const std::filesystem::path indexPath = WorkFilePath(ctx.files, work, indexName);
-  const std::string bytes = ReadIndexBytes(indexPath);
-  const std::size_t count = bytes.size() / kIndexEntrySize;
-  HeaderReader messages(WorkFilePath(ctx.files, work, messageFileName));
-  HeaderBlock blank;
-  blank.fill(' ');
-  const MessageHeader blankHeader = ParseMessageHeader(blank);
-
-  std::vector<EntryRecord> records(count);
-  for (std::size_t u = 0; u < count; ++u) {
-    EntryRecord& record = records[u];
-    record.block = EntryBlock(bytes, u);
-    const std::uint8_t* block = messages.Block(record.block);
-    const MessageHeader header =
-        block ? ParseMessageHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize)) : blankHeader;
-    if (sort) {
-      record.subjectKey = block ? SubjectKey(header.subject) : std::string(12, ' ');
-      record.number = block ? ReadNumberField(header.messageNumber) : 0;
-    }
-    if (list) record.line = MessageListLine(header, TwitMatch(header, ctx.twitList));
-    const auto done = static_cast<std::int64_t>(u + 1);
-    if (done % kProgressStep == 0 || u + 1 == count) ShowProgressNumber(ctx.con, done);
+  IndexPass pass;
+  pass.sort = sort;
+  pass.list = list;
+  pass.twitList = ctx.twitList;
+  pass.progress = [&ctx](std::int64_t done) {
+    ShowProgressNumber(ctx.con, done);
     if (done % kPresentStep == 0) ctx.con.Flush();
-  }
-
-  if (sort && count >= 2) {
-    std::stable_sort(records.begin(), records.end(), [](const EntryRecord& a, const EntryRecord& b) {
-      if (a.subjectKey != b.subjectKey) return a.subjectKey < b.subjectKey;
-      return a.number < b.number;
-    });
-    // Every entry takes the conference byte of the last one; a partial
-    // entry at the end of the file stays as it was.
-    const auto conferenceByte = static_cast<std::uint8_t>(bytes[bytes.size() - 1]);
-    std::string sorted;
-    sorted.reserve(bytes.size());
-    for (const EntryRecord& record : records) {
-      const auto entry = IndexEntry::ForBlock(record.block, conferenceByte).Bytes();
-      sorted.append(entry.begin(), entry.end());
-    }
-    WriteAt(indexPath, 0, sorted);
-  }
-
-  if (list) {
-    const std::string listName = ListFileName(indexName);
-    std::string text;
-    text.reserve(count * (kListLineWidth + 2));
-    for (const EntryRecord& record : records) {
-      text += record.line;
-      text += "\r\n";
-    }
-    std::ofstream out(WorkFilePath(ctx.files, work, listName), std::ios::binary | std::ios::trunc);
-    if (!out.is_open() || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-      RaiseError(kDiskFull, listName);
-  }
+  };
+  SortAndListIndex(ctx.files, ctx.packet.workDirectory, indexName, messageFileName, pass);
 }
 
 // Whether the memory left allows a list file for count messages; a figure

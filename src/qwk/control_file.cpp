@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "console/dos_error.h"
 #include "qwk/message_header.h"
@@ -13,13 +14,75 @@ namespace tw {
 namespace {
 
 constexpr int kFileNotFound = 53;
-constexpr int kInputPastEnd = 62;
 constexpr std::size_t kConferenceNameWidth = 13;
+// How far ahead the shifted-count check looks: far enough to see every pair
+// the program keeps.
+constexpr std::size_t kLookahead = 2 * kMaxConferences + 8;
 
-std::string MustRead(LineReader& reader) {
-  std::string line;
-  if (!reader.Next(line)) RaiseError(kInputPastEnd, "control.dat");
-  return line;
+// The lines of control.dat after line 11: a window of lines read ahead, then
+// the rest of the file. A file that ends early gives empty lines, because
+// boards write files that stop after any line and the mail is still there.
+class RestLines {
+ public:
+  explicit RestLines(LineReader& reader) : reader_(reader) {
+    std::string line;
+    while (ahead_.size() < kLookahead && reader_.Next(line)) ahead_.push_back(line);
+  }
+  // The line i lines after the next one, when it lies in the window;
+  // nullopt past the end of the file or of the window.
+  std::optional<std::string_view> Peek(std::size_t i) const {
+    if (next_ + i >= ahead_.size()) return std::nullopt;
+    return ahead_[next_ + i];
+  }
+  bool AtEnd() {
+    if (next_ < ahead_.size()) return false;
+    if (!pending_) pending_ = ReadOne();
+    return !*pending_;
+  }
+  std::string Next() {
+    if (next_ < ahead_.size()) return ahead_[next_++];
+    ++next_;
+    std::optional<std::optional<std::string>> line = std::exchange(pending_, std::nullopt);
+    if (!line) line = ReadOne();
+    return line->value_or(std::string());
+  }
+
+ private:
+  std::optional<std::string> ReadOne() {
+    std::string line;
+    if (!reader_.Next(line)) return std::nullopt;
+    return line;
+  }
+  LineReader& reader_;
+  std::vector<std::string> ahead_;
+  std::size_t next_ = 0;
+  std::optional<std::optional<std::string>> pending_;
+};
+
+// A conference number line: digits with blanks around them and nothing else.
+bool IsNumberLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = line.find_last_not_of(' ');
+  const std::string_view digits = line.substr(first, last - first + 1);
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Some boards write one line more before the conference count: line 11
+// holds "0" and the count stands on line 12, followed by the pairs. Taken as
+// written, the first conference's name would then be a bare number; the
+// shift is only assumed when every pair it implies starts with a number line.
+bool CountIsShifted(std::string_view line11, const RestLines& rest) {
+  if (ReadNumberField(line11) != 0 || !IsNumberLine(line11)) return false;
+  const std::optional<std::string_view> count = rest.Peek(0);
+  if (!count || !IsNumberLine(*count) || !rest.Peek(1) || !IsNumberLine(*rest.Peek(1))) return false;
+  const std::int64_t pairs = std::min<std::int64_t>(std::int64_t{ReadNumberField(*count)} + 1, kMaxConferences);
+  for (std::int64_t i = 0; i < pairs; ++i) {
+    const std::optional<std::string_view> number = rest.Peek(static_cast<std::size_t>(1 + 2 * i));
+    if (!number) break;
+    if (!IsNumberLine(*number)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -42,24 +105,29 @@ ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory) {
   if (!reader.IsOpen() || !std::filesystem::is_regular_file(path)) RaiseError(kFileNotFound, "control.dat");
 
   ControlData data;
-  for (std::string& line : data.controlLines) line = MustRead(reader);
+  for (std::string& line : data.controlLines) reader.Next(line);
   data.bbsId = BbsIdOf(data.controlLines[4]);
+  RestLines rest(reader);
+  std::string countLine = data.controlLines[10];
+  if (CountIsShifted(countLine, rest)) countLine = rest.Next();
   // Read as an int32 first, so a huge count can not overflow the + 1.
-  const std::int64_t listed = std::int64_t{ReadNumberField(data.controlLines[10])} + 1;
-  data.conferenceCount = static_cast<int>(std::clamp<std::int64_t>(listed, 0, kMaxConferences));
+  const std::int64_t listed = std::int64_t{ReadNumberField(countLine)} + 1;
+  const int kept = static_cast<int>(std::clamp<std::int64_t>(listed, 0, kMaxConferences));
 
-  data.conferenceTable.conferenceNumbers.reserve(static_cast<std::size_t>(data.conferenceCount));
-  data.conferenceTable.conferenceNames.reserve(static_cast<std::size_t>(data.conferenceCount));
-  for (int i = 0; i < data.conferenceCount; ++i) {
-    data.conferenceTable.conferenceNumbers.push_back(ReadNumberField(MustRead(reader)));
-    data.conferenceTable.conferenceNames.push_back(ConferenceName(MustRead(reader)));
+  // The list ends where the count says, at the end of the file, or at a line
+  // that is no conference number: some boards write no list at all and go on
+  // with the screen file names.
+  ConferenceTable& table = data.conferenceTable;
+  for (std::int64_t i = 0; i < listed && !rest.AtEnd(); ++i) {
+    if (const std::optional<std::string_view> number = rest.Peek(0); number && !IsNumberLine(*number)) break;
+    const std::string numberLine = rest.Next();
+    const std::string nameLine = rest.Next();
+    if (i >= kept) continue;  // pairs beyond the limit are skipped
+    table.conferenceNumbers.push_back(ReadNumberField(numberLine));
+    table.conferenceNames.push_back(ConferenceName(nameLine));
   }
-  // Pairs beyond the limit: the loop ends with the file at the latest.
-  for (std::int64_t i = data.conferenceCount; i < listed; ++i) {
-    MustRead(reader);
-    MustRead(reader);
-  }
-  for (std::string& line : data.packetFiles) line = MustRead(reader);
+  data.conferenceCount = static_cast<int>(table.conferenceNumbers.size());
+  for (std::string& line : data.packetFiles) line = rest.Next();
   return data;
 }
 

@@ -41,10 +41,13 @@ std::string BbsIdOf(std::string_view line5);
 std::string ConferenceName(std::string_view nameLine);
 
 // Reads workDirectory + "control.dat". Raises 53 when it is missing (and 76
-// or 64 when the directory can not be resolved), and 62 ("Input past end")
-// when the file ends before all its lines were read. With more than 400
-// conferences the pairs after the 400th are skipped, so the three packet file
-// names are still taken from the lines after the whole list.
+// or 64 when the directory can not be resolved). A file that ends early is
+// read as far as it goes (missing lines are empty); the conference list ends
+// at the count, the end of the file, or a line that is no conference number;
+// a count moved to line 12 by an extra line is found (see CountIsShifted).
+// With more than 400 conferences the pairs after the 400th are skipped, so
+// the three packet file names are still taken from the lines after the whole
+// list. conferenceCount is the number of conferences read.
 ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory);
 
 // The ControlName from workDirectory + "DOOR.ID": "QMAIL" when the file is

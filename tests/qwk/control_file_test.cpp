@@ -76,23 +76,68 @@ TEST_F(ControlFileTest, ConferenceNamesPaddedAndCut) {
   EXPECT_EQ(ConferenceName("Twenty characters!!!"), "Twenty charac");
 }
 
-TEST_F(ControlFileTest, DamagedFilesRaiseErrors) {
-  auto numberRaised = [&] {
-    try {
-      ReadControlFile(files(), kWork);
-    } catch (const ProgramError& error) {
-      return error.number;
-    }
-    return 0;
+TEST_F(ControlFileTest, MissingFileRaises53) {
+  try {
+    ReadControlFile(files(), kWork);
+    FAIL() << "no error raised";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number, 53);
+  }
+}
+
+// Boards write control.dat files that stop early, lack the conference list or
+// carry one line too many before the count; none of them is a damaged packet.
+TEST_F(ControlFileTest, FilesFromRealBoardsReadAsFarAsTheyGo) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    std::array<std::string, 3> packetFiles;
   };
-  EXPECT_EQ(numberRaised(), 53);  // no control.dat
-  Write("control.dat", "only\r\nfive\r\nlines\r\nof\r\ntext\r\n");
-  EXPECT_EQ(numberRaised(), 62);
+  const std::string kTwo = "2\r\nTwo\r\n";
+  const Case cases[] = {
+      {"ends after line 11", ControlText("0,X", "4", ""), {}, {}, {"", "", ""}},
+      {"no list, screen names follow", ControlText("0,X", "4", "WELCOME\r\nNEWS\r\nGOODBYE\r\n"), {}, {},
+       {"WELCOME", "NEWS", "GOODBYE"}},
+      {"list shorter than the count", ControlText("0,X", "3", "1\r\nOne\r\n" + kTwo + "W\r\nN\r\nG\r\n"),
+       {1, 2}, {"One         ", "Two         "}, {"W", "N", "G"}},
+      {"ends inside the list", ControlText("0,X", "3", "1\r\nOne\r\n2"), {1, 2}, {"One         ", "         "},
+       {"", "", ""}},
+      {"ends after the list", ControlText("0,X", "1", "1\r\nOne\r\n" + kTwo), {1, 2},
+       {"One         ", "Two         "}, {"", "", ""}},
+      {"count on line 12", ControlText("0,X", "0", "1\r\n0\r\nMain\r\n" + kTwo + "W\r\nN\r\nG\r\n"), {0, 2},
+       {"Main         ", "Two         "}, {"W", "N", "G"}},
+      // One conference named by digits is still read as written: the second
+      // pair the shift would imply does not start with a number.
+      {"digit name, no shift", ControlText("0,X", "0", "5\r\n1990\r\nWELCOME\r\nNEWS\r\nGOODBYE\r\n"), {5},
+       {"1990         "}, {"WELCOME", "NEWS", "GOODBYE"}},
+  };
+  for (const Case& c : cases) {
+    Write("control.dat", c.text);
+    const ControlData data = ReadControlFile(files(), kWork);
+    EXPECT_EQ(data.conferenceTable.conferenceNumbers, c.numbers) << c.what;
+    EXPECT_EQ(data.conferenceTable.conferenceNames, c.names) << c.what;
+    EXPECT_EQ(data.conferenceCount, static_cast<int>(c.numbers.size())) << c.what;
+    EXPECT_EQ(data.packetFiles, c.packetFiles) << c.what;
+    EXPECT_EQ(data.bbsId, "X") << c.what;
+  }
+  // A file that stops before line 11 keeps what it has.
+  Write("control.dat", "only\r\nfive\r\nlines\r\nof\r\n7,ID\r\n");
+  const ControlData shortFile = ReadControlFile(files(), kWork);
+  EXPECT_EQ(shortFile.bbsId, "ID");
+  EXPECT_EQ(shortFile.UserName(), "");
+  EXPECT_EQ(shortFile.conferenceCount, 0);
   // A huge count with no pairs behind it ends with the file, not in memory.
   Write("control.dat", ControlText("0,X", "2000000000", "1\r\nOne\r\n"));
-  EXPECT_EQ(numberRaised(), 62);
-  Write("control.dat", ControlText("0,X", "1", "1\r\nOne\r\n2\r\nTwo\r\nW\r\nN\r\n"));
-  EXPECT_EQ(numberRaised(), 62);  // good-bye line missing
+  EXPECT_EQ(ReadControlFile(files(), kWork).conferenceTable.conferenceNumbers, (std::vector<int>{1}));
+}
+
+TEST_F(ControlFileTest, LineFiveVariantsOfRealBoards) {
+  EXPECT_EQ(BbsIdOf("0 ,MYBBS"), "MYBBS");
+  EXPECT_EQ(BbsIdOf("0000,MYBBS"), "MYBBS");
+  Write("control.dat", ControlText("0 ,MYBBS", "0", "0\r\nMain\r\nW\r\nN\r\nG\r\n"));
+  EXPECT_EQ(ReadControlFile(files(), kWork).bbsId, "MYBBS");
 }
 
 TEST_F(ControlFileTest, UnixLineEndsAndHugeNumbers) {

@@ -95,3 +95,61 @@ double_click() {
   tm send-keys -t "$session" -l "$press" \; send-keys -t "$session" -l "$release" \; \
     send-keys -t "$session" -l "$press" \; send-keys -t "$session" -l "$release"
 }
+
+# One row of the screen cell by cell, one line per cell: its foreground and
+# background as colour numbers 0-15 ("-" for the terminal's default), then
+# the character, read from the escape sequences of `capture-pane -e`.
+# Bold on a colour 0-7 counts as its bright form, as an 8-colour terminal
+# shows it. A row captured on its own starts from the default colours.
+row_cells() {
+  local LC_ALL=C.UTF-8
+  local line i=0 n c params code fg=- bg=- bold=0 out=""
+  local -a codes
+  line=$(tm capture-pane -e -p -N -t "$session" -S $(($1 - 1)) -E $(($1 - 1)) 2>/dev/null)
+  n=${#line}
+  while ((i < n)); do
+    c=${line:i:1}
+    if [ "$c" = $'\e' ] && [ "${line:i+1:1}" = "[" ]; then
+      params=${line:i+2}
+      params=${params%%m*}
+      i=$((i + 3 + ${#params}))
+      IFS=';' read -r -a codes <<<"$params"
+      [ ${#codes[@]} -gt 0 ] || codes=(0)
+      while [ ${#codes[@]} -gt 0 ]; do
+        code=${codes[0]:-0}
+        codes=("${codes[@]:1}")
+        case $code in
+          0) fg=- bg=- bold=0 ;;
+          1) bold=1 ;;
+          22) bold=0 ;;
+          3[0-7]) fg=$((code - 30)) ;;
+          39) fg=- ;;
+          4[0-7]) bg=$((code - 40)) ;;
+          49) bg=- ;;
+          9[0-7]) fg=$((code - 90 + 8)) ;;
+          10[0-7]) bg=$((code - 100 + 8)) ;;
+          38 | 48)
+            if [ "${codes[0]:-}" = 5 ]; then
+              [ "$code" = 38 ] && fg=${codes[1]:-0} || bg=${codes[1]:-0}
+              codes=("${codes[@]:2}")
+            fi
+            ;;
+        esac
+      done
+      continue
+    fi
+    local shown=$fg
+    [ "$bold" = 1 ] && [ "$fg" != - ] && ((fg < 8)) && shown=$((fg + 8))
+    out+="$shown $bg $c"$'\n'
+    i=$((i + 1))
+  done
+  printf '%s' "$out"
+}
+# The colours of the cell at row col, as "FG BG" (see row_cells).
+cell_colours() { row_cells "$1" | sed -n "${2}p" | cut -d' ' -f1,2; }
+# True when every cell of row from col on for len cells shows colours "FG BG".
+cells_coloured() {
+  local want=$4 got
+  got=$(row_cells "$1" | sed -n "${2},$(($2 + $3 - 1))p" | cut -d' ' -f1,2 | sort -u)
+  [ "$got" = "$want" ]
+}

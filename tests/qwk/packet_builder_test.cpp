@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "qwk/archive_engine.h"
 #include "qwk/index_file.h"
@@ -229,6 +230,235 @@ TEST(PacketBuilderTest, RawFieldsAndEscapesReachTheHeader) {
   EXPECT_EQ(IndexBlocks(temp.path() / "005.ndx"), std::vector<std::int64_t>{2});
 }
 
+// The loose files of a description given as text.
+BuildResult BuildText(const std::string& text, const TempDir& temp) {
+  ParseResult parsed = ParsePacketDescription(text, ".");
+  EXPECT_TRUE(parsed.ok) << parsed.error;
+  BuildResult built = WritePacketFiles(parsed.description, temp.path());
+  EXPECT_TRUE(built.ok) << built.error;
+  return built;
+}
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST(PacketBuilderTest, ControlDatDepartures) {
+  const std::string board = "conference 1 First\nconference 7 Second\ncontrol-extra EXTRA\n";
+  // Lines 1-10 of every case; the default conference count is 1.
+  const std::vector<std::string> head = {"Tarnwick Test Board", "Springfield, IL", "555-555-0100", "SYSOP",
+                                         "0,TESTBBS", "01-15-2024,13:45:00", "JOHN DOE", "", "0", "0"};
+  struct Case {
+    const char* directives;
+    std::vector<std::string> rest;  // line 11 on
+  };
+  const Case cases[] = {
+      {"", {"1", "1", "First", "7", "Second", "WELCOME", "NEWS", "GOODBYE", "EXTRA"}},
+      {"control-list no\n", {"1", "WELCOME", "NEWS", "GOODBYE", "EXTRA"}},
+      {"control-list no\nconference-count 5\n", {"5", "WELCOME", "NEWS", "GOODBYE", "EXTRA"}},
+      {"control-screens no\n", {"1", "1", "First", "7", "Second"}},
+      {"control-list no\ncontrol-screens no\n", {"1"}},
+      {"control-before-count 250\n", {"250", "1", "1", "First", "7", "Second", "WELCOME", "NEWS", "GOODBYE", "EXTRA"}},
+      {"control-before-count\ncontrol-screens no\n", {"", "1", "1", "First", "7", "Second"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directives);
+    TempDir temp;
+    BuildText(board + c.directives, temp);
+    std::vector<std::string> expected = head;
+    expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+    std::string control = temp.Read("control.dat");
+    EXPECT_TRUE(control.ends_with("\r\n"));
+    EXPECT_EQ(CrLfLines(control), expected);
+  }
+}
+
+TEST(PacketBuilderTest, IndexFileNamingAndConferenceByte) {
+  const std::string messages =
+      "message\n conference 1\n to JOHN DOE\nend\n"
+      "message\n conference 123\nend\n"
+      "message\n conference 1\nend\n";
+  struct Case {
+    const char* directives;
+    std::set<std::string> indexes;
+    int conferenceByte;  // -1: the conference number's low byte
+  };
+  const Case cases[] = {
+      {"", {"001.ndx", "123.ndx", "personal.ndx"}, -1},
+      {"index-files three-digit\n", {"001.ndx", "123.ndx", "personal.ndx"}, -1},
+      {"index-files four-digit\n", {"0001.ndx", "0123.ndx", "personal.ndx"}, -1},
+      {"index-files none\n", {}, -1},
+      {"index-conference-byte 2A\n", {"001.ndx", "123.ndx", "personal.ndx"}, 0x2A},
+      {"index-files four-digit\nindex-conference-byte 00\n", {"0001.ndx", "0123.ndx", "personal.ndx"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directives);
+    TempDir temp;
+    BuildText(std::string(c.directives) + messages, temp);
+    std::set<std::string> found;
+    for (const auto& item : fs::directory_iterator(temp.path())) {
+      if (item.path().extension() == ".ndx") found.insert(item.path().filename().string());
+    }
+    EXPECT_EQ(found, c.indexes);
+    EXPECT_TRUE(fs::exists(temp.path() / "messages.dat"));
+    for (const std::string& name : found) {
+      std::vector<int> bytes;
+      std::vector<std::int64_t> blocks = IndexBlocks(temp.path() / name, &bytes);
+      // Messages 1 and 3 in conference 1 (and personal.ndx holds message 1),
+      // message 2 in conference 123; every message is one block.
+      const std::vector<std::int64_t> expected =
+          name == "personal.ndx" ? std::vector<std::int64_t>{2}
+          : name.find("123") != std::string::npos ? std::vector<std::int64_t>{3}
+                                                  : std::vector<std::int64_t>{2, 4};
+      EXPECT_EQ(blocks, expected) << name;
+      const int conference = name.find("123") != std::string::npos ? 123 : 1;
+      for (int byte : bytes) EXPECT_EQ(byte, c.conferenceByte < 0 ? conference : c.conferenceByte) << name;
+    }
+  }
+}
+
+// Header block numbers of the messages of conference 0, in file order.
+std::vector<std::int64_t> ConferenceZeroHeaders(const TempDir& temp) {
+  return IndexBlocks(temp.path() / "000.ndx");
+}
+
+TEST(PacketBuilderTest, BlockCountOffsetChangesTheFieldAndPadsWhenPositive) {
+  // A 200-character line and its 0xE3 take two text blocks: the real count is
+  // 3. A second message follows so that its header shows where the first one
+  // really ends.
+  const std::string longText = " text\n" + std::string(200, 'x') + "\n.\n";
+  struct Case {
+    std::string fields;
+    std::int32_t field;
+    std::int64_t written;  // blocks from this header to the next
+  };
+  const Case cases[] = {
+      {longText, 3, 3},
+      {" block-count-offset -1\n" + longText, 2, 3},
+      {" block-count-offset +1\n" + longText, 4, 4},
+      {" block-count-offset 2\n" + longText, 5, 5},
+      {" block-count-offset -5\n" + longText, 1, 3},
+      {" block-count-offset +1\n", 2, 2},
+      {" block-count-offset -1\n", 1, 1},
+      {" block-count 9\n block-count-offset -1\n" + longText, 9, 3},
+      {" block-count 9\n block-count-offset +1\n" + longText, 9, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    TempDir temp;
+    BuildText("message\n" + c.fields + "end\nmessage\n subject NEXT\nend\n", temp);
+    std::vector<std::int64_t> headers = ConferenceZeroHeaders(temp);
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[1] - headers[0], c.written);
+    MessageFile messages(temp.path() / "messages.dat");
+    std::optional<MessageHeader> first = messages.ReadHeader(headers[0]);
+    std::optional<MessageHeader> next = messages.ReadHeader(headers[1]);
+    ASSERT_TRUE(first && next);
+    EXPECT_EQ(BlockCountOf(*first), c.field);
+    EXPECT_EQ(Trimmed(next->subject), "NEXT");
+    EXPECT_EQ(fs::file_size(temp.path() / "messages.dat"), static_cast<std::uintmax_t>(headers[1]) * 128);
+    // The extra blocks are padding only: the text still reads as written.
+    std::string text = messages.ReadText(headers[0], c.written);
+    EXPECT_EQ(text.find_first_not_of(" ", text.find('\xE3') + 1), std::string::npos);
+  }
+}
+
+TEST(PacketBuilderTest, BlockCountOffsetEveryKthMessageInFileOrder) {
+  // One explicit message first, then generated ones: every third message of
+  // the file (3, 6, 9) says one block less than it has, unless it has its own
+  // offset (message 4 is not a multiple and keeps its own +1).
+  TempDir temp;
+  BuildText(
+      "block-count-offset -1 every 3\n"
+      "message\n text\nOne\n.\nend\n"
+      "generate 2 messages in 1 conferences seed 3\n"
+      "message\n block-count-offset +1\n text\nFour\n.\nend\n"
+      "generate 6 messages in 1 conferences seed 4\n",
+      temp);
+  std::vector<std::int64_t> headers = IndexBlocks(temp.path() / "000.ndx");
+  std::vector<std::int64_t> generated = IndexBlocks(temp.path() / "001.ndx");
+  headers.insert(headers.end(), generated.begin(), generated.end());
+  std::sort(headers.begin(), headers.end());
+  ASSERT_EQ(headers.size(), 10u);
+  headers.push_back(static_cast<std::int64_t>(fs::file_size(temp.path() / "messages.dat") / 128) + 1);
+  MessageFile messages(temp.path() / "messages.dat");
+  for (std::size_t i = 0; i + 1 < headers.size(); ++i) {
+    const std::int64_t ordinal = static_cast<std::int64_t>(i) + 1;
+    std::optional<MessageHeader> h = messages.ReadHeader(headers[i]);
+    ASSERT_TRUE(h.has_value());
+    const std::int64_t written = headers[i + 1] - headers[i];
+    const std::int64_t expected = ordinal == 4 ? written : ordinal % 3 == 0 ? written - 1 : written;
+    EXPECT_EQ(BlockCountOf(*h), expected) << "message " << ordinal;
+  }
+}
+
+TEST(PacketBuilderTest, PaddingAndLastLineEnd) {
+  struct Case {
+    const char* directives;
+    const char* fields;
+    std::string firstBlock;  // the first text block, up to where padding starts
+    char pad;
+    int blocks;  // text and padding blocks after the header
+  };
+  const Case cases[] = {
+      {"", "", "One\xE3Two\xE3", ' ', 1},
+      {"padding spaces\n", "", "One\xE3Two\xE3", ' ', 1},
+      {"padding nul\n", "", "One\xE3Two\xE3", '\0', 1},
+      {"padding nul\n", " block-count-offset +2\n", "One\xE3Two\xE3", '\0', 3},
+      {"", " last-line-end no\n", "One\xE3Two", ' ', 1},
+      {"padding nul\n", " last-line-end no\n", "One\xE3Two", '\0', 1},
+      {"", " last-line-end yes\n", "One\xE3Two\xE3", ' ', 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.directives) + c.fields);
+    TempDir temp;
+    BuildText(std::string(c.directives) + "message\n" + c.fields + " text\nOne\nTwo\n.\nend\n", temp);
+    std::string dat = temp.Read("messages.dat");
+    ASSERT_EQ(dat.size(), static_cast<std::size_t>(2 + c.blocks) * 128);
+    // Block 1 is not a message: it keeps its spaces.
+    EXPECT_EQ(dat.substr(0, 128), PadField("Produced by Tarnwick qwkbuild", 128));
+    std::string text = dat.substr(256);
+    EXPECT_EQ(text.substr(0, c.firstBlock.size()), c.firstBlock);
+    EXPECT_EQ(text.find_first_not_of(c.pad, c.firstBlock.size()), std::string::npos);
+  }
+}
+
+TEST(PacketBuilderTest, LastLineEndNoOnAWholeBlockOfText) {
+  // 128 bytes of text without a line end fill one block exactly; as with
+  // every text of whole blocks, a block of padding follows.
+  TempDir temp;
+  BuildText("message\n last-line-end no\n text\n" + std::string(128, 'y') + "\n.\nend\n", temp);
+  std::string dat = temp.Read("messages.dat");
+  ASSERT_EQ(dat.size(), 4u * 128);
+  EXPECT_EQ(dat.substr(128 + 116, 6), "3     ");
+  EXPECT_EQ(dat.substr(256, 128), std::string(128, 'y'));
+  EXPECT_EQ(dat.substr(384), std::string(128, ' '));
+}
+
+TEST(PacketBuilderTest, EscapedBlanksAndRawBytesReachTheHeader) {
+  // A right-justified number, a blank status on a message that otherwise
+  // looks private, and raw active and logical bytes.
+  TempDir temp;
+  BuildText(
+      "message\n number \\x20\\x20\\x20\\x20\\x2017\n status \\x20\n to JOHN DOE\n password SECRET\n"
+      " active FF\n logical 01 00\nend\n",
+      temp);
+  std::string dat = temp.Read("messages.dat");
+  ASSERT_EQ(dat.size(), 256u);
+  EXPECT_EQ(dat.substr(128, 8), "      17");
+  EXPECT_EQ(dat.substr(128 + 96, 12), "SECRET      ");
+  EXPECT_EQ(static_cast<std::uint8_t>(dat[128 + 122]), 0xFF);
+  EXPECT_EQ(dat.substr(128 + 125, 2), std::string("\x01\x00", 2));
+  EXPECT_EQ(IndexBlocks(temp.path() / "personal.ndx"), std::vector<std::int64_t>{2});
+}
+
 TEST(PacketBuilderTest, DescriptionErrorsNameTheLine) {
   struct Case {
     const char* text;
@@ -245,6 +475,21 @@ TEST(PacketBuilderTest, DescriptionErrorsNameTheLine) {
        "line 1: generate N messages in C conferences seed S (C from 1 to 999)"},
       {"bbs-id ../X\n", "line 1: bbs-id must be a plain name"},
       {"kind zip\n", "line 1: kind is qwk or rep"},
+      {"control-list none\n", "line 1: control-list is yes or no"},
+      {"index-files two-digit\n", "line 1: index-files is none, three-digit or four-digit"},
+      {"index-conference-byte 100\n", "line 1: index-conference-byte is a hexadecimal byte"},
+      {"padding zeros\n", "line 1: padding is spaces or nul"},
+      {"block-count-offset 1 every 0\n",
+       "line 1: block-count-offset N every K (N from -32767 to +32767, K from 1)"},
+      {"block-count-offset +-1 every 2\n",
+       "line 1: block-count-offset N every K (N from -32767 to +32767, K from 1)"},
+      {"message\n block-count-offset one\nend\n",
+       "line 2: block-count-offset is a number from -32767 to +32767"},
+      {"message\n last-line-end maybe\nend\n", "line 2: last-line-end is yes or no"},
+      {"member-case mixed\n", "line 1: member-case is upper, lower or as-is"},
+      {"compression zip\n", "line 1: compression is deflate or store"},
+      {"member-date 1979-12-31 23:59\n", "line 1: member-date is YYYY-MM-DD HH:MM from 1980 to 2107"},
+      {"member-date 1980-01-01\n", "line 1: member-date is YYYY-MM-DD HH:MM from 1980 to 2107"},
   };
   for (const Case& c : cases) {
     ParseResult parsed = ParsePacketDescription(c.text, ".");

@@ -118,6 +118,13 @@ std::vector<Conference> AllConferences(const PacketDescription& description) {
 void ForEachMessage(const PacketDescription& description, const std::function<void(const MessageSpec&)>& visit) {
   std::string user = Upper(Trim(description.user));
   std::int64_t nextNumber = 1;
+  std::int64_t ordinal = 0;  // position in the file, explicit and generated alike
+  // A message's own offset wins over the packet's "every K" rule.
+  auto applyRule = [&](MessageSpec& m) {
+    ++ordinal;
+    const std::optional<BlockCountOffsetRule>& rule = description.blockCountOffsetRule;
+    if (!m.blockCountOffset && rule && ordinal % rule->every == 0) m.blockCountOffset = rule->offset;
+  };
   for (int item : description.items) {
     if (item >= 0) {
       MessageSpec m = description.messages[static_cast<std::size_t>(item)];
@@ -126,6 +133,7 @@ void ForEachMessage(const PacketDescription& description, const std::function<vo
       }
       if (!m.personal) m.personal = Upper(Trim(m.to)) == user;
       ++nextNumber;
+      applyRule(m);
       visit(m);
       continue;
     }
@@ -136,6 +144,7 @@ void ForEachMessage(const PacketDescription& description, const std::function<vo
       MessageSpec m = GenerateMessage(random, conference, nextNumber++, description.user);
       if (description.kind == PacketKind::kRep) m.number = std::to_string(conference);
       m.personal = Upper(Trim(m.to)) == user;
+      applyRule(m);
       visit(m);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 #include "qwk/archive_engine.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
+#include "packet_zip.h"
 
 namespace tw::packet {
 namespace {
@@ -49,10 +51,26 @@ MessageHeader HeaderOf(const MessageSpec& m, std::int64_t blocks) {
   return h;
 }
 
-void AppendIndexEntry(std::string& index, std::int64_t block, int conference) {
-  std::array<char, kIndexEntrySize> bytes =
-      IndexEntry::ForBlock(block, static_cast<std::uint8_t>(conference & 0xFF)).Bytes();
+void AppendIndexEntry(std::string& index, std::int64_t block, std::uint8_t conferenceByte) {
+  std::array<char, kIndexEntrySize> bytes = IndexEntry::ForBlock(block, conferenceByte).Bytes();
   index.append(bytes.data(), bytes.size());
+}
+
+std::string IndexName(IndexNaming naming, int conference) {
+  if (naming != IndexNaming::kFourDigit) return IndexFileName(conference);
+  std::string digits = std::to_string(conference);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return digits + ".ndx";
+}
+
+// A message's text blocks: its lines each ended by 0xE3 (the last one perhaps
+// not), cut into blocks, the last padded. As the REP writer stores them, a
+// text of whole blocks is followed by one block of padding.
+std::string TextBlocksOf(const MessageSpec& m, char padding) {
+  std::string text = JoinLines(m.lines);
+  if (!m.lastLineEnd && !text.empty()) text.pop_back();
+  text.resize((text.size() / kBlockSize + 1) * kBlockSize, padding);
+  return text;
 }
 
 BuildResult Failure(std::string error) {
@@ -77,17 +95,22 @@ std::string ControlFileText(const PacketDescription& d, std::int64_t messageCoun
       d.menu,
       d.controlLine9,
       d.messageCount == "auto" ? std::to_string(messageCount) : d.messageCount,
-      d.conferenceCount == "auto" ? std::to_string(static_cast<std::int64_t>(conferences.size()) - 1)
-                                  : d.conferenceCount,
   };
-  for (const Conference& c : conferences) {
-    lines.push_back(std::to_string(c.number));
-    lines.push_back(c.name);
+  if (d.controlBeforeCount) lines.push_back(*d.controlBeforeCount);
+  lines.push_back(d.conferenceCount == "auto" ? std::to_string(static_cast<std::int64_t>(conferences.size()) - 1)
+                                              : d.conferenceCount);
+  if (d.controlList) {
+    for (const Conference& c : conferences) {
+      lines.push_back(std::to_string(c.number));
+      lines.push_back(c.name);
+    }
   }
-  lines.push_back(d.welcome);
-  lines.push_back(d.news);
-  lines.push_back(d.goodbye);
-  lines.insert(lines.end(), d.controlExtra.begin(), d.controlExtra.end());
+  if (d.controlScreens) {
+    lines.push_back(d.welcome);
+    lines.push_back(d.news);
+    lines.push_back(d.goodbye);
+    lines.insert(lines.end(), d.controlExtra.begin(), d.controlExtra.end());
+  }
   return Lines(lines);
 }
 
@@ -107,14 +130,19 @@ BuildResult WritePacketFiles(const PacketDescription& d, const fs::path& dir) {
   std::map<int, std::string> indexes;  // conference number -> entries
   std::string personal;
   ForEachMessage(d, [&](const MessageSpec& m) {
-    std::string text = m.hasText ? TextBlocks(JoinLines(m.lines)) : std::string();
+    std::string text = m.hasText ? TextBlocksOf(m, d.padding) : std::string();
     std::int64_t blocks = 1 + static_cast<std::int64_t>(text.size() / kBlockSize);
-    HeaderBlock header = BuildMessageHeader(HeaderOf(m, blocks));
+    // A count that falls short leaves text outside it; one that runs over is
+    // matched by padding blocks, so the next header is where the count says.
+    const int offset = m.blockCountOffset.value_or(0);
+    if (offset > 0) text.append(static_cast<std::size_t>(offset) * kBlockSize, d.padding);
+    HeaderBlock header = BuildMessageHeader(HeaderOf(m, std::max<std::int64_t>(1, blocks + offset)));
     out.write(reinterpret_cast<const char*>(header.data()), kBlockSize);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    AppendIndexEntry(indexes[m.conference], nextBlock, m.conference);
-    if (*m.personal) AppendIndexEntry(personal, nextBlock, m.conference);
-    nextBlock += blocks;
+    const auto conferenceByte = d.indexConferenceByte.value_or(static_cast<std::uint8_t>(m.conference & 0xFF));
+    AppendIndexEntry(indexes[m.conference], nextBlock, conferenceByte);
+    if (*m.personal) AppendIndexEntry(personal, nextBlock, conferenceByte);
+    nextBlock += 1 + static_cast<std::int64_t>(text.size() / kBlockSize);
     ++result.messageCount;
   });
   if (!out.flush()) return Failure("cannot write " + messageFile);
@@ -124,8 +152,12 @@ BuildResult WritePacketFiles(const PacketDescription& d, const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> files;
   if (!rep) {
     files.emplace_back("control.dat", ControlFileText(d, result.messageCount));
-    for (const auto& [conference, entries] : indexes) files.emplace_back(IndexFileName(conference), entries);
-    if (!personal.empty()) files.emplace_back("personal.ndx", personal);
+    if (d.indexNaming != IndexNaming::kNone) {
+      for (const auto& [conference, entries] : indexes) {
+        files.emplace_back(IndexName(d.indexNaming, conference), entries);
+      }
+      if (!personal.empty()) files.emplace_back("personal.ndx", personal);
+    }
     if (!d.doorId.empty()) files.emplace_back("DOOR.ID", Lines(d.doorId));
     if (!d.attachedLines.empty()) files.emplace_back("attached.lst", Lines(d.attachedLines));
   }
@@ -149,11 +181,16 @@ BuildResult BuildPacket(const PacketDescription& d, const fs::path& archivePath)
 
   BuildResult result = WritePacketFiles(d, staging);
   if (!result.ok) return result;
-  std::vector<fs::path> paths;
-  for (const std::string& name : result.files) paths.push_back(staging / name);
   fs::path fresh = staging / "packet.zip";
-  // The fastest level: large test packets are made in about a second.
-  ArchiveResult packed = AddFilesToZip(fresh, paths, 1);
+  ArchiveResult packed;
+  if (WantsOwnZip(d)) {
+    packed = PackMembers(d, fresh, staging, result.files);
+  } else {
+    std::vector<fs::path> paths;
+    for (const std::string& name : result.files) paths.push_back(staging / name);
+    // The fastest level: large test packets are made in about a second.
+    packed = AddFilesToZip(fresh, paths, 1);
+  }
   if (!packed.ok) return Failure(packed.error);
   std::error_code ec;
   fs::rename(fresh, archivePath, ec);

@@ -59,6 +59,26 @@ bool ParseNumber(std::string_view text, T& value, int base = 10) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A block-count offset: a signed number such as -1 or +1. Bounded so that a
+// slip of the keyboard can not write gigabytes of padding.
+bool ParseOffset(std::string_view text, int& offset) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return false;
+  }
+  return ParseNumber(text, offset) && offset >= -32767 && offset <= 32767;
+}
+
+// "YYYY-MM-DD HH:MM" within what a DOS date and time can hold.
+bool ParseMemberDate(std::string_view text, MemberDate& date) {
+  if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':') return false;
+  return ParseNumber(text.substr(0, 4), date.year) && ParseNumber(text.substr(5, 2), date.month) &&
+         ParseNumber(text.substr(8, 2), date.day) && ParseNumber(text.substr(11, 2), date.hour) &&
+         ParseNumber(text.substr(14, 2), date.minute) && date.year >= 1980 && date.year <= 2107 &&
+         date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31 && date.hour <= 23 &&
+         date.minute <= 59;
+}
+
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   while (true) {
@@ -151,6 +171,48 @@ class Parser {
       d.controlLine5 = line.value;
     } else if (line.keyword == "control-extra") {
       d.controlExtra.push_back(line.value);
+    } else if (line.keyword == "control-list" || line.keyword == "control-screens") {
+      YesNo(line, line.keyword == "control-list" ? d.controlList : d.controlScreens);
+    } else if (line.keyword == "control-before-count") {
+      d.controlBeforeCount = line.value;
+    } else if (line.keyword == "index-files") {
+      static const std::map<std::string_view, IndexNaming> kNamings = {
+          {"none", IndexNaming::kNone}, {"three-digit", IndexNaming::kThreeDigit},
+          {"four-digit", IndexNaming::kFourDigit}};
+      Choice(line, kNamings, "none, three-digit or four-digit", d.indexNaming);
+    } else if (line.keyword == "index-conference-byte") {
+      std::uint8_t byte = 0;
+      if (!ParseNumber(line.value, byte, 16)) Fail("index-conference-byte is a hexadecimal byte");
+      d.indexConferenceByte = byte;
+    } else if (line.keyword == "padding") {
+      static const std::map<std::string_view, char> kPaddings = {{"spaces", ' '}, {"nul", '\0'}};
+      Choice(line, kPaddings, "spaces or nul", d.padding);
+    } else if (line.keyword == "block-count-offset") {
+      std::vector<std::string_view> w = Words(line.value);
+      BlockCountOffsetRule rule;
+      if (w.size() != 3 || w[1] != "every" || !ParseOffset(w[0], rule.offset) || !ParseNumber(w[2], rule.every) ||
+          rule.every < 1) {
+        Fail("block-count-offset N every K (N from -32767 to +32767, K from 1)");
+        return;
+      }
+      d.blockCountOffsetRule = rule;
+    } else if (line.keyword == "member-case") {
+      static const std::map<std::string_view, MemberCase> kCases = {
+          {"upper", MemberCase::kUpper}, {"lower", MemberCase::kLower}, {"as-is", MemberCase::kAsIs}};
+      MemberCase memberCase{};
+      if (Choice(line, kCases, "upper, lower or as-is", memberCase)) d.memberCase = memberCase;
+    } else if (line.keyword == "compression") {
+      static const std::map<std::string_view, Compression> kMethods = {{"deflate", Compression::kDeflate},
+                                                                       {"store", Compression::kStore}};
+      Compression compression{};
+      if (Choice(line, kMethods, "deflate or store", compression)) d.compression = compression;
+    } else if (line.keyword == "member-date") {
+      MemberDate date;
+      if (!ParseMemberDate(line.value, date)) {
+        Fail("member-date is YYYY-MM-DD HH:MM from 1980 to 2107");
+        return;
+      }
+      d.memberDate = date;
     } else if (line.keyword == "conference") {
       Conference c;
       std::size_t space = line.value.find(' ');
@@ -182,6 +244,23 @@ class Parser {
     } else {
       Fail("unknown keyword \"" + std::string(line.keyword) + "\"");
     }
+  }
+
+  void YesNo(const Line& line, bool& value) {
+    if (line.value != "yes" && line.value != "no") Fail(std::string(line.keyword) + " is yes or no");
+    value = line.value == "yes";
+  }
+
+  // One of a few words; false (and a failure) for any other.
+  template <typename T>
+  bool Choice(const Line& line, const std::map<std::string_view, T>& choices, const char* expected, T& value) {
+    auto found = choices.find(line.value);
+    if (found == choices.end()) {
+      Fail(std::string(line.keyword) + " is " + expected);
+      return false;
+    }
+    value = found->second;
+    return true;
   }
 
   void File(const std::string& value) {
@@ -266,8 +345,15 @@ class Parser {
           m.conferenceBytes = bytes;
         }
       } else if (line.keyword == "personal") {
-        if (line.value != "yes" && line.value != "no") Fail("personal is yes or no");
-        m.personal = line.value == "yes";
+        bool personal = false;
+        YesNo(line, personal);
+        m.personal = personal;
+      } else if (line.keyword == "block-count-offset") {
+        int offset = 0;
+        if (!ParseOffset(line.value, offset)) Fail("block-count-offset is a number from -32767 to +32767");
+        m.blockCountOffset = offset;
+      } else if (line.keyword == "last-line-end") {
+        YesNo(line, m.lastLineEnd);
       } else if (line.keyword == "text") {
         m.hasText = true;
         m.lines = Block();

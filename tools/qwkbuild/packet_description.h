@@ -33,6 +33,11 @@ struct MessageSpec {
   char network = ' ';
   std::optional<std::array<std::uint8_t, 2>> conferenceBytes;  // raw bytes 124-125
   std::optional<bool> personal;  // listed in personal.ndx
+  // The block-count field says the real count plus this (never below 1); a
+  // positive offset also writes that many padding blocks after the text.
+  // ForEachMessage fills it from the packet's "every K" rule when unset.
+  std::optional<int> blockCountOffset;
+  bool lastLineEnd = true;       // false: the last line has no 0xE3
   bool hasText = false;          // no text section: a header-only message
   std::vector<std::string> lines;
 };
@@ -53,6 +58,30 @@ struct Conference {
 struct PacketFile {
   std::string name;
   std::string content;
+};
+
+// Naming of the conference index files; kNone writes no index at all, not
+// even personal.ndx.
+enum class IndexNaming { kNone, kThreeDigit, kFourDigit };
+
+// Case of the member names in the ZIP archive.
+enum class MemberCase { kUpper, kLower, kAsIs };
+
+enum class Compression { kDeflate, kStore };
+
+// A member's modification date as the archive's DOS date and time fields hold it.
+struct MemberDate {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+};
+
+// "block-count-offset N every K": messages K, 2K, 3K ... in file order.
+struct BlockCountOffsetRule {
+  int offset = 0;
+  std::int64_t every = 1;
 };
 
 struct PacketDescription {
@@ -77,6 +106,23 @@ struct PacketDescription {
   std::string news = "NEWS";
   std::string goodbye = "GOODBYE";
   std::vector<std::string> controlExtra;
+  // Departures of real boards' control.dat files: no conference list, no
+  // lines after it, an extra line before the conference count.
+  bool controlList = true;
+  bool controlScreens = true;
+  std::optional<std::string> controlBeforeCount;
+  // Index files: their naming and a fixed byte 5 instead of the conference's
+  // low byte.
+  IndexNaming indexNaming = IndexNaming::kThreeDigit;
+  std::optional<std::uint8_t> indexConferenceByte;
+  // messages.dat: the byte that pads text blocks, and the offset rule.
+  char padding = ' ';
+  std::optional<BlockCountOffsetRule> blockCountOffsetRule;
+  // The ZIP archive; when none of the three is set the archive engine packs
+  // the files as it always has.
+  std::optional<MemberCase> memberCase;
+  std::optional<Compression> compression;
+  std::optional<MemberDate> memberDate;
   std::string idBlock = "Produced by Tarnwick qwkbuild";
   std::vector<Conference> conferences;
   std::vector<std::string> doorId;         // DOOR.ID lines; none: no DOOR.ID

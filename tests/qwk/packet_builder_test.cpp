@@ -459,6 +459,184 @@ TEST(PacketBuilderTest, EscapedBlanksAndRawBytesReachTheHeader) {
   EXPECT_EQ(IndexBlocks(temp.path() / "personal.ndx"), std::vector<std::int64_t>{2});
 }
 
+// A member as the ZIP central directory gives it.
+struct ZipMember {
+  std::string name;
+  int method = -1;  // 0 stored, 8 deflated
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// Reads the central directory of an archive without a comment.
+std::vector<ZipMember> ZipMembers(const fs::path& archive) {
+  std::string zip = ReadFile(archive);
+  std::vector<ZipMember> members;
+  if (zip.size() < 22 || Little(zip, zip.size() - 22, 4) != 0x06054b50) {
+    ADD_FAILURE() << "no end of central directory in " << archive;
+    return members;
+  }
+  std::size_t at = Little(zip, zip.size() - 22 + 16, 4);
+  const std::uint32_t count = Little(zip, zip.size() - 22 + 10, 2);
+  for (std::uint32_t i = 0; i < count && at + 46 <= zip.size() && Little(zip, at, 4) == 0x02014b50; ++i) {
+    ZipMember m;
+    m.method = static_cast<int>(Little(zip, at + 10, 2));
+    const std::uint32_t time = Little(zip, at + 12, 2);
+    const std::uint32_t date = Little(zip, at + 14, 2);
+    m.hour = static_cast<int>(time >> 11);
+    m.minute = static_cast<int>((time >> 5) & 63);
+    m.year = static_cast<int>(1980 + (date >> 9));
+    m.month = static_cast<int>((date >> 5) & 15);
+    m.day = static_cast<int>(date & 31);
+    const std::uint32_t nameSize = Little(zip, at + 28, 2);
+    m.name = zip.substr(at + 46, nameSize);
+    at += 46 + nameSize + Little(zip, at + 30, 2) + Little(zip, at + 32, 2);
+    members.push_back(std::move(m));
+  }
+  EXPECT_EQ(members.size(), count);
+  return members;
+}
+
+std::vector<std::string> MemberNames(const std::vector<ZipMember>& members) {
+  std::vector<std::string> names;
+  for (const ZipMember& m : members) names.push_back(m.name);
+  return names;
+}
+
+// Loose files of every kind the builder writes, and side files of other
+// readers' formats under lower-case names.
+const std::string kMixedNames =
+    "conference 1 One\ndoor DOOR = X\n"
+    "message\n conference 1\n to JOHN DOE\n text\nHi\n.\nend\n"
+    "file headers.dat\n[1]\n.\nfile toreader.ext\nALIAS X\n.\nfile qlr.dat\nQ\n.\nfile BLT-1\nB\n.\n";
+
+TEST(PacketBuilderTest, ArchiveMemberCase) {
+  struct Case {
+    const char* directives;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"",
+       {"MESSAGES.DAT", "CONTROL.DAT", "001.NDX", "PERSONAL.NDX", "DOOR.ID", "HEADERS.DAT", "TOREADER.EXT",
+        "QLR.DAT", "BLT-1"}},
+      {"member-case upper\n",
+       {"MESSAGES.DAT", "CONTROL.DAT", "001.NDX", "PERSONAL.NDX", "DOOR.ID", "HEADERS.DAT", "TOREADER.EXT",
+        "QLR.DAT", "BLT-1"}},
+      {"member-case lower\n",
+       {"messages.dat", "control.dat", "001.ndx", "personal.ndx", "door.id", "headers.dat", "toreader.ext",
+        "qlr.dat", "blt-1"}},
+      {"member-case as-is\n",
+       {"messages.dat", "control.dat", "001.ndx", "personal.ndx", "DOOR.ID", "headers.dat", "toreader.ext",
+        "qlr.dat", "BLT-1"}},
+      {"member-case as-is\nindex-files four-digit\n",
+       {"messages.dat", "control.dat", "0001.ndx", "personal.ndx", "DOOR.ID", "headers.dat", "toreader.ext",
+        "qlr.dat", "BLT-1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directives);
+    ParseResult parsed = ParsePacketDescription(std::string(c.directives) + kMixedNames, ".");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    TempDir temp;
+    fs::path packet = temp.path() / "TESTBBS.QWK";
+    ASSERT_TRUE(WritePacketFiles(parsed.description, temp.path() / "loose").ok);
+
+    BuildResult built = BuildPacket(parsed.description, packet);
+
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_EQ(MemberNames(ZipMembers(packet)), c.names);
+    // Every member holds its loose file, whatever its name's case.
+    for (const std::string& name : built.files) {
+      EXPECT_EQ(ReadArchiveEntry(packet, name).data, ReadFile(temp.path() / "loose" / name)) << name;
+    }
+    // Only the archive: the staging directory is gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2);
+  }
+}
+
+TEST(PacketBuilderTest, ArchiveMethodAndDate) {
+  struct Case {
+    const char* directives;
+    int method;
+    int year, month, day, hour, minute;  // year 0: the files' own date
+  };
+  const Case cases[] = {
+      {"compression store\n", 0, 0, 0, 0, 0, 0},
+      {"compression deflate\n", 8, 0, 0, 0, 0, 0},
+      {"member-date 1980-01-01 00:00\n", 8, 1980, 1, 1, 0, 0},
+      {"compression store\nmember-date 2024-02-29 13:47\n", 0, 2024, 2, 29, 13, 47},
+      {"member-date 2107-12-31 23:59\nmember-case lower\n", 8, 2107, 12, 31, 23, 59},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directives);
+    ParseResult parsed = ParsePacketDescription(std::string(c.directives) + kMixedNames, ".");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    TempDir temp;
+    fs::path packet = temp.path() / "TESTBBS.QWK";
+    BuildResult built = BuildPacket(parsed.description, packet);
+    ASSERT_TRUE(built.ok) << built.error;
+    std::vector<ZipMember> members = ZipMembers(packet);
+    ASSERT_EQ(members.size(), built.files.size());
+    for (const ZipMember& m : members) {
+      EXPECT_EQ(m.method, c.method) << m.name;
+      if (c.year == 0) {
+        EXPECT_GT(m.year, 2000) << m.name;
+        continue;
+      }
+      EXPECT_EQ(m.year, c.year) << m.name;
+      EXPECT_EQ(m.month, c.month) << m.name;
+      EXPECT_EQ(m.day, c.day) << m.name;
+      EXPECT_EQ(m.hour, c.hour) << m.name;
+      EXPECT_EQ(m.minute, c.minute) << m.name;
+    }
+    // The program's own unpacking reads it all back.
+    fs::create_directory(temp.path() / "work");
+    ArchiveResult unpacked = UnpackArchive(packet, temp.path() / "work");
+    ASSERT_TRUE(unpacked.ok) << unpacked.error;
+    ExpectMessagesReadBack(parsed.description, temp.path() / "work");
+  }
+}
+
+TEST(PacketBuilderTest, WithoutNewDirectivesPacketsAreAsBefore) {
+  PacketDescription d = Load("small.txt");
+  TempDir temp;
+  ASSERT_TRUE(WritePacketFiles(d, temp.path() / "loose").ok);
+  BuildResult built = BuildPacket(d, temp.path() / "TESTBBS.QWK");
+  ASSERT_TRUE(built.ok) << built.error;
+
+  // Text blocks as the REP writer stores them: spaces after the last 0xE3.
+  std::vector<MessageSpec> expected;
+  ForEachMessage(d, [&](const MessageSpec& m) { expected.push_back(m); });
+  std::string dat = ReadFile(temp.path() / "loose" / "messages.dat");
+  std::size_t at = 128;
+  for (const MessageSpec& m : expected) {
+    std::string text = m.hasText ? TextBlocks(JoinLines(m.lines)) : std::string();
+    ASSERT_LE(at + 128 + text.size(), dat.size());
+    EXPECT_EQ(dat.substr(at + 116, 6), PadField(std::to_string(1 + text.size() / 128), 6));
+    EXPECT_EQ(dat.substr(at + 128, text.size()), text);
+    at += 128 + text.size();
+  }
+  EXPECT_EQ(at, dat.size());
+  EXPECT_EQ(ReadFile(temp.path() / "loose" / "control.dat"), ControlFileText(d, built.messageCount));
+
+  // The archive is what the archive engine makes of the loose files.
+  std::vector<fs::path> paths;
+  for (const std::string& name : built.files) paths.push_back(temp.path() / "loose" / name);
+  ASSERT_TRUE(AddFilesToZip(temp.path() / "engine.zip", paths, 1).ok);
+  std::vector<ZipMember> ours = ZipMembers(temp.path() / "TESTBBS.QWK");
+  std::vector<ZipMember> engine = ZipMembers(temp.path() / "engine.zip");
+  EXPECT_EQ(MemberNames(ours), MemberNames(engine));
+  ASSERT_EQ(ours.size(), engine.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].method, engine[i].method);
+    EXPECT_EQ(ReadArchiveEntry(temp.path() / "TESTBBS.QWK", ours[i].name).data,
+              ReadArchiveEntry(temp.path() / "engine.zip", ours[i].name).data);
+  }
+}
+
 TEST(PacketBuilderTest, DescriptionErrorsNameTheLine) {
   struct Case {
     const char* text;

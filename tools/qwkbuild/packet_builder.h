@@ -3,7 +3,8 @@
 // messages.dat, the conference index files, personal.ndx, DOOR.ID,
 // attached.lst and the side files for a QWK packet; the board's .msg file
 // and any files for a REP packet. Either loose in a directory or packed into
-// a ZIP archive by the built-in archive engine.
+// a ZIP archive: by the built-in archive engine, or with the member names,
+// method and date that the description asks for (packet_zip.h).
 #include <cstdint>
 #include <filesystem>
 #include <string>

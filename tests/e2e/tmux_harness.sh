@@ -153,3 +153,20 @@ cells_coloured() {
   got=$(row_cells "$1" | sed -n "${2},$(($2 + $3 - 1))p" | cut -d' ' -f1,2 | sort -u)
   [ "$got" = "$want" ]
 }
+# Presses a key, again every half second, until a condition holds (at most
+# 10 seconds): for a notice that throws away keys typed before it waits
+# (one that plays its tune first). The key must be one that does nothing
+# once the condition holds.
+press_until() {
+  local what=$1 k=$2 poll
+  shift 2
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    tm send-keys -t "$session" "$k"
+    for poll in 1 2 3 4 5 6 7 8 9 10; do
+      sleep 0.05
+      if "$@"; then return 0; fi
+    done
+  done
+}

@@ -124,8 +124,11 @@ key s
 wait_until "second s: sTeal tagline" menu_bar_on "sTeal tagline"
 key s
 wait_until "third s: shell" menu_bar_on "shell        "
+# "x" starts no item; the next "s" then runs from shell past the end and
+# wraps to Save (from anywhere else it would land elsewhere).
 key x
-menu_bar_on "shell        " || fail "x moved the bar to '$(menu_bar_item)'"
+key s
+wait_until "x then s: Save again" menu_bar_on "Save         "
 key Escape
 wait_until "menu closed" row_has 7 "Caf"
 screen_lacks "sTeal tagline" || fail "menu still on screen"

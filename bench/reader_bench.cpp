@@ -1,0 +1,466 @@
+// The reader's commands on a large packet, what each key press costs:
+// - the next and the previous message: the key read, the message loaded
+//   (index entry, header) and drawn (frame, status line, header, text read
+//   and split, first page), as the reader's loop does it; also the load and
+//   draw step alone, for a short and for a 1,000-line message;
+// - paging down through a 1,000-line message;
+// - Locate through a whole conference of 20,000 messages for a text that is
+//   in none of them, so every header and every text is read;
+// - for scale, in the same run: one read(2) of messages.dat into a buffer and
+//   `cat messages.dat > /dev/null`, for both packets.
+//
+// The packets are TW_BENCH_PACKET (100,000 messages in 20 conferences and a
+// conference 21 of two 1,000-line messages) and TW_BENCH_SEARCH_PACKET
+// (20,000 messages in one conference); scripts/bench_reader.sh makes them
+// with qwkbuild. When unset the same packets are built here.
+//
+// The console is the memory terminal on a virtual clock: keys come from a
+// script, tones and delays take no real time, and drawing ends in the
+// terminal's copy of the screen, so the figures are the program's own work.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "console/console_command_screen.h"
+#include "console/dos_files.h"
+#include "console/drive_map.h"
+#include "console/terminal_memory.h"
+#include "packet_builder.h"
+#include "qwk/archive_engine.h"
+#include "qwk/control_file.h"
+#include "qwk/index_file.h"
+#include "qwk/reply_index.h"
+#include "reader/conference_entries.h"
+#include "reader/message_display.h"
+#include "reader/reader_commands.h"
+#include "reader/reader_context.h"
+#include "reader/reader_keys.h"
+#include "reader/reader_state.h"
+#include "ui/memory_report.h"
+#include "ui/msg_box.h"
+#include "ui/popup_colours.h"
+#include "ui/window_manager.h"
+
+extern char** environ;
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWork = "C:\\TW$$WORK\\";
+constexpr int kReadConference = 1;   // 5,000 short messages
+constexpr int kLongConference = 21;  // two long messages
+constexpr int kLongLines = 1000;
+constexpr int kSearchConference = 1;
+// Letters the generated names, subjects and words never put together.
+constexpr const char* kAbsentText = "qzxv jkwq";
+
+// The same descriptions scripts/bench_reader.sh gives qwkbuild.
+std::string ReaderDescription() {
+  std::string text = "generate 100000 messages in 20 conferences seed 7\nconference 21 Long messages\n";
+  for (int m = 1; m <= 2; ++m) {
+    text += "message\n  conference 21\n  subject Long message " + std::to_string(m) + "\n  text\n";
+    for (int k = 1; k <= kLongLines; ++k)
+      text += "Line " + std::to_string(k) + " of a long message about modems, packets, doors and the night.\n";
+    text += ".\nend\n";
+  }
+  return text;
+}
+const char* const kSearchDescription = "generate 20000 messages in 1 conferences seed 3\n";
+
+fs::path MakeTempRoot() {
+  std::string templ = (fs::temp_directory_path() / "tw-reader-bench-XXXXXX").string();
+  if (!mkdtemp(templ.data())) std::abort();
+  return templ;
+}
+
+DriveMap DriveOn(const fs::path& root) {
+  DriveMap map;
+  map.Map('C', root);
+  return map;
+}
+
+// The file of a directory whatever the case of its name.
+fs::path Find(const fs::path& dir, const std::string& upper) {
+  for (const auto& item : fs::directory_iterator(dir)) {
+    std::string name = item.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == upper) return item.path();
+  }
+  return dir / upper;
+}
+
+// A packet unpacked into C:\TW$$WORK\ and set up as the opening leaves it,
+// its conference list built once (which sorts every index by subject, the
+// default order, so reading jumps about in messages.dat as it does for a
+// user), with the console and everything else the reader works with.
+struct BenchPacket {
+  fs::path root = MakeTempRoot();
+  VirtualClock clock;
+  MemoryTerminal term{clock};
+  Console con{term, clock};
+  DosFiles files{DriveOn(root), clock};
+  ConsoleCommandScreen commandScreen{con};
+  WindowManager windows;
+  MsgBoxState msgBox;
+  Settings settings;
+  PopupColours popupColours;
+  TwitList twitList;
+  PacketSession session;
+  ReaderContext ctx{con, files, commandScreen, windows, msgBox, settings, popupColours, twitList, session};
+  fs::path messagesDat;
+
+  BenchPacket(const char* variable, const std::string& description) {
+    // Tones and delays wait on the virtual clock with no key due; they must
+    // not count as a script that ran out.
+    term.SetIdleLimit(std::numeric_limits<double>::max());
+    con.MouseReset();
+    MakeSettingAttributes(settings);
+
+    fs::path packet;
+    if (const char* given = std::getenv(variable)) {
+      packet = given;
+    } else {
+      const tw::packet::ParseResult parsed = tw::packet::ParsePacketDescription(description, ".");
+      packet = root / "BENCH.QWK";
+      if (!parsed.ok || !tw::packet::BuildPacket(parsed.description, packet).ok) std::abort();
+    }
+    const fs::path work = root / "TW$$WORK";
+    fs::create_directory(work);
+    if (!UnpackArchive(packet, work).ok) std::abort();
+    messagesDat = Find(work, "MESSAGES.DAT");
+
+    session.workDirectory = kWork;
+    session.packetFileName = packet.filename().string();
+    session.control = ReadControlFile(files, kWork);
+    session.controlName = ReadDoorId(files, kWork);
+    session.replies.workDirectory = kWork;
+    session.replies.bbsId = session.control.bbsId;
+    session.replies.userName = session.control.UserName();
+    RebuildReplyIndex(files, session.replies);
+    std::size_t indexFiles = 0;
+    for (const auto& item : fs::directory_iterator(work)) {
+      std::string ext = item.path().extension().string();
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (ext == ".ndx") ++indexFiles;
+    }
+    session.readFlags.assign(indexFiles + 3, std::string(125, '\0'));
+    session.readFlags[0].clear();
+    session.slotConference.assign(indexFiles + 3, 0);
+    BuildConferenceEntries(ctx);
+  }
+  ~BenchPacket() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // The conference list's hand-over for a conference, then the conference's
+  // files opened and its first message shown, as the reader starts.
+  bool OpenConference(int number, ReaderState& reader) {
+    const ConferenceTable& table = session.control.conferenceTable;
+    bool found = false;
+    for (int p = 1; p <= static_cast<int>(session.listEntries.size()) && !found; ++p) {
+      if (KindOfEntry(session, p) != EntryKind::kConference) continue;
+      const auto i = static_cast<std::size_t>(p - session.pseudoCount - 1);
+      if (table.conferenceNumbers[i] != number) continue;
+      session.listPosition = p;
+      session.conferenceIndexName = IndexFileName(number);
+      session.messageFileName = "messages.dat";
+      session.currentConferenceName = table.conferenceNames[i];
+      session.currentSlot = session.listSlots[static_cast<std::size_t>(p - 1)];
+      found = true;
+    }
+    session.skipReadOnEntry = true;
+    reader = ReaderState{};
+    reader.messagePosition = 1;
+    return found && OpenConferenceFiles(ctx, reader) && reader.conferenceIndex->EntryCount() > 0;
+  }
+};
+
+BenchPacket& ReaderPacket() {
+  static BenchPacket packet("TW_BENCH_PACKET", ReaderDescription());
+  return packet;
+}
+BenchPacket& SearchPacket() {
+  static BenchPacket packet("TW_BENCH_SEARCH_PACKET", kSearchDescription);
+  return packet;
+}
+
+// What the reader does once a command asked for the message at
+// MessagePosition: load it, draw header and status line, read and split its
+// text, draw the first page and look for an attached file.
+bool ShowMessage(ReaderContext& ctx, ReaderState& reader) {
+  if (!LoadMessage(ctx, reader)) return false;
+  ShowLoadedMessage(ctx, reader, true);
+  reader.topLine = 1;
+  reader.atEnd = false;
+  DrawPage(ctx, reader);
+  OfferAttachedFile(ctx, reader);
+  return true;
+}
+
+// The header's "N of M" for the message the reader holds.
+std::string PositionText(const ReaderState& reader) {
+  std::string text(1, ' ');
+  text += std::to_string(reader.messagePosition);
+  text += " of ";
+  text += std::to_string(reader.messageCount);
+  text += ' ';
+  return text;
+}
+
+// A number and what it counts, for a benchmark's label.
+std::string Counted(std::int64_t number, const char* what) {
+  std::string text = std::to_string(number);
+  text += what;
+  return text;
+}
+
+// Checks, outside the timing, that the screen last presented to the terminal
+// shows the message the reader holds and that every iteration moved to
+// another message.
+void CheckShown(benchmark::State& state, BenchPacket& p, const ReaderState& reader, std::int64_t moves) {
+  const std::string expected = PositionText(reader);
+  if (p.term.lastScreen.Text(1, 61, static_cast<int>(expected.size())) != expected)
+    state.SkipWithError("the screen does not show the message loaded last");
+  else if (moves != state.iterations())
+    state.SkipWithError("an iteration did not change the message");
+}
+
+// One key through the reader's command wait, then the step it asks for.
+enum class Move { kNext, kPrevious };
+
+void KeyMove(benchmark::State& state, BenchPacket& p, int conference, Move move) {
+  ReaderState reader;
+  if (!p.OpenConference(conference, reader) || !ShowMessage(p.ctx, reader)) {
+    state.SkipWithError("conference not opened");
+    return;
+  }
+  const std::int64_t count = reader.messageCount;
+  std::int64_t moves = 0;
+  std::int64_t lastBlock = reader.readerCurrentBlock;
+  for (auto _ : state) {
+    // Wrap at either end of the conference so the key always moves.
+    if (move == Move::kNext && reader.messagePosition >= count) reader.messagePosition = 0;
+    if (move == Move::kPrevious && reader.messagePosition <= 1) reader.messagePosition = static_cast<int>(count) + 1;
+    p.term.Key(move == Move::kNext ? "+" : "-");
+    if (WaitForCommand(p.ctx, reader) != CommandOutcome::kShow || !ShowMessage(p.ctx, reader)) {
+      state.SkipWithError("the key did not show a message");
+      return;
+    }
+    moves += reader.readerCurrentBlock != lastBlock;
+    lastBlock = reader.readerCurrentBlock;
+  }
+  p.con.Flush();
+  CheckShown(state, p, reader, moves);
+  state.SetLabel(Counted(count, " messages"));
+}
+
+void BM_NextMessageKey(benchmark::State& state) { KeyMove(state, ReaderPacket(), kReadConference, Move::kNext); }
+void BM_PreviousMessageKey(benchmark::State& state) {
+  KeyMove(state, ReaderPacket(), kReadConference, Move::kPrevious);
+}
+
+// The load and draw step alone, the screen presented after each: the next
+// message of a conference of short messages, or the other of the two
+// 1,000-line messages.
+void LoadAndDraw(benchmark::State& state, int conference) {
+  BenchPacket& p = ReaderPacket();
+  ReaderState reader;
+  if (!p.OpenConference(conference, reader) || !ShowMessage(p.ctx, reader)) {
+    state.SkipWithError("conference not opened");
+    return;
+  }
+  const std::int64_t count = reader.messageCount;
+  std::int64_t moves = 0;
+  std::int64_t lastBlock = reader.readerCurrentBlock;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    reader.messagePosition = reader.messagePosition >= count ? 1 : reader.messagePosition + 1;
+    if (!ShowMessage(p.ctx, reader)) {
+      state.SkipWithError("no message at the position");
+      return;
+    }
+    p.con.Flush();
+    moves += reader.readerCurrentBlock != lastBlock;
+    lastBlock = reader.readerCurrentBlock;
+    lines += reader.MessageLineCount();
+  }
+  CheckShown(state, p, reader, moves);
+  const std::int64_t iterations = std::max<std::int64_t>(1, state.iterations());
+  state.SetLabel(Counted(lines / iterations, " lines a message"));
+}
+
+void BM_LoadAndDraw(benchmark::State& state) { LoadAndDraw(state, kReadConference); }
+void BM_LoadAndDrawLongMessage(benchmark::State& state) { LoadAndDraw(state, kLongConference); }
+
+// The same step without the status line and the header rows: the frame and
+// the header read (LoadMessage), the text read and split, the first page
+// drawn and presented. Beside BM_LoadAndDraw it shows what the status line
+// and the header cost.
+void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
+  BenchPacket& p = ReaderPacket();
+  ReaderState reader;
+  if (!p.OpenConference(kReadConference, reader) || !ShowMessage(p.ctx, reader)) {
+    state.SkipWithError("conference not opened");
+    return;
+  }
+  const std::int64_t count = reader.messageCount;
+  std::int64_t moves = 0;
+  std::int64_t lastBlock = reader.readerCurrentBlock;
+  for (auto _ : state) {
+    reader.messagePosition = reader.messagePosition >= count ? 1 : reader.messagePosition + 1;
+    if (!LoadMessage(p.ctx, reader)) {
+      state.SkipWithError("no message at the position");
+      return;
+    }
+    reader.readerCurrentBlockCount = BlockCountOf(reader.header);
+    reader.messageLines =
+        SplitText(reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount));
+    reader.routeLine = RouteLineOf(reader.messageLines);
+    reader.topLine = 1;
+    DrawPage(p.ctx, reader);
+    p.con.Flush();
+    moves += reader.readerCurrentBlock != lastBlock;
+    lastBlock = reader.readerCurrentBlock;
+  }
+  if (moves != state.iterations()) state.SkipWithError("an iteration did not change the message");
+}
+
+// PgDn through a 1,000-line message, back to its first line after the last
+// page (as Home/Ctrl-Home would), each page drawn and presented.
+void BM_PageDownKey(benchmark::State& state) {
+  BenchPacket& p = ReaderPacket();
+  ReaderState reader;
+  if (!p.OpenConference(kLongConference, reader) || !ShowMessage(p.ctx, reader)) {
+    state.SkipWithError("conference not opened");
+    return;
+  }
+  std::int64_t moves = 0;
+  for (auto _ : state) {
+    if (reader.topLine > reader.lastTopLine) {
+      reader.topLine = 1;
+      reader.atEnd = false;
+    }
+    const int before = reader.topLine;
+    p.term.Scan(scan::kPgDn);
+    if (WaitForCommand(p.ctx, reader) != CommandOutcome::kRedraw) {
+      state.SkipWithError("PgDn did not redraw the page");
+      return;
+    }
+    DrawPage(p.ctx, reader);
+    moves += reader.topLine != before;
+  }
+  p.con.Flush();
+  const std::string line = "[Line " + std::to_string(reader.topLine) + "]";
+  if (p.term.lastScreen.Text(5, 68, static_cast<int>(line.size())) != line)
+    state.SkipWithError("the screen does not show the page drawn last");
+  else if (moves != state.iterations())
+    state.SkipWithError("an iteration did not move the page");
+  state.SetLabel(Counted(reader.MessageLineCount(), " lines"));
+}
+
+// What drawing the status line asks of the host on every message shown (its
+// "(NNNk)" free memory figure).
+void BM_HostMemoryFigures(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(HostMemoryFigures());
+}
+
+// Locate from the first message of a 20,000-message conference for a text
+// that no message holds: every later header and text is read and searched,
+// the no-match tune plays and the position stays.
+void BM_LocateNotFound(benchmark::State& state) {
+  BenchPacket& p = SearchPacket();
+  ReaderState reader;
+  if (!p.OpenConference(kSearchConference, reader) || !ShowMessage(p.ctx, reader)) {
+    state.SkipWithError("conference not opened");
+    return;
+  }
+  reader.searchText = kAbsentText;
+  const int bellsBefore = p.term.bells;
+  for (auto _ : state) {
+    reader.messagePosition = 1;
+    p.term.Key("\r");  // the kept search text as it is offered
+    LocateMessage(p.ctx, reader);
+    benchmark::DoNotOptimize(reader.messagePosition);
+  }
+  if (reader.messagePosition != 1 || p.term.bells - bellsBefore != state.iterations())
+    state.SkipWithError("the search found something or did not end with the tune");
+  state.SetItemsProcessed(state.iterations() * (reader.messageCount - 1));
+  state.SetLabel(Counted(reader.messageCount, " messages"));
+}
+
+// messages.dat read once with read(2) into a buffer of its size.
+void BM_ReadMessagesDat(benchmark::State& state, BenchPacket& (*packet)()) {
+  const fs::path dat = packet().messagesDat;
+  std::vector<char> buffer(static_cast<std::size_t>(fs::file_size(dat)));
+  for (auto _ : state) {
+    const int fd = open(dat.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t n = read(fd, buffer.data() + done, buffer.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (done != buffer.size()) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
+}
+
+// `cat messages.dat > /dev/null`.
+void BM_CatMessagesDat(benchmark::State& state, BenchPacket& (*packet)()) {
+  std::string dat = packet().messagesDat.string();
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string cat = "cat";
+    char* argv[] = {cat.data(), dat.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) == 0) {
+      int status;
+      waitpid(pid, &status, 0);
+    } else {
+      state.SkipWithError("cat could not be run");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+}
+
+BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PreviousMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadAndDrawWithoutStatusLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadAndDrawLongMessage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PageDownKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HostMemoryFigures)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CatMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LocateNotFound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadMessagesDat, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CatMessagesDat, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tw
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Measures the reader's commands with bench/reader_bench.cpp: the next and
+# the previous message, the load and draw step alone, paging in a 1,000-line
+# message (on a packet of 100,000 messages in 20 conferences plus one
+# conference of two long messages), and Locate through a whole conference of
+# 20,000 messages for a text that none holds, beside one read(2) of
+# messages.dat and `cat messages.dat > /dev/null` in the same run. Prints the
+# commands in microseconds and Locate with its ratios to the plain reads.
+#
+# Usage: scripts/bench_reader.sh
+# TW_BENCH_BUILD names the release build directory (default build-bench).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TW_BENCH_BUILD:-$root/build-bench}
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target qwkbuild reader_bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+{
+  echo "generate 100000 messages in 20 conferences seed 7"
+  echo "conference 21 Long messages"
+  for m in 1 2; do
+    printf 'message\n  conference 21\n  subject Long message %d\n  text\n' "$m"
+    for ((k = 1; k <= 1000; k++)); do
+      echo "Line $k of a long message about modems, packets, doors and the night."
+    done
+    printf '.\nend\n'
+  done
+} >"$work/reader.txt"
+echo "generate 20000 messages in 1 conferences seed 3" >"$work/search.txt"
+"$build/tools/qwkbuild" "$work/reader.txt" "$work/READER.QWK"
+"$build/tools/qwkbuild" "$work/search.txt" "$work/SEARCH.QWK"
+
+# The machine may be shared: three repetitions of each, their medians.
+TW_BENCH_PACKET="$work/READER.QWK" TW_BENCH_SEARCH_PACKET="$work/SEARCH.QWK" \
+  "$build/bench/reader_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true 2>/dev/null | tee "$work/results.csv" | grep -E '^name|_median"' | cut -d, -f1-5
+awk -F, '
+  /^"BM_/ {
+    gsub(/"/, "", $1)
+    if ($9 == "true") { bad = 1; print "error in " $1 ": " $10 }
+    if (sub(/_median$/, "", $1)) t[$1] = $3
+  }
+  function row(text, name) { printf "  %-52s %9.1f\n", text, t[name "/real_time"] }
+  END {
+    if (bad) exit 1
+    print "\nper command (microseconds), a 5,000-message conference of a 100,000-message packet"
+    row("next message (+ key, load, draw, first page)", "BM_NextMessageKey")
+    row("previous message (- key, load, draw, first page)", "BM_PreviousMessageKey")
+    row("load and draw step alone", "BM_LoadAndDraw")
+    row("  the same without status line and header", "BM_LoadAndDrawWithoutStatusLine")
+    row("  free memory figures (once per status line)", "BM_HostMemoryFigures")
+    row("load and draw a 1,000-line message", "BM_LoadAndDrawLongMessage")
+    row("page down in it (PgDn key, draw)", "BM_PageDownKey")
+    locate = t["BM_LocateNotFound/real_time"]
+    read20 = t["BM_ReadMessagesDat/search/real_time"]
+    cat20 = t["BM_CatMessagesDat/search/real_time"]
+    printf "\nLocate, a 20,000-message conference, text not found (milliseconds)\n"
+    printf "  %-52s %9.2f\n", "Locate", locate
+    printf "  %-52s %9.2f   Locate / read %6.1f\n", "read(2) of its messages.dat", read20, locate / read20
+    printf "  %-52s %9.2f   Locate / cat  %6.1f\n", "cat of its messages.dat", cat20, locate / cat20
+    read100 = t["BM_ReadMessagesDat/reader/real_time"]
+    printf "\nthe 100,000-message messages.dat (milliseconds)\n"
+    printf "  %-52s %9.2f   next message / read %.4f\n", "read(2)", read100, t["BM_NextMessageKey/real_time"] / 1000 / read100
+    printf "  %-52s %9.2f\n", "cat", t["BM_CatMessagesDat/reader/real_time"]
+  }' "$work/results.csv"

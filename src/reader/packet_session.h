@@ -53,6 +53,8 @@ struct PacketSession {
   int messagePosition = 1;
   // The reader's Marked position, kept from one conference to the next.
   int markedPosition = 0;
+  // The Locate command's search text, offered again in the next conference.
+  std::string searchText;
   bool byteConferenceMode = false;
 
   // ListEntries: element p - 1 is list position p, 25 characters each, the

@@ -24,6 +24,7 @@ PacketExit ReadConference(ReaderContext& ctx) {
   reader.messagePosition = packet.messagePosition > 0 ? packet.messagePosition : 1;
   // The Marked position lasts across conferences for as long as the packet is open.
   reader.markedPosition = packet.markedPosition;
+  reader.searchText = packet.searchText;
   if (!OpenConferenceFiles(ctx, reader)) return PacketExit::ToPacketList;
 
   for (;;) {
@@ -47,6 +48,7 @@ PacketExit ReadConference(ReaderContext& ctx) {
       }
       const CommandOutcome outcome = WaitForCommand(ctx, reader);
       packet.markedPosition = reader.markedPosition;
+      packet.searchText = reader.searchText;
       switch (outcome) {
         case CommandOutcome::kRedraw:
           break;

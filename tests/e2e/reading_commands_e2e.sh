@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real tarnwick's reader commands in a terminal (tmux): Locate with "?"
-# and case folding in the header and the text, the search text kept and
-# cleared with Alt-C, nothing found keeping the position; Goto with values
-# out of range and in range; the command menu's first-letter search and a
-# command run from it; Save twice to one file, byte for byte; an attached
-# file declined, extracted into the reply directory, and an existing copy
-# kept when the overwrite is declined. Exits 77 when tmux is missing.
+# and case folding in the header and the text, the search text kept, cleared
+# with Alt-C and offered again in the next conference, nothing found keeping
+# the position; Goto with values out of range and in range; the command
+# menu's first-letter search and a command run from it; Save twice to one
+# file, byte for byte; an attached file declined, extracted into the reply
+# directory, and an existing copy kept when the overwrite is declined. Exits
+# 77 when tmux is missing.
 # Usage: reading_commands_e2e.sh path/to/tarnwick path/to/qwkbuild
 set -u
 
@@ -224,6 +225,18 @@ wait_until "overwrite answered N" eval '! screen_has "File exists, Overwrite ?"'
 [ "$(cat "$(extracted)")" = $'kept\r' ] || fail "declined overwrite changed the file"
 [ "$(find "$rep" -maxdepth 1 -type f | wc -l)" = 1 ] || fail "other files in the reply directory: $(ls "$rep")"
 echo "ok attached file"
+
+# The search text typed in General is offered again here; Esc leaves it.
+# (On message 2: showing message 1 again would offer its file again.)
+key +
+wait_until "Files 2 for Locate" showing 2 2 CAROL
+key l
+wait_until "Locate window in Files" locate_window
+row_has 13 "jo?n smith" || fail "the search text did not follow into the next conference"
+key Escape
+wait_until "Locate window closed in Files" eval '! locate_window'
+showing 2 2 CAROL || fail "Esc in Locate moved the reader"
+echo "ok search text kept across conferences"
 
 key Escape
 wait_until "list after Files" in_list

@@ -33,6 +33,9 @@ tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   fail "cannot start tmux"
 wait_until "packet list" row_has 25 "Tarnwick v1.0"
 key() { tm send-keys -t "$session" "$@"; }
+# The packet list's status line names no packet; the conference list's names
+# it until " Compressing" covers it while the packet is closed.
+in_packet_list() { row_has 25 "Tarnwick v1.0" && ! row_has 25 "Packet:" && ! row_has 25 "Compressing"; }
 type_text() { tm send-keys -t "$session" -l "$1"; }
 in_list() { row_has 25 "Packet: TEST.QWK"; }
 # Header row 1 reads "N of M" from column 61; row 2 names the author.
@@ -241,7 +244,7 @@ echo "ok search text kept across conferences"
 key Escape
 wait_until "list after Files" in_list
 key Escape
-wait_until "packet list after leaving the packet" row_has 25 "Tarnwick v1.0"
+wait_until "packet list after leaving the packet" in_packet_list
 key Escape
 wait_until "Esc did not end the program" screen_has "ENDED 0"
 echo "PASS"

@@ -36,6 +36,9 @@ start() {
   wait_until "packet list" row_has 25 "Tarnwick v1.0"
 }
 key() { tm send-keys -t "$session" "$@"; }
+# The packet list's status line names no packet; the conference list's names
+# it until " Compressing" covers it while the packet is closed.
+in_packet_list() { row_has 25 "Tarnwick v1.0" && ! row_has 25 "Packet:" && ! row_has 25 "Compressing"; }
 in_list() { row_has 25 "Packet: TEST.QWK"; }
 # Header row 1 reads "N of M" from column 61; row 2 names the author.
 showing() { row_has 1 " $1 of $2 " && row_has 2 "$3"; }
@@ -48,7 +51,7 @@ marker_is() {
 }
 end_program() {
   key Escape
-  wait_until "packet list after leaving the packet" row_has 25 "Tarnwick v1.0"
+  wait_until "packet list after leaving the packet" in_packet_list
   key Escape
   wait_until "Esc did not end the program" screen_has "ENDED 0"
 }

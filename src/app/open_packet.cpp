@@ -9,6 +9,7 @@
 #include "app/work_directory.h"
 #include "console/dos_error.h"
 #include "qwk/attachment_lists.h"
+#include "qwk/index_repair.h"
 #include "qwk/safe_name.h"
 #include "reader/conference_list.h"
 #include "ui/edit_field.h"
@@ -185,6 +186,10 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 
   // 13: the notice while the indexes are read.
   DrawNotice(app);
+
+  // Index files the board left out or named its own way, and conferences
+  // control.dat does not list: every message must be reachable.
+  RepairPacketIndexes(files, work, packet.control);
 
   // 14: one read-flag slot per index file, plus Replies and Personal.
   int indexCount = std::max(files.CountFiles(work + "*.ndx"), 0);

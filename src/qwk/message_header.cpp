@@ -15,10 +15,9 @@ namespace tw {
 
 namespace {
 
-// Field offsets in the header block.
-constexpr std::size_t kMessageNumberAt = 1, kDateAt = 8, kTimeAt = 16, kToAt = 21, kFromAt = 46, kSubjectAt = 71,
-                      kPasswordAt = 96, kReferenceAt = 108, kBlockCountAt = 116, kActiveAt = 122,
-                      kConferenceAt = 123, kLogicalAt = 125, kNetworkTagAt = 127;
+// Field offsets in the header block (the rest are in the header file).
+constexpr std::size_t kMessageNumberAt = 1, kTimeAt = 16, kFromAt = 46, kSubjectAt = 71, kPasswordAt = 96,
+                      kReferenceAt = 108, kActiveAt = 122, kLogicalAt = 125, kNetworkTagAt = 127;
 
 std::string Field(std::span<const std::uint8_t, kBlockSize> block, std::size_t at, std::size_t width) {
   return std::string(reinterpret_cast<const char*>(block.data()) + at, width);
@@ -125,7 +124,33 @@ std::vector<std::string> SplitText(std::string_view text, std::size_t maxLines) 
     lines.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
+  // Many boards end the last line with padding instead of 0xE3: what it
+  // holds besides padding is still part of the message.
+  if (lines.size() < maxLines && start < text.size()) {
+    const std::string_view rest = text.substr(start);
+    const std::size_t last = rest.find_last_not_of(std::string_view(" \0", 2));
+    if (last != std::string_view::npos) lines.emplace_back(rest.substr(0, last + 1));
+  }
   return lines;
+}
+
+bool LooksLikeHeader(std::span<const std::uint8_t, kBlockSize> block) {
+  auto digit = [&block](std::size_t i) { return block[i] >= '0' && block[i] <= '9'; };
+  auto separator = [&block](std::size_t i) { return block[i] == '-' || block[i] == '/'; };
+  if (block[0] < 0x20 || block[0] > 0x7E) return false;
+  // The date field, MM-DD-YY.
+  for (std::size_t i : {0, 1, 3, 4, 6, 7})
+    if (!digit(kDateAt + i)) return false;
+  if (!separator(kDateAt + 2) || !separator(kDateAt + 5)) return false;
+  // The block count: digits with blanks around them, at least 1.
+  std::size_t i = kBlockCountAt;
+  const std::size_t end = kBlockCountAt + kBlockCountWidth;
+  while (i < end && block[i] == ' ') ++i;
+  bool positive = false;
+  std::size_t digits = 0;
+  for (; i < end && digit(i); ++i, ++digits) positive = positive || block[i] != '0';
+  while (i < end && (block[i] == ' ' || block[i] == 0)) ++i;
+  return digits > 0 && positive && i == end;
 }
 
 std::string JoinLines(std::span<const std::string> lines) {
@@ -203,6 +228,18 @@ std::string MessageFile::ReadText(std::int64_t blockNumber, std::int64_t blockCo
   std::string text(static_cast<std::size_t>(count * kBlockSize), ' ');
   if (!ReadAt(blockNumber * kBlockSize, text.data(), text.size())) return {};
   return text;
+}
+
+std::int64_t MessageFile::ReadBlocks(std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (fd_ < 0 || first < 1 || first > blockTotal_ || count < 1) return 0;
+  const std::int64_t taken = std::min(count, blockTotal_ - first + 1);
+  out.resize(static_cast<std::size_t>(taken * kBlockSize));
+  if (!ReadAt((first - 1) * kBlockSize, out.data(), out.size())) {
+    out.clear();
+    return 0;
+  }
+  return taken;
 }
 
 }  // namespace tw

@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kActiveFlag = 0xE1;
 
 using HeaderBlock = std::array<std::uint8_t, kBlockSize>;
 
+// Offsets of the fields that are read straight from a block.
+inline constexpr std::size_t kDateAt = 8, kToAt = 21, kBlockCountAt = 116, kConferenceAt = 123;
+
 // Widths of the text fields, in header order.
 inline constexpr std::size_t kMessageNumberWidth = 7, kDateWidth = 8, kTimeWidth = 5, kNameWidth = 25,
                              kPasswordWidth = 12, kReferenceWidth = 8, kBlockCountWidth = 6;
@@ -69,8 +72,10 @@ inline std::int32_t BlockCountOf(const MessageHeader& header) { return ReadNumbe
 // header's conferenceNumber is replaced by the value found, which is returned.
 std::uint16_t ApplyConferenceNumber(MessageHeader& header, bool& byteConferenceMode);
 
-// The lines of a message text: cut at each 0xE3, the 0xE3 bytes dropped and
-// whatever follows the last one (padding) ignored. At most maxLines lines.
+// The lines of a message text: cut at each 0xE3, the 0xE3 bytes dropped.
+// After the last 0xE3, spaces and NULs are padding; anything else there is a
+// last line written without its 0xE3 and is kept, its padding cut off. At
+// most maxLines lines.
 std::vector<std::string> SplitText(std::string_view text, std::size_t maxLines = SIZE_MAX);
 // Lines joined as a message text: each followed by 0xE3.
 std::string JoinLines(std::span<const std::string> lines);
@@ -79,6 +84,12 @@ std::string JoinLines(std::span<const std::string> lines);
 // spaces; always length / 128 + 1 blocks, so a text whose length is a
 // multiple of 128 ends with a block of spaces.
 std::string TextBlocks(std::string_view text);
+
+// Whether a block can be a message header: a printable status byte, a date
+// field of the form MM-DD-YY (or MM/DD/YY) and a block count of at least 1
+// written in digits. Text blocks almost never pass; it is what finding the
+// messages of a file whose block counts are wrong relies on.
+bool LooksLikeHeader(std::span<const std::uint8_t, kBlockSize> block);
 
 // Date and time fields of a clock reading: "MM-DD-YY" and "HH:MM".
 std::string HeaderDate(const DateTime& now);
@@ -109,6 +120,9 @@ class MessageFile {
   // that lies past the end of the file is left out. A count of 1 or less
   // gives an empty text.
   std::string ReadText(std::int64_t blockNumber, std::int64_t blockCount);
+  // Up to count whole blocks from block first on, into out; the number read
+  // (0 when first is not a block of the file).
+  std::int64_t ReadBlocks(std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& out);
 
  private:
   // Reads count bytes at offset; false unless all of them were read.

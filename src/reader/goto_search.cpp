@@ -4,6 +4,7 @@
 
 #include "console/strings.h"
 #include "qwk/message_header.h"
+#include "qwk/message_scan.h"
 #include "reader/reader_commands.h"
 #include "ui/text_in.h"
 
@@ -88,7 +89,7 @@ void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
     if (!header) continue;
     if (HeaderMatches(*header, searchText)) break;
     text.assign(1, ' ');
-    text += messages.ReadText(block, BlockCountOf(*header));
+    text += messages.ReadText(block, MessageBlockCount(messages, block, BlockCountOf(*header)));
     if (Contains(text, searchText)) break;
   }
   reader.messagePosition = position;

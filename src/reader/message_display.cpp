@@ -9,6 +9,7 @@
 #include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
+#include "qwk/message_scan.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
 #include "ui/memory_report.h"
@@ -244,7 +245,10 @@ void ShowLoadedMessage(ReaderContext& ctx, ReaderState& reader, bool tone) {
   if (tone && ctx.settings.BeepOn() && TrimText(reader.header.to) == TrimText(packet.control.UserName()))
     ctx.con.Tone(kToneHz, kToneTicks);
   reader.routeLine.clear();
-  reader.readerCurrentBlockCount = BlockCountOf(reader.header);
+  // The blocks the message really takes: some boards write wrong counts.
+  reader.readerCurrentBlockCount =
+      reader.messageFile ? MessageBlockCount(*reader.messageFile, reader.readerCurrentBlock, BlockCountOf(reader.header))
+                         : BlockCountOf(reader.header);
   const std::string text =
       reader.messageFile ? reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount)
                          : std::string();

@@ -117,16 +117,42 @@ TEST(MessageHeader, SplitText) {
   };
   const Case cases[] = {
       {"first" + e + "second" + e + "      ", {"first", "second"}},
-      {"first" + e + "second", {"first"}},
+      // A last line without its 0xE3 is kept, without the padding after it.
+      {"first" + e + "second", {"first", "second"}},
+      {"first" + e + "second  " + std::string(3, '\0') + "  ", {"first", "second"}},
+      {"a" + e + std::string(200, '\0'), {"a"}},
       {"a" + e + e + "b" + e, {"a", "", "b"}},
       {"", {}},
       {std::string(128, ' '), {}},
+      {std::string(128, '\0'), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitText(c.text), c.lines);
   EXPECT_EQ(SplitText("a" + e + "b" + e + "c" + e, 2), (std::vector<std::string>{"a", "b"}));
   const std::vector<std::string> lines{"one", "", "three"};
   EXPECT_EQ(JoinLines(lines), "one" + e + e + "three" + e);
   EXPECT_EQ(SplitText(JoinLines(lines)), lines);
+}
+
+TEST(MessageHeader, LooksLikeHeader) {
+  EXPECT_TRUE(LooksLikeHeader(FromText(SampleHeaderBytes())));
+  struct Case {
+    std::size_t at;
+    std::string bytes;
+    bool header;
+  };
+  const Case cases[] = {
+      {8, "12/13/26", true},   {116, "   12 ", true},  {116, "12\0\0\0\0", true}, {0, " ", true},
+      {8, "12-13-2x", false},   {8, "1a-13-26", false}, {8, "12.13.26", false},   {116, "0     ", false},
+      {116, "      ", false},  {116, "3 4   ", false},  {116, "-3    ", false},   {0, "\x01", false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = SampleHeaderBytes();
+    bytes.replace(c.at, c.bytes.size(), c.bytes);
+    EXPECT_EQ(LooksLikeHeader(FromText(bytes)), c.header) << c.at << " " << c.bytes;
+  }
+  // Text never passes.
+  EXPECT_FALSE(LooksLikeHeader(FromText(std::string(128, ' '))));
+  EXPECT_FALSE(LooksLikeHeader(FromText(std::string(128, '\0'))));
 }
 
 TEST(MessageHeader, TextBlocksAlwaysEndWithPadding) {

@@ -1,0 +1,178 @@
+#include "qwk/index_repair.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "console/dos_error.h"
+#include "console/strings.h"
+#include "qwk/index_file.h"
+#include "qwk/message_scan.h"
+#include "qwk/work_files.h"
+
+namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDiskFull = 61;
+// Longer digit strings than this can not be a conference number.
+constexpr std::size_t kMaxDigits = 9;
+
+// The conference number of an index file name made of digits and ".ndx"
+// (any case); nullopt for every other name.
+std::optional<int> IndexNumberOf(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > kMaxDigits) return std::nullopt;
+  const std::string_view digits = name.substr(0, dot);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  std::string extension(name.substr(dot));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".ndx") return std::nullopt;
+  return std::stoi(std::string(digits));
+}
+
+std::string UpperTrimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(std::string_view(" \0", 2));
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(std::string_view(" \0", 2));
+  std::string trimmed(text.substr(first, last - first + 1));
+  for (char& c : trimmed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return trimmed;
+}
+
+struct IndexOnDisk {
+  int conference = 0;
+  fs::path path;
+  std::int64_t entries = 0;
+};
+
+struct FoundMessage {
+  std::int64_t block = 0;
+  std::uint16_t conference = 0;  // bytes 124-125 as stored
+  bool personal = false;
+};
+
+void WriteIndex(const fs::path& path, const std::string& entries) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(entries.data(), static_cast<std::streamsize>(entries.size()));
+  if (!out.flush()) RaiseError(kDiskFull, path.filename().string());
+}
+
+void AppendEntry(std::string& entries, std::int64_t block, int conference) {
+  const std::array<char, kIndexEntrySize> bytes =
+      IndexEntry::ForBlock(block, static_cast<std::uint8_t>(conference & 0xFF)).Bytes();
+  entries.append(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory, ControlData& control) {
+  IndexRepair repair;
+  const std::optional<fs::path> host = files.HostPath(workDirectory);
+  files.SetDosError(0);
+  if (!host) return repair;
+
+  // 1. The conference index files, under their NNN.ndx names.
+  std::vector<std::pair<std::string, int>> indexNames;
+  std::error_code ec;
+  for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (const std::optional<int> number = IndexNumberOf(name)) indexNames.emplace_back(name, *number);
+  }
+  std::sort(indexNames.begin(), indexNames.end());
+  const bool personalCame = fs::is_regular_file(WorkFilePath(files, workDirectory, "personal.ndx"), ec);
+  const bool anyIndexCame = personalCame || !indexNames.empty();
+  // Keyed by file name: conferences 5 and 1005 share 005.ndx.
+  std::map<std::string, IndexOnDisk> indexes;
+  for (const auto& [name, number] : indexNames) {
+    const std::string wanted = IndexFileName(number);
+    const fs::path wantedPath = WorkFilePath(files, workDirectory, wanted);
+    if (name.size() != wanted.size()) {
+      if (fs::exists(wantedPath, ec)) continue;  // the NNN.ndx of the packet wins
+      fs::rename(*host / name, *host / wanted, ec);
+      if (ec) continue;
+      repair.renamed.emplace_back(name, wanted);
+    }
+    indexes.emplace(wanted, IndexOnDisk{number, WorkFilePath(files, workDirectory, wanted), 0});
+  }
+
+  // 2. The messages that no conference index reaches.
+  const fs::path messagesPath = WorkFilePath(files, workDirectory, "messages.dat");
+  MessageFile messages(messagesPath);
+  std::vector<FoundMessage> found;
+  bool byteConferenceMode = false;
+  const std::string user = UpperTrimmed(control.UserName());
+  if (messages.IsOpen()) {
+    ScanMessages(messages, [&](std::int64_t block, std::span<const std::uint8_t, kBlockSize> header) {
+      FoundMessage message;
+      message.block = block;
+      message.conference = static_cast<std::uint16_t>(header[kConferenceAt] | (header[kConferenceAt + 1] << 8));
+      if (header[kConferenceAt + 1] > 16) byteConferenceMode = true;
+      message.personal =
+          !user.empty() &&
+          UpperTrimmed(std::string_view(reinterpret_cast<const char*>(header.data()) + kToAt, kNameWidth)) == user;
+      found.push_back(message);
+    });
+  }
+  repair.messagesFound = static_cast<std::int64_t>(found.size());
+  std::vector<bool> reached(static_cast<std::size_t>(messages.BlockTotal()) + 2, false);
+  for (auto& [name, index] : indexes) {
+    IndexFile file(index.path);
+    index.entries = file.EntryCount();
+    for (std::int64_t k = 1; k <= file.EntryCount(); ++k) {
+      const std::int64_t block = file.BlockNumber(k);
+      if (block > 0 && static_cast<std::size_t>(block) < reached.size()) reached[static_cast<std::size_t>(block)] = true;
+    }
+  }
+  std::set<int> unreached;
+  for (FoundMessage& message : found) {
+    if (byteConferenceMode) message.conference &= 0xFF;
+    if (!reached[static_cast<std::size_t>(message.block)]) unreached.insert(message.conference);
+  }
+  for (const int conference : unreached) {
+    const std::string name = IndexFileName(conference);
+    if (const auto it = indexes.find(name); it != indexes.end() && it->second.entries > 0)
+      continue;  // the board's own index stands
+    std::string entries;
+    for (const FoundMessage& message : found)
+      if (IndexFileName(message.conference) == name) AppendEntry(entries, message.block, conference);
+    const fs::path path = WorkFilePath(files, workDirectory, name);
+    WriteIndex(path, entries);
+    indexes[name] = IndexOnDisk{conference, path, static_cast<std::int64_t>(entries.size() / kIndexEntrySize)};
+    repair.built.push_back(conference);
+  }
+
+  // 3. personal.ndx for a packet that came without any index.
+  if (!anyIndexCame) {
+    std::string entries;
+    for (const FoundMessage& message : found)
+      if (message.personal) AppendEntry(entries, message.block, message.conference);
+    if (!entries.empty()) {
+      WriteIndex(WorkFilePath(files, workDirectory, "personal.ndx"), entries);
+      repair.personalBuilt = true;
+    }
+  }
+
+  // 4. Conferences that control.dat does not list.
+  ConferenceTable& table = control.conferenceTable;
+  for (const auto& [name, index] : indexes) {
+    const bool listed = std::any_of(table.conferenceNumbers.begin(), table.conferenceNumbers.end(),
+                                    [&name](int number) { return IndexFileName(number) == name; });
+    if (index.entries <= 0 || listed) continue;
+    if (static_cast<int>(table.conferenceNumbers.size()) >= kMaxConferences) break;
+    table.conferenceNumbers.push_back(index.conference);
+    table.conferenceNames.push_back(ConferenceName(kAddedConferencePrefix + std::to_string(index.conference)));
+    repair.added.push_back(index.conference);
+  }
+  control.conferenceCount = static_cast<int>(table.conferenceNumbers.size());
+  return repair;
+}
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#include "qwk/message_scan.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+namespace {
+
+// 64 KiB a read: the walk goes forward through the file, block by block.
+constexpr std::int64_t kWindowBlocks = 512;
+
+// A window of consecutive blocks of the file, moved forward as needed.
+class BlockWindow {
+ public:
+  explicit BlockWindow(MessageFile& file) : file_(file) {}
+
+  // Block n, or nullptr when it is not a whole block of the file.
+  const std::uint8_t* At(std::int64_t n) {
+    if (n < first_ || n >= first_ + count_) {
+      first_ = n;
+      count_ = file_.ReadBlocks(n, kWindowBlocks, bytes_);
+    }
+    if (n < first_ || n >= first_ + count_) return nullptr;
+    return bytes_.data() + (n - first_) * kBlockSize;
+  }
+  bool IsHeader(std::int64_t n) {
+    const std::uint8_t* block = At(n);
+    return block != nullptr && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize));
+  }
+  // The first block from n on that looks like a header; one past the last
+  // block of the file when there is none.
+  std::int64_t NextHeader(std::int64_t n) {
+    for (; n <= file_.BlockTotal(); ++n)
+      if (IsHeader(n)) return n;
+    return file_.BlockTotal() + 1;
+  }
+  // The block after the message at headerBlock (see MessageBlockCount).
+  std::int64_t After(std::int64_t headerBlock, std::int64_t blockCount) {
+    const std::int64_t next = headerBlock + blockCount;
+    if (next > file_.BlockTotal() || IsHeader(next)) return next;
+    return NextHeader(headerBlock + 1);
+  }
+
+ private:
+  MessageFile& file_;
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t first_ = 0;
+  std::int64_t count_ = 0;
+};
+
+}  // namespace
+
+std::int64_t MessageBlockCount(MessageFile& file, std::int64_t headerBlock, std::int64_t blockCount) {
+  if (blockCount < 1 || headerBlock < 1) return blockCount;
+  // The usual case costs one block read.
+  const std::int64_t next = headerBlock + blockCount;
+  if (next > file.BlockTotal()) return blockCount;
+  if (const std::optional<HeaderBlock> block = file.ReadBlock(next); block && LooksLikeHeader(*block))
+    return blockCount;
+  BlockWindow window(file);
+  return window.After(headerBlock, blockCount) - headerBlock;
+}
+
+void ScanMessages(MessageFile& file,
+                  const std::function<void(std::int64_t block, std::span<const std::uint8_t, kBlockSize> header)>& visit) {
+  BlockWindow window(file);
+  std::int64_t block = window.NextHeader(2);
+  while (block <= file.BlockTotal()) {
+    const std::span<const std::uint8_t, kBlockSize> bytes(window.At(block), kBlockSize);
+    const std::int64_t count = ReadNumberField(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + kBlockCountAt, kBlockCountWidth));
+    visit(block, bytes);
+    block = window.After(block, count);
+  }
+}
+
+}  // namespace tw

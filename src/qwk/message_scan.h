@@ -1,0 +1,29 @@
+#pragma once
+// Finding the messages of a message file by their headers, for packets whose
+// block counts are wrong or whose index files are missing. Clean files give
+// exactly what their block counts say.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "qwk/message_header.h"
+
+namespace tw {
+
+// The blocks the message at headerBlock really takes, its header included.
+// The count is trusted when the block after the message is a header or lies
+// past the end of the file. Otherwise (some boards write counts one too small
+// or too large) the message runs to the block before the next block that
+// looks like a header, or to the end of the file. A count below 1 is returned
+// as it is.
+std::int64_t MessageBlockCount(MessageFile& file, std::int64_t headerBlock, std::int64_t blockCount);
+
+// Calls visit for every message of the file in file order, from block 2 on
+// (block 1 is the packet's identification block): each header block number
+// with its header block as read. Blocks that do not look like a header where one is due
+// are passed over up to the next one that does. Reads the file once, in
+// large pieces.
+void ScanMessages(MessageFile& file,
+                  const std::function<void(std::int64_t block, std::span<const std::uint8_t, kBlockSize> header)>& visit);
+
+}  // namespace tw

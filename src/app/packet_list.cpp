@@ -297,7 +297,7 @@ void DrawPacketListScreen(App& app, std::string_view pattern) {
   con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
   con.PrintAt(pattern, 25, 2, kStatusAttr);
   con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
-  std::int64_t freeMemory = HostMemoryFigures().memoryLeft / 1000;
+  std::int64_t freeMemory = HostMemoryLeft() / 1000;
   con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
   con.StatusClock(25, 69, kStatusAttr, 1);
   DrawHelpBox(con, app.state.packetSortMode);

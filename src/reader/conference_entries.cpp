@@ -62,7 +62,7 @@ void ProcessIndex(ReaderContext& ctx, std::string_view indexName, std::string_vi
 // that can not be read does not stop it.
 bool ListFileFits(std::int64_t count) {
   if (count <= 0) return true;
-  const std::int64_t freeMemory = HostMemoryFigures().memoryLeft;
+  const std::int64_t freeMemory = HostMemoryLeft();
   return freeMemory <= 0 || freeMemory / count > kListBytesPerMessage;
 }
 

@@ -64,7 +64,7 @@ void DrawListScreen(ReaderContext& ctx) {
   con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
   con.PrintAt("Packet: " + ctx.packet.packetFileName, 25, 2, kStatusAttr);
   con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
-  const std::int64_t freeMemory = HostMemoryFigures().memoryLeft / 1000;
+  const std::int64_t freeMemory = HostMemoryLeft() / 1000;
   con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
   con.StatusClock(25, 69, kStatusAttr, 1);
 }

@@ -68,7 +68,7 @@ void DrawStatusLine(ReaderContext& ctx) {
   board.resize(16, ' ');
   con.PrintAt(board + " \xB3 " + ctx.packet.control.bbsId, 25, 2, attr);
   con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 33, attr);
-  const std::int64_t freeMemory = HostMemoryFigures().memoryLeft / 1000;
+  const std::int64_t freeMemory = HostMemoryLeft() / 1000;
   con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, attr);
   con.StatusClock(25, 69, attr, 1);
 }

@@ -55,18 +55,6 @@ std::int64_t StringSpace() {
 #endif
 }
 
-std::int64_t MemoryLeft() {
-  std::int64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable").value_or(0);
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    std::int64_t used = ProcKilobytes("/proc/self/status", "VmSize").value_or(0);
-    auto cap = static_cast<std::int64_t>(
-        std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<std::int64_t>::max()));
-    available = std::min(available, cap - used);
-  }
-  return available;
-}
-
 // The mapping of /proc/self/maps that holds address, and the end of the
 // nearest mapping below it.
 struct StackMapping {
@@ -113,8 +101,20 @@ std::int64_t StackSpace() {
 
 }  // namespace
 
+std::int64_t HostMemoryLeft() {
+  std::int64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable").value_or(0);
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    std::int64_t used = ProcKilobytes("/proc/self/status", "VmSize").value_or(0);
+    auto cap = static_cast<std::int64_t>(
+        std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<std::int64_t>::max()));
+    available = std::min(available, cap - used);
+  }
+  return available;
+}
+
 MemoryFigures HostMemoryFigures() {
-  return MemoryFigures{StringSpace(), MemoryLeft(), StackSpace()};
+  return MemoryFigures{StringSpace(), HostMemoryLeft(), StackSpace()};
 }
 
 std::string SignedFigure(std::int64_t value) {

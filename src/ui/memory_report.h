@@ -26,6 +26,8 @@ struct MemoryFigures {
 //   the stack when the limit is unlimited.
 // A figure that cannot be read is 0.
 MemoryFigures HostMemoryFigures();
+// memoryLeft alone: cheap enough for a status line drawn on every message.
+std::int64_t HostMemoryLeft();
 
 // A figure as the report writes it: a blank (or a minus sign) and the
 // decimal digits.

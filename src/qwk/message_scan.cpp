@@ -64,6 +64,33 @@ std::int64_t MessageBlockCount(MessageFile& file, std::int64_t headerBlock, std:
   return window.After(headerBlock, blockCount) - headerBlock;
 }
 
+MessageRead ReadMessage(MessageFile& file, std::int64_t headerBlock) {
+  // Most messages, with the header after them, fit in a kilobyte.
+  constexpr std::int64_t kFirstRead = 8;
+  MessageRead read;
+  std::vector<std::uint8_t> bytes;
+  std::int64_t got = file.ReadBlocks(headerBlock, kFirstRead, bytes);
+  if (got == 0) return read;
+  read.header = ParseMessageHeader(std::span<const std::uint8_t, kBlockSize>(bytes.data(), kBlockSize));
+  const std::int64_t count = BlockCountOf(*read.header);
+  read.blockCount = count;
+  if (count < 1) return read;
+  // The blocks up to the one after the message, which tells whether the
+  // count can be trusted.
+  if (got < count + 1 && got == kFirstRead) got = file.ReadBlocks(headerBlock, count + 1, bytes);
+  const bool pastEnd = headerBlock + count > file.BlockTotal();
+  if (!pastEnd && !(got > count && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(
+                                       bytes.data() + count * kBlockSize, kBlockSize)))) {
+    read.blockCount = MessageBlockCount(file, headerBlock, count);
+    read.text = file.ReadText(headerBlock, read.blockCount);
+    return read;
+  }
+  const std::int64_t textBlocks = std::min(count, got) - 1;
+  read.text.assign(reinterpret_cast<const char*>(bytes.data()) + kBlockSize,
+                   static_cast<std::size_t>(textBlocks * kBlockSize));
+  return read;
+}
+
 void ScanMessages(MessageFile& file,
                   const std::function<void(std::int64_t block, std::span<const std::uint8_t, kBlockSize> header)>& visit) {
   BlockWindow window(file);

@@ -4,6 +4,8 @@
 // exactly what their block counts say.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <span>
 
 #include "qwk/message_header.h"
@@ -17,6 +19,18 @@ namespace tw {
 // looks like a header, or to the end of the file. A count below 1 is returned
 // as it is.
 std::int64_t MessageBlockCount(MessageFile& file, std::int64_t headerBlock, std::int64_t blockCount);
+
+// A message read whole: its header, the blocks it really takes
+// (MessageBlockCount) and its text blocks. No header when the block is not in
+// the file.
+struct MessageRead {
+  std::optional<MessageHeader> header;
+  std::int64_t blockCount = 0;
+  std::string text;
+};
+// Reads the message at headerBlock with one read for most messages: what a
+// search through a whole conference does for every message.
+MessageRead ReadMessage(MessageFile& file, std::int64_t headerBlock);
 
 // Calls visit for every message of the file in file order, from block 2 on
 // (block 1 is the packet's identification block): each header block number

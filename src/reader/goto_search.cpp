@@ -70,7 +70,6 @@ void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
   static constexpr char kActivity[4] = {'|', '/', static_cast<char>(0xC4), '\\'};
   int activity = 0;
   const int remembered = reader.messagePosition;
-  // One text buffer for the whole search: no allocation per message.
   std::string text;
   int position = remembered;
   while (index.BlockNumber(position) != 0) {
@@ -85,11 +84,11 @@ void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
       close();
       return;
     }
-    const std::optional<MessageHeader> header = messages.ReadHeader(block);
-    if (!header) continue;
-    if (HeaderMatches(*header, searchText)) break;
+    const MessageRead message = ReadMessage(messages, block);
+    if (!message.header) continue;
+    if (HeaderMatches(*message.header, searchText)) break;
     text.assign(1, ' ');
-    text += messages.ReadText(block, MessageBlockCount(messages, block, BlockCountOf(*header)));
+    text += message.text;
     if (Contains(text, searchText)) break;
   }
   reader.messagePosition = position;

@@ -79,6 +79,25 @@ TEST_F(MessageScanTest, WrongCountsFindTheNextHeader) {
   EXPECT_EQ(MessageBlockCount(file, last, 2), 4);
 }
 
+// ReadMessage gives what the display reads, in fewer reads.
+TEST_F(MessageScanTest, ReadMessageMatchesTheBlockCountRule) {
+  std::vector<std::int64_t> blocks{Add("1", "2", 1), Add("2", "2", 3), Add("3", "1", 0), Add("4", "12", 11),
+                                   Add("5", "3", 9), Add("6", "2", 4)};
+  MessageFile file = Written();
+  blocks.push_back(file.BlockTotal() + 1);
+  for (const std::int64_t block : blocks) {
+    const MessageRead read = ReadMessage(file, block);
+    if (block > file.BlockTotal()) {
+      EXPECT_FALSE(read.header.has_value());
+      continue;
+    }
+    ASSERT_TRUE(read.header.has_value());
+    const std::int64_t count = MessageBlockCount(file, block, BlockCountOf(*read.header));
+    EXPECT_EQ(read.blockCount, count) << block;
+    EXPECT_EQ(read.text, file.ReadText(block, count)) << block;
+  }
+}
+
 TEST_F(MessageScanTest, BlocksThatAreNoHeaderArePassedOver) {
   Raw("not a header, and the id block is never one" + std::string(84, '!'));
   const std::int64_t a = Add("1", "2", 1);

@@ -42,6 +42,10 @@ struct ProgramState {
   // line (the opening compares its date with the REP packet's).
   std::string packetFileName;
   std::string packetItem;
+  // The reader's Marked position and search text last for the whole run;
+  // an open packet works on its own copy, handed back when it is closed.
+  int markedPosition = 0;
+  std::string searchText;
 };
 
 // How the program was started: the command line after the program name

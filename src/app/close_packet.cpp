@@ -184,6 +184,8 @@ void ClosePacket(App& app) {
   }
   files.SetDosError(0);
   if (!keepWork) RemoveWorkDirectory(files, packet.workDirectory);
+  app.state.markedPosition = packet.markedPosition;
+  app.state.searchText = packet.searchText;
   app.packet.reset();
   app.packetLoaded = false;
 }

@@ -110,6 +110,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   PacketSession& packet = *app.packet;
   packet.packetFileName = std::string(packetFileName);
   packet.packetItem = std::string(packetItem);
+  packet.markedPosition = app.state.markedPosition;
+  packet.searchText = app.state.searchText;
 
   // 1-6: the work directory, emptied or created, with the home directory
   // current again afterwards.

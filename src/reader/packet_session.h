@@ -51,9 +51,11 @@ struct PacketSession {
   int currentSlot = 0;
   // The current message position in the conference being read.
   int messagePosition = 1;
-  // The reader's Marked position, kept from one conference to the next.
+  // The reader's Marked position, kept from one conference to the next
+  // (and from one packet to the next through the program state).
   int markedPosition = 0;
-  // The Locate command's search text, offered again in the next conference.
+  // The Locate command's search text, offered again in the next conference
+  // and the next packet.
   std::string searchText;
   bool byteConferenceMode = false;
 

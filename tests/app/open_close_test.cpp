@@ -136,6 +136,29 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "TW.BMK"), 1);
 }
 
+// The Marked position and the search text last the whole run, from one
+// packet to the next.
+TEST_F(OpenCloseTest, MarkedPositionAndSearchTextOutliveThePacket) {
+  Start();
+  MakePacket(ThreeConferences());
+  Open([](ReaderContext& ctx) {
+    EXPECT_EQ(ctx.packet.markedPosition, 0);
+    EXPECT_EQ(ctx.packet.searchText, "");
+    ctx.packet.markedPosition = 3;
+    ctx.packet.searchText = "needle";
+    return PacketExit::ToPacketList;
+  });
+  int marked = 0;
+  std::string searched;
+  Open([&](ReaderContext& ctx) {
+    marked = ctx.packet.markedPosition;
+    searched = ctx.packet.searchText;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(marked, 3);
+  EXPECT_EQ(searched, "needle");
+}
+
 TEST_F(OpenCloseTest, RepliesGoIntoTheRepPacketByteForByte) {
   Start();
   MakePacket(ThreeConferences());

@@ -24,6 +24,11 @@ constexpr int kDiskFull = 61;
 // Longer digit strings than this can not be a conference number.
 constexpr std::size_t kMaxDigits = 9;
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // The conference number of an index file name made of digits and ".ndx"
 // (any case); nullopt for every other name.
 std::optional<int> IndexNumberOf(std::string_view name) {
@@ -31,9 +36,7 @@ std::optional<int> IndexNumberOf(std::string_view name) {
   if (dot == 0 || dot == std::string_view::npos || dot > kMaxDigits) return std::nullopt;
   const std::string_view digits = name.substr(0, dot);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  std::string extension(name.substr(dot));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension != ".ndx") return std::nullopt;
+  if (Lower(std::string(name.substr(dot))) != ".ndx") return std::nullopt;
   return std::stoi(std::string(digits));
 }
 
@@ -81,26 +84,29 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   // 1. The conference index files, under their NNN.ndx names.
   std::vector<std::pair<std::string, int>> indexNames;
   std::error_code ec;
+  std::set<std::string> taken;  // every file name, in lower case
   for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string name = it->path().filename().string();
+    taken.insert(Lower(name));
     if (const std::optional<int> number = IndexNumberOf(name)) indexNames.emplace_back(name, *number);
   }
   std::sort(indexNames.begin(), indexNames.end());
-  const bool personalCame = fs::is_regular_file(WorkFilePath(files, workDirectory, "personal.ndx"), ec);
-  const bool anyIndexCame = personalCame || !indexNames.empty();
+  const bool anyIndexCame = taken.count("personal.ndx") > 0 || !indexNames.empty();
   // Keyed by file name: conferences 5 and 1005 share 005.ndx.
   std::map<std::string, IndexOnDisk> indexes;
   for (const auto& [name, number] : indexNames) {
     const std::string wanted = IndexFileName(number);
-    const fs::path wantedPath = WorkFilePath(files, workDirectory, wanted);
+    std::string onDisk = name;
     if (name.size() != wanted.size()) {
-      if (fs::exists(wantedPath, ec)) continue;  // the NNN.ndx of the packet wins
+      if (taken.count(wanted) > 0) continue;  // the NNN.ndx of the packet wins
       fs::rename(*host / name, *host / wanted, ec);
       if (ec) continue;
+      taken.insert(wanted);
       repair.renamed.emplace_back(name, wanted);
+      onDisk = wanted;
     }
-    indexes.emplace(wanted, IndexOnDisk{number, WorkFilePath(files, workDirectory, wanted), 0});
+    indexes.emplace(wanted, IndexOnDisk{number, *host / onDisk, 0});
   }
 
   // 2. The messages that no conference index reaches.
@@ -116,7 +122,7 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
       message.conference = static_cast<std::uint16_t>(header[kConferenceAt] | (header[kConferenceAt + 1] << 8));
       if (header[kConferenceAt + 1] > 16) byteConferenceMode = true;
       message.personal =
-          !user.empty() &&
+          !anyIndexCame && !user.empty() &&
           UpperTrimmed(std::string_view(reinterpret_cast<const char*>(header.data()) + kToAt, kNameWidth)) == user;
       found.push_back(message);
     });
@@ -131,19 +137,35 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
       if (block > 0 && static_cast<std::size_t>(block) < reached.size()) reached[static_cast<std::size_t>(block)] = true;
     }
   }
+  // The index file name of each message's conference, and the conferences
+  // whose messages some index misses.
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  std::map<int, std::string> nameOf;
   std::set<int> unreached;
   for (FoundMessage& message : found) {
     if (byteConferenceMode) message.conference &= 0xFF;
+    auto [it, added] = nameOf.try_emplace(message.conference);
+    if (added) it->second = IndexFileName(message.conference);
+    names.push_back(it->second);
     if (!reached[static_cast<std::size_t>(message.block)]) unreached.insert(message.conference);
   }
+  // Conferences without an index of their own get one, in file order.
+  std::map<std::string, std::pair<int, std::string>> toBuild;  // name -> conference, entries
   for (const int conference : unreached) {
-    const std::string name = IndexFileName(conference);
-    if (const auto it = indexes.find(name); it != indexes.end() && it->second.entries > 0)
-      continue;  // the board's own index stands
-    std::string entries;
-    for (const FoundMessage& message : found)
-      if (IndexFileName(message.conference) == name) AppendEntry(entries, message.block, conference);
-    const fs::path path = WorkFilePath(files, workDirectory, name);
+    const std::string& name = nameOf[conference];
+    const auto it = indexes.find(name);
+    if (it == indexes.end() || it->second.entries == 0) toBuild.try_emplace(name, conference, std::string());
+  }
+  for (std::size_t i = 0; i < found.size() && !toBuild.empty(); ++i) {
+    const auto it = toBuild.find(names[i]);
+    if (it != toBuild.end()) AppendEntry(it->second.second, found[i].block, it->second.first);
+  }
+  for (const auto& [name, built] : toBuild) {
+    const auto& [conference, entries] = built;
+    // An empty index of the board's is written over under its own name.
+    const auto old = indexes.find(name);
+    const fs::path path = old != indexes.end() ? old->second.path : *host / name;
     WriteIndex(path, entries);
     indexes[name] = IndexOnDisk{conference, path, static_cast<std::int64_t>(entries.size() / kIndexEntrySize)};
     repair.built.push_back(conference);

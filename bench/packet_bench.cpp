@@ -1,8 +1,10 @@
 // Opening a large packet: unpacking it, reading messages.dat once, counting
 // and sorting every conference index by subject and building every list file
-// (the conference list's first build), and a full scan of every header and
-// text through the conference indexes (what a search does). Beside them, for scale, an external `unzip -o -qq` of the same packet
-// and `cat messages.dat > /dev/null`.
+// (the conference list's first build), a full scan of every header and
+// text through the conference indexes (what a search does), and the check of
+// the indexes against messages.dat that every opening makes. Beside them,
+// for scale, an external `unzip -o -qq` of the same packet and
+// `cat messages.dat > /dev/null`.
 //
 // The packet is TW_BENCH_PACKET when set (scripts/bench.sh builds it with
 // qwkbuild); otherwise 100,000 messages in 20 conferences are built here.
@@ -23,7 +25,9 @@
 #include "console/dos_files.h"
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
+#include "qwk/control_file.h"
 #include "qwk/index_file.h"
+#include "qwk/index_repair.h"
 #include "qwk/message_header.h"
 
 extern char** environ;
@@ -191,6 +195,37 @@ void BM_SortAndListAllIndexes(benchmark::State& state) {
   state.SetItemsProcessed(entries);
 }
 
+// What the opening adds for packets from real boards: the walk through
+// messages.dat by headers and the check of every index. With keepIndexes
+// the packet is clean and nothing is written; without, every conference
+// index and personal.ndx are built from messages.dat.
+void RepairIndexes(benchmark::State& state, bool keepIndexes) {
+  const Fixture& f = Packet();
+  tw::RealClock clock;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path dir = f.Fresh("repair");
+    for (const auto& item : fs::directory_iterator(f.unpacked)) {
+      const bool index = item.path().extension() == ".NDX" || item.path().extension() == ".ndx";
+      if (index && !keepIndexes) continue;
+      if (index) fs::copy_file(item.path(), dir / item.path().filename());
+      else fs::create_hard_link(item.path(), dir / item.path().filename());
+    }
+    tw::DriveMap map;
+    map.Map('W', dir);
+    tw::DosFiles files(map, clock);
+    tw::ControlData control = tw::ReadControlFile(files, "W:\\");
+    state.ResumeTiming();
+    const tw::IndexRepair repair = tw::RepairPacketIndexes(files, "W:\\", control);
+    found = repair.messagesFound;
+    if (keepIndexes != repair.built.empty()) state.SkipWithError("indexes built for a clean packet, or none built");
+  }
+  state.SetItemsProcessed(found * state.iterations());
+}
+void BM_RepairCleanPacket(benchmark::State& state) { RepairIndexes(state, true); }
+void BM_RepairPacketWithoutIndexes(benchmark::State& state) { RepairIndexes(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -199,5 +234,7 @@ BENCHMARK(BM_ReadMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CatMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortAndListAllIndexes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanAllMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RepairCleanPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RepairPacketWithoutIndexes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -379,8 +379,8 @@ void BM_PageDownKey(benchmark::State& state) {
 
 // What drawing the status line asks of the host on every message shown (its
 // "(NNNk)" free memory figure).
-void BM_HostMemoryFigures(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(HostMemoryFigures());
+void BM_HostMemoryLeft(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(HostMemoryLeft());
 }
 
 // Locate from the first message of a 20,000-message conference for a text
@@ -453,7 +453,7 @@ BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDrawWithoutStatusLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDrawLongMessage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PageDownKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HostMemoryFigures)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HostMemoryLeft)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CatMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LocateNotFound)->Unit(benchmark::kMillisecond)->UseRealTime();

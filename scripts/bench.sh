@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds a packet of 100,000 messages in 20 conferences with qwkbuild and
 # measures opening it: the built-in unpacking, one read of messages.dat,
-# sorting every index by subject with its list file, and a full scan of every
-# header and text, beside plain `unzip -o -qq` of the same
+# sorting every index by subject with its list file, a full scan of every
+# header and text, and the opening's check of the indexes against
+# messages.dat (on the clean packet, and with every index to build), beside
+# plain `unzip -o -qq` of the same
 # packet and `cat messages.dat > /dev/null`, printed as ratios.
 #
 # Usage: scripts/bench.sh [MESSAGES]    (default 100000)
@@ -34,4 +36,6 @@ awk -F, '
     printf "read messages.dat / cat:      %.2f\n", t["BM_ReadMessagesDat/real_time"] / t["BM_CatMessagesDat/real_time"]
     printf "sort + list files / cat:      %.2f\n", t["BM_SortAndListAllIndexes/real_time"] / t["BM_CatMessagesDat/real_time"]
     printf "full scan / cat:              %.2f\n", t["BM_ScanAllMessages/real_time"] / t["BM_CatMessagesDat/real_time"]
+    printf "index check, clean / cat:     %.2f\n", t["BM_RepairCleanPacket/real_time"] / t["BM_CatMessagesDat/real_time"]
+    printf "indexes built / cat:          %.2f\n", t["BM_RepairPacketWithoutIndexes/real_time"] / t["BM_CatMessagesDat/real_time"]
   }' "$work/results.csv"

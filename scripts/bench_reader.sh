@@ -53,7 +53,7 @@ awk -F, '
     row("previous message (- key, load, draw, first page)", "BM_PreviousMessageKey")
     row("load and draw step alone", "BM_LoadAndDraw")
     row("  the same without status line and header", "BM_LoadAndDrawWithoutStatusLine")
-    row("  free memory figures (once per status line)", "BM_HostMemoryFigures")
+    row("  free memory figure (once per status line)", "BM_HostMemoryLeft")
     row("load and draw a 1,000-line message", "BM_LoadAndDrawLongMessage")
     row("page down in it (PgDn key, draw)", "BM_PageDownKey")
     locate = t["BM_LocateNotFound/real_time"]

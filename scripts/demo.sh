@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tarnwick and a demo home (settings and the
-# packets of three boards, one with a REP packet waiting), and starts the
+# packets of four boards, one with a REP packet waiting), and starts the
 # program on it. Everything stays inside the build directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -184,7 +184,8 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
 
   // 4. Conferences that control.dat does not list.
   ConferenceTable& table = control.conferenceTable;
-  for (const auto& [name, index] : indexes) {
+  for (const auto& [indexName, index] : indexes) {
+    const std::string& name = indexName;  // clang 14 can not capture a structured binding
     const bool listed = std::any_of(table.conferenceNumbers.begin(), table.conferenceNumbers.end(),
                                     [&name](int number) { return IndexFileName(number) == name; });
     if (index.entries <= 0 || listed) continue;

@@ -9,6 +9,7 @@
 
 #include "console/dos_error.h"
 #include "console/strings.h"
+#include "qwk/message_scan.h"
 #include "qwk/work_files.h"
 
 namespace tw {
@@ -103,6 +104,8 @@ std::int64_t SortAndListIndex(DosFiles& files, std::string_view workDirectory, s
   if (!pass.sort && !pass.list) return count;
   // A message file that can not be read gives blank headers.
   MessageFile messages(WorkFilePath(files, workDirectory, messageFileName));
+  // Indexes usually run through the file in order: read it in large pieces.
+  BlockCache headers(messages);
   const MessageHeader blank = BlankHeader();
 
   struct Record {
@@ -117,7 +120,7 @@ std::int64_t SortAndListIndex(DosFiles& files, std::string_view workDirectory, s
   for (std::int64_t u = 0; u < count; ++u) {
     Record& record = records[static_cast<std::size_t>(u)];
     record.block = index.BlockNumber(u + 1);
-    const std::optional<MessageHeader> header = messages.ReadHeader(record.block);
+    const std::optional<MessageHeader> header = headers.Header(record.block);
     const MessageHeader& shown = header ? *header : blank;
     if (pass.sort) {
       record.subjectKey = header ? SubjectKey(header->subject) : std::string(kSubjectKeySize, ' ');

@@ -9,23 +9,15 @@ namespace tw {
 
 namespace {
 
-// 64 KiB a read: the walk goes forward through the file, block by block.
+// 64 KiB a read while going forward.
 constexpr std::int64_t kWindowBlocks = 512;
 
-// A window of consecutive blocks of the file, moved forward as needed.
+// The walk's view of the file: header checks over a BlockCache.
 class BlockWindow {
  public:
-  explicit BlockWindow(MessageFile& file) : file_(file) {}
+  explicit BlockWindow(MessageFile& file) : file_(file), cache_(file) {}
 
-  // Block n, or nullptr when it is not a whole block of the file.
-  const std::uint8_t* At(std::int64_t n) {
-    if (n < first_ || n >= first_ + count_) {
-      first_ = n;
-      count_ = file_.ReadBlocks(n, kWindowBlocks, bytes_);
-    }
-    if (n < first_ || n >= first_ + count_) return nullptr;
-    return bytes_.data() + (n - first_) * kBlockSize;
-  }
+  const std::uint8_t* At(std::int64_t n) { return cache_.At(n); }
   bool IsHeader(std::int64_t n) {
     const std::uint8_t* block = At(n);
     return block != nullptr && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize));
@@ -46,12 +38,27 @@ class BlockWindow {
 
  private:
   MessageFile& file_;
-  std::vector<std::uint8_t> bytes_;
-  std::int64_t first_ = 0;
-  std::int64_t count_ = 0;
+  BlockCache cache_;
 };
 
 }  // namespace
+
+const std::uint8_t* BlockCache::At(std::int64_t n) {
+  if (n < first_ || n >= first_ + count_) {
+    // Forward and near: a whole window; anywhere else: the block alone.
+    const bool forward = count_ > 0 && n >= first_ && n < first_ + count_ + 4 * kWindowBlocks;
+    first_ = n;
+    count_ = file_.ReadBlocks(n, forward || count_ == 0 ? kWindowBlocks : 1, bytes_);
+  }
+  if (n < first_ || n >= first_ + count_) return nullptr;
+  return bytes_.data() + (n - first_) * kBlockSize;
+}
+
+std::optional<MessageHeader> BlockCache::Header(std::int64_t n) {
+  const std::uint8_t* block = At(n);
+  if (block == nullptr) return std::nullopt;
+  return ParseMessageHeader(std::span<const std::uint8_t, kBlockSize>(block, kBlockSize));
+}
 
 std::int64_t MessageBlockCount(MessageFile& file, std::int64_t headerBlock, std::int64_t blockCount) {
   if (blockCount < 1 || headerBlock < 1) return blockCount;

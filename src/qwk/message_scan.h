@@ -6,11 +6,30 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <span>
 
 #include "qwk/message_header.h"
 
 namespace tw {
+
+// Blocks of a message file read through a window: when the blocks asked for
+// go forward through the file, as the walk and an index in file order do,
+// one read brings in many of them; a jump elsewhere reads just the block.
+class BlockCache {
+ public:
+  explicit BlockCache(MessageFile& file) : file_(file) {}
+  // Block n, valid until the next call; nullptr when it is not a whole block
+  // of the file.
+  const std::uint8_t* At(std::int64_t n);
+  std::optional<MessageHeader> Header(std::int64_t n);
+
+ private:
+  MessageFile& file_;
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t first_ = 0;
+  std::int64_t count_ = 0;
+};
 
 // The blocks the message at headerBlock really takes, its header included.
 // The count is trusted when the block after the message is a header or lies

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,23 @@ TEST_F(MessageScanTest, BlocksThatAreNoHeaderArePassedOver) {
     seen.emplace_back(block, ParseMessageHeader(header).messageNumber);
   });
   EXPECT_EQ(seen, (std::vector<std::pair<std::int64_t, std::string>>{{a, "1      "}, {b, "2      "}}));
+}
+
+// Whatever the order blocks are asked for in, the cache gives each one as
+// the file holds it.
+TEST_F(MessageScanTest, BlockCacheGivesTheBlocksOfTheFile) {
+  for (int i = 0; i < 700; ++i) Add(std::to_string(i), "2", 1);  // 1,401 blocks: past one window
+  MessageFile file = Written();
+  BlockCache cache(file);
+  const std::int64_t total = file.BlockTotal();
+  const std::vector<std::int64_t> asked{2, 3, 4, 600, 601, 1200, 5, total, total + 1, 0, -4, 3, 1401, 700};
+  for (const std::int64_t n : asked) {
+    const std::optional<HeaderBlock> expected = file.ReadBlock(n);
+    const std::uint8_t* got = cache.At(n);
+    ASSERT_EQ(got != nullptr, expected.has_value()) << n;
+    if (got) EXPECT_TRUE(std::equal(expected->begin(), expected->end(), got)) << n;
+  }
+  EXPECT_EQ(cache.Header(4)->messageNumber, "1      ");
 }
 
 TEST_F(MessageScanTest, EmptyAndMissingFiles) {

@@ -126,7 +126,9 @@ TEST_F(MessageScanTest, BlockCacheGivesTheBlocksOfTheFile) {
     const std::optional<HeaderBlock> expected = file.ReadBlock(n);
     const std::uint8_t* got = cache.At(n);
     ASSERT_EQ(got != nullptr, expected.has_value()) << n;
-    if (got) EXPECT_TRUE(std::equal(expected->begin(), expected->end(), got)) << n;
+    if (got) {
+      EXPECT_TRUE(std::equal(expected->begin(), expected->end(), got)) << n;
+    }
   }
   EXPECT_EQ(cache.Header(4)->messageNumber, "1      ");
 }

@@ -67,14 +67,6 @@ make_rep() {  # date of the REP packet
   "$qwkbuild" "$work/rep.desc" "$rep/TESTBBS.REP" >/dev/null || fail "qwkbuild REP"
   touch -d "$1" "$rep/TESTBBS.REP"
 }
-start() {
-  tm kill-session -t "$session" >/dev/null 2>&1
-  tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
-    fail "cannot start tmux"
-  wait_until "packet list" row_has 25 "Tarnwick v1.0"
-}
-key() { tm send-keys -t "$session" "$@"; }
 open_first() {  # the packet list shows the packet on its first row
   key Home
   key Enter

@@ -35,7 +35,6 @@ tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
   fail "cannot start tmux"
 wait_until "packet list" row_has 25 "Tarnwick v1.0"
-key() { tm send-keys -t "$session" "$@"; }
 
 key Home
 key Enter

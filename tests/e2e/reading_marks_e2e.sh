@@ -28,20 +28,6 @@ printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'MESSAGESORT=NUMBER' >"$work/h
 printf '%s\r\n' '  annoying person  ' 'cheap watch' >"$work/home/tarnwick.twt"
 "$qwkbuild" "$(dirname "$0")/packets/reading_marks.desc" "$qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
 
-start() {
-  tm kill-session -t "$session" >/dev/null 2>&1
-  tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
-    fail "cannot start tmux"
-  wait_until "packet list" row_has 25 "Tarnwick v1.0"
-}
-key() { tm send-keys -t "$session" "$@"; }
-# The packet list's status line names no packet; the conference list's names
-# it until " Compressing" covers it while the packet is closed.
-in_packet_list() { row_has 25 "Tarnwick v1.0" && ! row_has 25 "Packet:" && ! row_has 25 "Compressing"; }
-in_list() { row_has 25 "Packet: TEST.QWK"; }
-# Header row 1 reads "N of M" from column 61; row 2 names the author.
-showing() { row_has 1 " $1 of $2 " && row_has 2 "$3"; }
 # The entries start at row 4; character 5 of an entry (column 7) is its
 # read marker.
 marker_is() {

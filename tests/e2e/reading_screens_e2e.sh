@@ -28,10 +28,6 @@ tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
   fail "cannot start tmux"
 wait_until "packet list" row_has 25 "Tarnwick v1.0"
-key() { tm send-keys -t "$session" "$@"; }
-# The packet list's status line names no packet; the conference list's names
-# it until " Compressing" covers it while the packet is closed.
-in_packet_list() { row_has 25 "Tarnwick v1.0" && ! row_has 25 "Packet:" && ! row_has 25 "Compressing"; }
 in_list() { row_has 25 "Packet: TEST.QWK" && row_has 4 "General"; }
 end_prompt() { row_is 25 "                         Press any key to continue..."; }
 # Colours below are terminal colour numbers: the PC's blue (1) is the

@@ -39,18 +39,6 @@ unzip -Z1 "$qwk/TEST.QWK" | grep -qi '\.ndx$' && fail "qwkbuild wrote index file
 mkdir "$work/original"
 unzip -q "$qwk/TEST.QWK" -d "$work/original" || fail "cannot unpack the packet for comparison"
 
-start() {
-  tm kill-session -t "$session" >/dev/null 2>&1
-  tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
-    fail "cannot start tmux"
-  wait_until "packet list" row_has 25 "Tarnwick v1.0"
-}
-key() { tm send-keys -t "$session" "$@"; }
-in_packet_list() { row_has 25 "Tarnwick v1.0" && ! row_has 25 "Packet:" && ! row_has 25 "Compressing"; }
-in_list() { row_has 25 "Packet: TEST.QWK"; }
-# Header row 1 reads "N of M" from column 61; row 2 names the author.
-showing() { row_has 1 " $1 of $2 " && row_has 2 "$3"; }
 # The conference list's entry on a row, between the frame's bars.
 entry_is() { row_has "$1" "│$2│"; }
 # The text window (rows 6 to 23) holds exactly these lines from column 2,

@@ -170,3 +170,22 @@ press_until() {
     done
   done
 }
+
+# The program itself, for the tests of the real tarnwick: started on the
+# home $work/home with drive C: at $c in the terminal type $term (set by the
+# script before the call), and the screens the tests wait for. A script
+# that starts it another way defines its own start after sourcing this.
+start() {
+  tm kill-session -t "$session" >/dev/null 2>&1
+  tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
+    fail "cannot start tmux"
+  wait_until "packet list" row_has 25 "Tarnwick v1.0"
+}
+key() { tm send-keys -t "$session" "$@"; }
+# The packet list's status line names no packet; the conference list's names
+# it until " Compressing" covers it while the packet is closed.
+in_packet_list() { row_has 25 "Tarnwick v1.0" && ! row_has 25 "Packet:" && ! row_has 25 "Compressing"; }
+in_list() { row_has 25 "Packet: TEST.QWK"; }
+# Header row 1 reads "N of M" from column 61; row 2 names the author.
+showing() { row_has 1 " $1 of $2 " && row_has 2 "$3"; }

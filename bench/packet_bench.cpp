@@ -10,9 +10,7 @@
 // qwkbuild); otherwise 100,000 messages in 20 conferences are built here.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "console/clock.h"
 #include "console/dos_files.h"
 #include "packet_builder.h"
@@ -29,8 +28,6 @@
 #include "qwk/index_file.h"
 #include "qwk/index_repair.h"
 #include "qwk/message_header.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,30 +72,7 @@ const Fixture& Packet() {
   return fixture;
 }
 
-fs::path Find(const fs::path& dir, const std::string& upper) {
-  for (const auto& item : fs::directory_iterator(dir)) {
-    std::string name = item.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == upper) return item.path();
-  }
-  return dir / upper;
-}
-
-// Runs a program with its output thrown away and waits for it.
-void Run(std::vector<std::string> args, const char* output = "/dev/null") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
+using tw::bench::FindAnyCase;
 
 void BM_Unpack(benchmark::State& state) {
   const Fixture& f = Packet();
@@ -117,12 +91,12 @@ void BM_ExternalUnzip(benchmark::State& state) {
     state.PauseTiming();
     fs::path dir = f.Fresh("unzip");
     state.ResumeTiming();
-    Run({"unzip", "-o", "-qq", f.packet.string(), "-d", dir.string()});
+    tw::bench::RunQuiet({"unzip", "-o", "-qq", f.packet.string(), "-d", dir.string()});
   }
 }
 
 void BM_ReadMessagesDat(benchmark::State& state) {
-  fs::path dat = Find(Packet().unpacked, "MESSAGES.DAT");
+  fs::path dat = FindAnyCase(Packet().unpacked, "MESSAGES.DAT");
   std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
     std::FILE* in = std::fopen(dat.c_str(), "rb");
@@ -134,8 +108,8 @@ void BM_ReadMessagesDat(benchmark::State& state) {
 }
 
 void BM_CatMessagesDat(benchmark::State& state) {
-  fs::path dat = Find(Packet().unpacked, "MESSAGES.DAT");
-  for (auto _ : state) Run({"cat", dat.string()});
+  fs::path dat = FindAnyCase(Packet().unpacked, "MESSAGES.DAT");
+  for (auto _ : state) tw::bench::RunQuiet({"cat", dat.string()});
 }
 
 // Every conference index, entry by entry: header, text, lines.
@@ -148,7 +122,7 @@ void BM_ScanAllMessages(benchmark::State& state) {
   }
   std::int64_t messages = 0;
   for (auto _ : state) {
-    tw::MessageFile file(Find(dir, "MESSAGES.DAT"));
+    tw::MessageFile file(FindAnyCase(dir, "MESSAGES.DAT"));
     std::size_t lines = 0;
     for (const fs::path& index : indexes) {
       tw::IndexFile in(index);
@@ -179,7 +153,7 @@ void BM_SortAndListAllIndexes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::path dir = f.Fresh("lists");
-    fs::create_hard_link(Find(f.unpacked, "MESSAGES.DAT"), dir / "MESSAGES.DAT");
+    fs::create_hard_link(FindAnyCase(f.unpacked, "MESSAGES.DAT"), dir / "MESSAGES.DAT");
     for (const fs::path& index : indexes) fs::copy_file(index, dir / index.filename());
     tw::DriveMap map;
     map.Map('W', dir);

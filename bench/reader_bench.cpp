@@ -19,10 +19,8 @@
 // terminal's copy of the screen, so the figures are the program's own work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +34,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/console_command_screen.h"
 #include "console/dos_files.h"
@@ -56,8 +55,6 @@
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
 #include "ui/window_manager.h"
-
-extern char** environ;
 
 namespace tw {
 namespace {
@@ -97,15 +94,7 @@ DriveMap DriveOn(const fs::path& root) {
   return map;
 }
 
-// The file of a directory whatever the case of its name.
-fs::path Find(const fs::path& dir, const std::string& upper) {
-  for (const auto& item : fs::directory_iterator(dir)) {
-    std::string name = item.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == upper) return item.path();
-  }
-  return dir / upper;
-}
+using tw::bench::FindAnyCase;
 
 // A packet unpacked into C:\TW$$WORK\ and set up as the opening leaves it,
 // its conference list built once (which sorts every index by subject, the
@@ -145,7 +134,7 @@ struct BenchPacket {
     const fs::path work = root / "TW$$WORK";
     fs::create_directory(work);
     if (!UnpackArchive(packet, work).ok) std::abort();
-    messagesDat = Find(work, "MESSAGES.DAT");
+    messagesDat = FindAnyCase(work, "MESSAGES.DAT");
 
     session.workDirectory = kWork;
     session.packetFileName = packet.filename().string();
@@ -430,21 +419,8 @@ void BM_ReadMessagesDat(benchmark::State& state, BenchPacket& (*packet)()) {
 // `cat messages.dat > /dev/null`.
 void BM_CatMessagesDat(benchmark::State& state, BenchPacket& (*packet)()) {
   std::string dat = packet().messagesDat.string();
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string cat = "cat";
-    char* argv[] = {cat.data(), dat.data(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) == 0) {
-      int status;
-      waitpid(pid, &status, 0);
-    } else {
-      state.SkipWithError("cat could not be run");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  }
+  for (auto _ : state)
+    if (!tw::bench::RunQuiet({"cat", dat})) state.SkipWithError("cat could not be run");
 }
 
 BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -53,6 +53,7 @@ struct IndexOnDisk {
   int conference = 0;
   fs::path path;
   std::int64_t entries = 0;
+  bool usable = true;
 };
 
 struct FoundMessage {
@@ -128,18 +129,34 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     });
   }
   repair.messagesFound = static_cast<std::int64_t>(found.size());
+  // An index is usable when every entry leads to a block that looks like a
+  // header; the messages of the others are placed by their headers.
   std::vector<bool> reached(static_cast<std::size_t>(messages.BlockTotal()) + 2, false);
+  std::vector<bool> walked(reached.size(), false);  // headers the walk found
+  for (const FoundMessage& message : found) walked[static_cast<std::size_t>(message.block)] = true;
+  BlockCache blocks(messages);
+  auto isHeader = [&](std::int64_t block) {
+    if (block > 0 && static_cast<std::size_t>(block) < walked.size() && walked[static_cast<std::size_t>(block)])
+      return true;
+    const std::uint8_t* bytes = blocks.At(block);
+    return bytes != nullptr && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(bytes, kBlockSize));
+  };
   for (auto& [name, index] : indexes) {
     IndexFile file(index.path);
     index.entries = file.EntryCount();
-    for (std::int64_t k = 1; k <= file.EntryCount(); ++k) {
+    std::vector<std::int64_t> entryBlocks;
+    for (std::int64_t k = 1; k <= file.EntryCount() && index.usable; ++k) {
       const std::int64_t block = file.BlockNumber(k);
-      if (block > 0 && static_cast<std::size_t>(block) < reached.size()) reached[static_cast<std::size_t>(block)] = true;
+      index.usable = isHeader(block);
+      entryBlocks.push_back(block);
     }
+    if (!index.usable && !found.empty()) continue;
+    for (const std::int64_t block : entryBlocks)
+      if (block > 0 && static_cast<std::size_t>(block) < reached.size()) reached[static_cast<std::size_t>(block)] = true;
   }
   // The index file name of each message's conference, and the conferences
   // whose messages some index misses.
-  std::vector<std::string> names;
+  std::vector<const std::string*> names;  // into nameOf
   names.reserve(found.size());
   std::map<int, std::string> nameOf;
   std::set<int> unreached;
@@ -147,18 +164,24 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     if (byteConferenceMode) message.conference &= 0xFF;
     auto [it, added] = nameOf.try_emplace(message.conference);
     if (added) it->second = IndexFileName(message.conference);
-    names.push_back(it->second);
+    names.push_back(&it->second);
     if (!reached[static_cast<std::size_t>(message.block)]) unreached.insert(message.conference);
   }
-  // Conferences without an index of their own get one, in file order.
+  // Conferences without a usable index of their own get one, in file order;
+  // an unusable index is made again from the headers even when that leaves
+  // it empty.
   std::map<std::string, std::pair<int, std::string>> toBuild;  // name -> conference, entries
   for (const int conference : unreached) {
     const std::string& name = nameOf[conference];
     const auto it = indexes.find(name);
     if (it == indexes.end() || it->second.entries == 0) toBuild.try_emplace(name, conference, std::string());
   }
+  if (!found.empty()) {
+    for (const auto& [name, index] : indexes)
+      if (!index.usable) toBuild.try_emplace(name, index.conference, std::string());
+  }
   for (std::size_t i = 0; i < found.size() && !toBuild.empty(); ++i) {
-    const auto it = toBuild.find(names[i]);
+    const auto it = toBuild.find(*names[i]);
     if (it != toBuild.end()) AppendEntry(it->second.second, found[i].block, it->second.first);
   }
   for (const auto& [name, built] : toBuild) {
@@ -167,7 +190,7 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     const auto old = indexes.find(name);
     const fs::path path = old != indexes.end() ? old->second.path : *host / name;
     WriteIndex(path, entries);
-    indexes[name] = IndexOnDisk{conference, path, static_cast<std::int64_t>(entries.size() / kIndexEntrySize)};
+    indexes[name] = IndexOnDisk{conference, path, static_cast<std::int64_t>(entries.size() / kIndexEntrySize), true};
     repair.built.push_back(conference);
   }
 

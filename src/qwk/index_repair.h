@@ -18,7 +18,7 @@ inline constexpr const char* kAddedConferencePrefix = "Conference ";
 
 struct IndexRepair {
   std::vector<std::pair<std::string, std::string>> renamed;  // index files: old name, new name
-  std::vector<int> built;  // conferences whose index was made from messages.dat
+  std::vector<int> built;  // conferences whose index was made (again) from messages.dat
   std::vector<int> added;  // conferences added to the conference table
   bool personalBuilt = false;
   std::int64_t messagesFound = 0;  // headers found in messages.dat
@@ -27,12 +27,15 @@ struct IndexRepair {
 // In workDirectory:
 // 1. An index file named by more or fewer than three digits ("0001.ndx") is
 //    renamed to its conference's NNN.ndx, unless that name is taken.
-// 2. messages.dat is walked header by header (ScanMessages). Messages that no
-//    conference index reaches are grouped by their header's conference number
-//    (the low byte alone when any header's high byte is above 16, as the
-//    message display reads it); each group whose conference has no index
-//    file with entries gets one, with every message of that conference in
-//    file order.
+// 2. messages.dat is walked header by header (ScanMessages). An index is
+//    usable when each of its entries leads to a block that looks like a
+//    header. Messages that no usable index reaches are grouped by their
+//    header's conference number (the low byte alone when any header's high
+//    byte is above 16, as the message display reads it); each group whose
+//    conference has no index file with entries gets one, with every message
+//    of that conference in file order, and every unusable index is made
+//    again the same way (it may come out empty). A board's usable index is
+//    never changed.
 // 3. When the packet brought no index file at all, personal.ndx is built from
 //    the messages whose To field is the user's name (control.dat line 7),
 //    compared trimmed and without regard to case.

@@ -85,6 +85,35 @@ TEST_F(IndexRepairTest, FourDigitNamesAreRenamedUnlessTheNameIsTaken) {
   EXPECT_TRUE(repair.built.empty());
 }
 
+// An index whose entries lead to text blocks (a board that counted blocks
+// its own way) is made again from the headers; the good one stays.
+TEST_F(IndexRepairTest, AnIndexThatLeadsNowhereIsMadeAgain) {
+  ControlData control = Packet(R"(conference 1 One
+conference 2 Two
+message
+  conference 1
+  text
+Some text.
+.
+end
+message
+  conference 2
+end
+message
+  conference 1
+end
+)");
+  const std::string two = Read("002.ndx");
+  std::string wrong = Read("001.ndx");
+  const auto textBlock = IndexEntry::ForBlock(3, 1).Bytes();  // the first message's text
+  wrong.replace(0, kIndexEntrySize, textBlock.data(), kIndexEntrySize);
+  Write("001.ndx", wrong);
+  const IndexRepair repair = RepairPacketIndexes(files(), kWork, control);
+  EXPECT_EQ(repair.built, (std::vector<int>{1}));
+  EXPECT_EQ(Blocks("001.ndx"), (std::vector<std::int64_t>{2, 5}));
+  EXPECT_EQ(Read("002.ndx"), two);
+}
+
 TEST_F(IndexRepairTest, HighConferenceBytesCountTheLowByteOnly) {
   // A board that uses byte 125 for something else: 0x2A there switches the
   // whole file to the low byte, as the message display reads it.

@@ -10,10 +10,8 @@ program=${1:?usage: app_packets_e2e.sh path/to/tarnwick}
 session=app
 socket_name=app-packets
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
+prepare_run
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
 qwk=$work/c/qwk
 
 fresh() {

@@ -9,10 +9,7 @@ program=${1:?usage: app_start_e2e.sh path/to/tarnwick}
 session=app
 socket_name=app-start
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
-
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+prepare_run
 
 # A fresh home and drive C: for each run.
 fresh() {

@@ -14,12 +14,8 @@ qwkbuild=${2:?usage: open_close_e2e.sh path/to/tarnwick path/to/qwkbuild}
 session=oc
 socket_name=open-close
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
-command -v unzip >/dev/null 2>&1 || { echo "unzip is not installed: skipped"; exit 77; }
+prepare_run unzip
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-c=$work/c
 qwk=$c/qwk
 rep=$c/rep
 

@@ -11,11 +11,8 @@ qwkbuild=${2:?usage: reader_e2e.sh path/to/tarnwick path/to/qwkbuild}
 session=rd
 socket_name=reader
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
+prepare_run
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-c=$work/c
 qwk=$c/qwk
 
 {

@@ -15,11 +15,8 @@ qwkbuild=${2:?usage: reading_commands_e2e.sh path/to/tarnwick path/to/qwkbuild}
 session=rc
 socket_name=reading-commands
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
+prepare_run
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-c=$work/c
 qwk=$c/qwk
 rep=$c/rep
 home=$work/home

@@ -13,12 +13,8 @@ qwkbuild=${2:?usage: reading_marks_e2e.sh path/to/tarnwick path/to/qwkbuild}
 session=rm
 socket_name=reading-marks
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
-command -v unzip >/dev/null 2>&1 || { echo "unzip is not installed: skipped"; exit 77; }
+prepare_run unzip
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-c=$work/c
 qwk=$c/qwk
 
 mkdir -p "$work/home" "$qwk" "$c/rep"

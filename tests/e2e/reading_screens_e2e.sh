@@ -13,11 +13,8 @@ qwkbuild=${2:?usage: reading_screens_e2e.sh path/to/tarnwick path/to/qwkbuild}
 session=rs
 socket_name=reading-screens
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
+prepare_run
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-c=$work/c
 qwk=$c/qwk
 
 mkdir -p "$work/home" "$qwk" "$c/rep"

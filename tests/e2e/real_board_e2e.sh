@@ -16,13 +16,9 @@ qwkbuild=${2:?usage: real_board_e2e.sh path/to/tarnwick path/to/qwkbuild}
 session=rb
 socket_name=real-board
 . "$(dirname "$0")/tmux_harness.sh"
-[ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
-command -v unzip >/dev/null 2>&1 || { echo "unzip is not installed: skipped"; exit 77; }
+prepare_run unzip
 
 desc=$(dirname "$0")/packets/real_board.desc
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-c=$work/c
 qwk=$c/qwk
 
 mkdir -p "$work/home" "$qwk" "$c/rep"

@@ -171,6 +171,21 @@ press_until() {
   done
 }
 
+# For the tests of the real tarnwick: the program must exist, and a scratch
+# directory $work (drive C: at $c) is removed when the test ends. With
+# "unzip" the test is skipped (77) when unzip, which it reads archives back
+# with, is missing.
+prepare_run() {
+  [ -x "$program" ] || { echo "FAIL: no tarnwick program at $program"; exit 1; }
+  if [ "${1:-}" = unzip ] && ! command -v unzip >/dev/null 2>&1; then
+    echo "unzip is not installed: skipped"
+    exit 77
+  fi
+  work=$(mktemp -d)
+  trap 'cleanup; rm -rf "$work"' EXIT
+  c=$work/c
+}
+
 # The program itself, for the tests of the real tarnwick: started on the
 # home $work/home with drive C: at $c in the terminal type $term (set by the
 # script before the call), and the screens the tests wait for. A script

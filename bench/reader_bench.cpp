@@ -44,6 +44,7 @@
 #include "qwk/archive_engine.h"
 #include "qwk/control_file.h"
 #include "qwk/index_file.h"
+#include "qwk/message_scan.h"
 #include "qwk/reply_index.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
@@ -233,15 +234,20 @@ void CheckShown(benchmark::State& state, BenchPacket& p, const ReaderState& read
     state.SkipWithError("an iteration did not change the message");
 }
 
+// Opens the conference and shows its first message; the benchmark is
+// skipped when that fails.
+bool StartReading(benchmark::State& state, BenchPacket& p, int conference, ReaderState& reader) {
+  if (p.OpenConference(conference, reader) && ShowMessage(p.ctx, reader)) return true;
+  state.SkipWithError("conference not opened");
+  return false;
+}
+
 // One key through the reader's command wait, then the step it asks for.
 enum class Move { kNext, kPrevious };
 
 void KeyMove(benchmark::State& state, BenchPacket& p, int conference, Move move) {
   ReaderState reader;
-  if (!p.OpenConference(conference, reader) || !ShowMessage(p.ctx, reader)) {
-    state.SkipWithError("conference not opened");
-    return;
-  }
+  if (!StartReading(state, p, conference, reader)) return;
   const std::int64_t count = reader.messageCount;
   std::int64_t moves = 0;
   std::int64_t lastBlock = reader.readerCurrentBlock;
@@ -273,10 +279,7 @@ void BM_PreviousMessageKey(benchmark::State& state) {
 void LoadAndDraw(benchmark::State& state, int conference) {
   BenchPacket& p = ReaderPacket();
   ReaderState reader;
-  if (!p.OpenConference(conference, reader) || !ShowMessage(p.ctx, reader)) {
-    state.SkipWithError("conference not opened");
-    return;
-  }
+  if (!StartReading(state, p, conference, reader)) return;
   const std::int64_t count = reader.messageCount;
   std::int64_t moves = 0;
   std::int64_t lastBlock = reader.readerCurrentBlock;
@@ -307,10 +310,7 @@ void BM_LoadAndDrawLongMessage(benchmark::State& state) { LoadAndDraw(state, kLo
 void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
   BenchPacket& p = ReaderPacket();
   ReaderState reader;
-  if (!p.OpenConference(kReadConference, reader) || !ShowMessage(p.ctx, reader)) {
-    state.SkipWithError("conference not opened");
-    return;
-  }
+  if (!StartReading(state, p, kReadConference, reader)) return;
   const std::int64_t count = reader.messageCount;
   std::int64_t moves = 0;
   std::int64_t lastBlock = reader.readerCurrentBlock;
@@ -320,7 +320,8 @@ void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
       state.SkipWithError("no message at the position");
       return;
     }
-    reader.readerCurrentBlockCount = BlockCountOf(reader.header);
+    reader.readerCurrentBlockCount =
+        MessageBlockCount(*reader.messageFile, reader.readerCurrentBlock, BlockCountOf(reader.header));
     reader.messageLines =
         SplitText(reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount));
     reader.routeLine = RouteLineOf(reader.messageLines);
@@ -338,10 +339,7 @@ void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
 void BM_PageDownKey(benchmark::State& state) {
   BenchPacket& p = ReaderPacket();
   ReaderState reader;
-  if (!p.OpenConference(kLongConference, reader) || !ShowMessage(p.ctx, reader)) {
-    state.SkipWithError("conference not opened");
-    return;
-  }
+  if (!StartReading(state, p, kLongConference, reader)) return;
   std::int64_t moves = 0;
   for (auto _ : state) {
     if (reader.topLine > reader.lastTopLine) {
@@ -378,10 +376,7 @@ void BM_HostMemoryLeft(benchmark::State& state) {
 void BM_LocateNotFound(benchmark::State& state) {
   BenchPacket& p = SearchPacket();
   ReaderState reader;
-  if (!p.OpenConference(kSearchConference, reader) || !ShowMessage(p.ctx, reader)) {
-    state.SkipWithError("conference not opened");
-    return;
-  }
+  if (!StartReading(state, p, kSearchConference, reader)) return;
   reader.searchText = kAbsentText;
   const int bellsBefore = p.term.bells;
   for (auto _ : state) {

@@ -41,10 +41,7 @@ std::optional<int> IndexNumberOf(std::string_view name) {
 }
 
 std::string UpperTrimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(std::string_view(" \0", 2));
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(std::string_view(" \0", 2));
-  std::string trimmed(text.substr(first, last - first + 1));
+  std::string trimmed = TrimText(text);
   for (char& c : trimmed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return trimmed;
 }

@@ -49,9 +49,9 @@
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
 #include "reader/reader_commands.h"
-#include "reader/reader_context.h"
+#include "packet/packet_context.h"
 #include "reader/reader_keys.h"
-#include "reader/reader_state.h"
+#include "packet/reader_state.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
@@ -114,7 +114,8 @@ struct BenchPacket {
   PopupColours popupColours;
   TwitList twitList;
   PacketSession session;
-  ReaderContext ctx{con, files, commandScreen, windows, msgBox, settings, popupColours, twitList, session};
+  RunMemory memory;
+  PacketContext ctx{con, files, commandScreen, windows, msgBox, settings, popupColours, twitList, session, memory};
   fs::path messagesDat;
 
   BenchPacket(const char* variable, const std::string& description) {
@@ -137,23 +138,23 @@ struct BenchPacket {
     if (!UnpackArchive(packet, work).ok) std::abort();
     messagesDat = FindAnyCase(work, "MESSAGES.DAT");
 
-    session.workDirectory = kWork;
-    session.packetFileName = packet.filename().string();
-    session.control = ReadControlFile(files, kWork);
-    session.controlName = ReadDoorId(files, kWork);
-    session.replies.workDirectory = kWork;
-    session.replies.bbsId = session.control.bbsId;
-    session.replies.userName = session.control.UserName();
-    RebuildReplyIndex(files, session.replies);
+    session.data.workDirectory = kWork;
+    session.data.packetFileName = packet.filename().string();
+    session.data.control = ReadControlFile(files, kWork);
+    session.data.controlName = ReadDoorId(files, kWork);
+    session.replies.store.workDirectory = kWork;
+    session.replies.store.bbsId = session.data.control.bbsId;
+    session.replies.store.userName = session.data.control.UserName();
+    RebuildReplyIndex(files, session.replies.store);
     std::size_t indexFiles = 0;
     for (const auto& item : fs::directory_iterator(work)) {
       std::string ext = item.path().extension().string();
       for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (ext == ".ndx") ++indexFiles;
     }
-    session.readFlags.assign(indexFiles + 3, std::string(125, '\0'));
-    session.readFlags[0].clear();
-    session.slotConference.assign(indexFiles + 3, 0);
+    session.read.readFlags.assign(indexFiles + 3, std::string(125, '\0'));
+    session.read.readFlags[0].clear();
+    session.read.slotConference.assign(indexFiles + 3, 0);
     BuildConferenceEntries(ctx);
   }
   ~BenchPacket() {
@@ -164,20 +165,20 @@ struct BenchPacket {
   // The conference list's hand-over for a conference, then the conference's
   // files opened and its first message shown, as the reader starts.
   bool OpenConference(int number, ReaderState& reader) {
-    const ConferenceTable& table = session.control.conferenceTable;
+    const ConferenceTable& table = session.data.control.conferenceTable;
     bool found = false;
-    for (int p = 1; p <= static_cast<int>(session.listEntries.size()) && !found; ++p) {
+    for (int p = 1; p <= static_cast<int>(session.list.entries.size()) && !found; ++p) {
       if (KindOfEntry(session, p) != EntryKind::kConference) continue;
-      const auto i = static_cast<std::size_t>(p - session.pseudoCount - 1);
+      const auto i = static_cast<std::size_t>(p - session.list.pseudoCount - 1);
       if (table.conferenceNumbers[i] != number) continue;
-      session.listPosition = p;
-      session.conferenceIndexName = IndexFileName(number);
-      session.messageFileName = "messages.dat";
-      session.currentConferenceName = table.conferenceNames[i];
-      session.currentSlot = session.listSlots[static_cast<std::size_t>(p - 1)];
+      session.list.position = p;
+      session.conference.indexName = IndexFileName(number);
+      session.conference.messageFileName = "messages.dat";
+      session.conference.name = table.conferenceNames[i];
+      session.conference.slot = session.list.slots[static_cast<std::size_t>(p - 1)];
       found = true;
     }
-    session.skipReadOnEntry = true;
+    session.conference.skipReadOnEntry = true;
     reader = ReaderState{};
     reader.messagePosition = 1;
     return found && OpenConferenceFiles(ctx, reader) && reader.conferenceIndex->EntryCount() > 0;
@@ -196,7 +197,7 @@ BenchPacket& SearchPacket() {
 // What the reader does once a command asked for the message at
 // MessagePosition: load it, draw header and status line, read and split its
 // text, draw the first page and look for an attached file.
-bool ShowMessage(ReaderContext& ctx, ReaderState& reader) {
+bool ShowMessage(PacketContext& ctx, ReaderState& reader) {
   if (!LoadMessage(ctx, reader)) return false;
   ShowLoadedMessage(ctx, reader, true);
   reader.topLine = 1;
@@ -377,7 +378,7 @@ void BM_LocateNotFound(benchmark::State& state) {
   BenchPacket& p = SearchPacket();
   ReaderState reader;
   if (!StartReading(state, p, kSearchConference, reader)) return;
-  reader.searchText = kAbsentText;
+  p.ctx.memory.searchText = kAbsentText;
   const int bellsBefore = p.term.bells;
   for (auto _ : state) {
     reader.messagePosition = 1;

@@ -12,7 +12,8 @@
 #include "console/dos_files.h"
 #include "console/run_command.h"
 #include "qwk/twit_list.h"
-#include "reader/packet_session.h"
+#include "packet/packet_session.h"
+#include "packet/run_memory.h"
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
 #include "ui/window_manager.h"
@@ -42,10 +43,8 @@ struct ProgramState {
   // line (the opening compares its date with the REP packet's).
   std::string packetFileName;
   std::string packetItem;
-  // The reader's Marked position and search text last for the whole run;
-  // an open packet works on its own copy, handed back when it is closed.
-  int markedPosition = 0;
-  std::string searchText;
+  // What the screens of open packets remember from one packet to the next.
+  RunMemory memory;
 };
 
 // How the program was started: the command line after the program name

@@ -8,6 +8,7 @@
 #include "app/archiver.h"
 #include "app/work_directory.h"
 #include "console/strings.h"
+#include "packet/read_marks.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "ui/msg_box.h"
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAllReadBit = 999;
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -38,12 +38,12 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
 // in the work directory, and false when the file could not be written.
 bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
   PacketSession& packet = *app.packet;
-  const int replyCount = packet.replies.replyCount;
+  const int replyCount = packet.replies.store.replyCount;
   auto nameOf = [&](int k) -> std::string {
-    if (k >= static_cast<int>(packet.attachName.size()) || k >= static_cast<int>(packet.attachStoredName.size()))
+    if (k >= static_cast<int>(packet.replies.attachName.size()) || k >= static_cast<int>(packet.replies.attachStoredName.size()))
       return {};
-    if (packet.attachName[k].empty()) return {};
-    return SafeBareName(packet.attachStoredName[k]);
+    if (packet.replies.attachName[k].empty()) return {};
+    return SafeBareName(packet.replies.attachStoredName[k]);
   };
   written = false;
   bool any = false;
@@ -54,13 +54,13 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
   for (int k = 1; k <= replyCount; ++k) {
     std::string stored = nameOf(k);
     if (!stored.empty()) {
-      text += stored + "," + Upper(packet.attachName[k]);
-      if (app.files.FileExists(packet.workDirectory + stored)) storedFiles.push_back(stored);
+      text += stored + "," + Upper(packet.replies.attachName[k]);
+      if (app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
     }
     text += "\r\n";
   }
   app.files.SetDosError(0);
-  auto host = HostOf(app.files, packet.workDirectory + "attxref.dat");
+  auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
   std::ofstream out(*host, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -74,11 +74,11 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
 std::string KeepReplyCopy(App& app, const std::string& messageName) {
   PacketSession& packet = *app.packet;
   const std::string& replyDir = app.state.settings.replyDir;
-  auto source = HostOf(app.files, packet.workDirectory + messageName);
+  auto source = HostOf(app.files, packet.data.workDirectory + messageName);
   if (!source) return {};
   for (int n = 0; n < 100; ++n) {
     std::string extension = n == 0 ? ".MSG" : (n < 10 ? ".M0" : ".M") + std::to_string(n);
-    std::string name = replyDir + BbsFileName(packet.control.bbsId, extension);
+    std::string name = replyDir + BbsFileName(packet.data.control.bbsId, extension);
     if (app.files.FileExists(name)) continue;
     auto target = HostOf(app.files, name);
     if (!target) return {};
@@ -95,10 +95,10 @@ std::string StampNumber(int n) { return " " + std::to_string(n); }
 
 bool SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
   PacketSession& packet = *app.packet;
-  WriteBookmark(app.files, packet.workDirectory, packet.readFlags, record);
+  WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
   ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive,
-                                      app.state.settings.qwkDir + packet.packetFileName,
-                                      packet.workDirectory + "tw.bmk");
+                                      app.state.settings.qwkDir + packet.data.packetFileName,
+                                      packet.data.workDirectory + "tw.bmk");
   app.files.SetDosError(0);
   return added.ok;
 }
@@ -107,10 +107,10 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   PacketSession& packet = *app.packet;
   DosFiles& files = app.files;
   const Settings& settings = app.state.settings;
-  const std::string messageName = RepMessageFileName(packet.replies);
+  const std::string messageName = RepMessageFileName(packet.replies.store);
   RepPackResult result;
-  result.repPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".rep");
-  const std::string tempPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".$$$");
+  result.repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+  const std::string tempPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".$$$");
 
   auto fail = [&](std::string error) {
     files.DeleteFile(tempPath);
@@ -124,7 +124,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   files.DeleteFile(tempPath);  // a leftover of an interrupted run
   files.SetDosError(0);
   auto add = [&](const std::string& name) {
-    return AddToArchive(files, app.commands, settings.archive, tempPath, packet.workDirectory + name);
+    return AddToArchive(files, app.commands, settings.archive, tempPath, packet.data.workDirectory + name);
   };
   if (ArchiverResult r = add(messageName); !r) return fail(r.error);
   std::vector<std::string> attached;
@@ -161,17 +161,17 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
 void ClosePacket(App& app) {
   PacketSession& packet = *app.packet;
   DosFiles& files = app.files;
-  SaveBookmarkIntoPacket(app, packet.bookmark);
+  SaveBookmarkIntoPacket(app, packet.read.bookmark);
 
   bool keepWork = false;
-  if (files.FileExists(packet.workDirectory + RepMessageFileName(packet.replies))) {
+  if (files.FileExists(packet.data.workDirectory + RepMessageFileName(packet.replies.store))) {
     files.SetDosError(0);
     RepPackResult packed = PackReplies(app, true);
     if (!packed.ok) {
       keepWork = true;
       std::string text = "Your replies could not be packed into " + packed.repPath + "! ";
       text += packed.keptCopy.empty()
-                  ? "They stay in " + packet.workDirectory + " until the next packet is opened."
+                  ? "They stay in " + packet.data.workDirectory + " until the next packet is opened."
                   : "A copy of them is kept in " + packed.keptCopy + ".";
       Console& con = app.con;
       con.Locate(12, 1, false);
@@ -183,9 +183,7 @@ void ClosePacket(App& app) {
     }
   }
   files.SetDosError(0);
-  if (!keepWork) RemoveWorkDirectory(files, packet.workDirectory);
-  app.state.markedPosition = packet.markedPosition;
-  app.state.searchText = packet.searchText;
+  if (!keepWork) RemoveWorkDirectory(files, packet.data.workDirectory);
   app.packet.reset();
   app.packetLoaded = false;
 }
@@ -193,12 +191,7 @@ void ClosePacket(App& app) {
 void CloseAndExit(App& app) {
   PacketSession& packet = *app.packet;
   Console& con = app.con;
-  const int slot = packet.currentSlot;
-  if (slot >= 1 && slot < static_cast<int>(packet.readFlags.size())) {
-    std::string& flags = packet.readFlags[static_cast<std::size_t>(slot)];
-    flags.resize(kReadFlagsBytes, '\0');
-    SetBit(flags, kAllReadBit, 1);
-  }
+  MarkAllRead(packet.read, packet.conference.slot);
   con.StatusClock(25, 69, 0, 0);
   con.PrintAt(" Compressing....  ", 25, 1, app.state.settings.attr.status + 128);
   ClosePacket(app);

@@ -42,8 +42,8 @@ void SaveAfterError(App& app) {
   }
   bool repliesSafe = true;
   try {
-    std::string messageName = BbsFileName(packet.control.bbsId, ".msg");
-    if (!messageName.empty() && files.FileExists(packet.workDirectory + messageName))
+    std::string messageName = BbsFileName(packet.data.control.bbsId, ".msg");
+    if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName))
       repliesSafe = PackReplies(app, false).ok;
   } catch (const ProgramError&) {
     repliesSafe = false;
@@ -51,7 +51,7 @@ void SaveAfterError(App& app) {
   files.SetDosError(0);
   if (!repliesSafe) return;
   try {
-    RemoveWorkDirectory(files, packet.workDirectory);
+    RemoveWorkDirectory(files, packet.data.workDirectory);
   } catch (const ProgramError&) {
   }
   files.SetDosError(0);
@@ -68,13 +68,13 @@ Next ErrorTrap(App& app, const ProgramError& error) {
          app.state.popupColours);
   con.Locate(20, 1);
 
-  const int phase = app.packet ? app.packet->openPhase : 0;
+  const int phase = app.packet ? app.packet->opening.phase : 0;
   const bool workDriveMissing = phase == 1 && error.number == 76;
   const bool damagedPacket = phase == 3 && error.number == 53;
   if (workDriveMissing || damagedPacket) {
     if (workDriveMissing) {
-      app.files.ChangeDrive(std::string(1, app.packet->savedDrive));
-      app.files.ChangeDir(app.packet->savedDirectory);
+      app.files.ChangeDrive(std::string(1, app.packet->opening.savedDrive));
+      app.files.ChangeDir(app.packet->opening.savedDirectory);
       app.files.SetDosError(0);
     }
     ExplainAndWait(app, workDriveMissing ? kWorkDriveText : kDamagedText);
@@ -88,9 +88,9 @@ Next ErrorTrap(App& app, const ProgramError& error) {
   // writing an empty bookmark would wipe the one in the packet.
   if (app.packet && app.packetLoaded) {
     SaveAfterError(app);
-  } else if (app.packet && !app.packet->workDirectory.empty()) {
+  } else if (app.packet && !app.packet->data.workDirectory.empty()) {
     try {
-      RemoveWorkDirectory(app.files, app.packet->workDirectory);
+      RemoveWorkDirectory(app.files, app.packet->data.workDirectory);
     } catch (const ProgramError&) {
     }
     app.files.SetDosError(0);

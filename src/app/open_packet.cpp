@@ -108,23 +108,21 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   app.packetLoaded = false;
   app.packet.emplace();
   PacketSession& packet = *app.packet;
-  packet.packetFileName = std::string(packetFileName);
-  packet.packetItem = std::string(packetItem);
-  packet.markedPosition = app.state.markedPosition;
-  packet.searchText = app.state.searchText;
+  packet.data.packetFileName = std::string(packetFileName);
+  packet.data.packetItem = std::string(packetItem);
 
   // 1-6: the work directory, emptied or created, with the home directory
   // current again afterwards.
   con.SetColor(7, 0);
   con.ClearScreen();
-  packet.openPhase = 1;
+  packet.opening.phase = 1;
   con.StatusClock(25, 69, 0, 0);
-  packet.savedDrive = static_cast<char>(files.CurrentDrive());
-  packet.savedDirectory = files.CurrentDir("");
+  packet.opening.savedDrive = static_cast<char>(files.CurrentDrive());
+  packet.opening.savedDirectory = files.CurrentDir("");
   files.ChangeDrive(settings.workDrive);
   files.ChangeDir("\\");
-  packet.workDirectory = WorkDirectoryOf(settings.workDrive);
-  const std::string& work = packet.workDirectory;
+  packet.data.workDirectory = WorkDirectoryOf(settings.workDrive);
+  const std::string& work = packet.data.workDirectory;
   std::string workName = work.substr(0, work.size() - 1);
   if (files.CountDirs(workName) > 0) {
     EmptyDirectory(files, work);
@@ -132,57 +130,57 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     files.MakeDir(workName);
     if (files.DosError() != 0) RaiseError(files.DosError(), workName);
   }
-  files.ChangeDrive(std::string(1, packet.savedDrive));
-  files.ChangeDir(packet.savedDirectory);
+  files.ChangeDrive(std::string(1, packet.opening.savedDrive));
+  files.ChangeDir(packet.opening.savedDirectory);
   files.SetDosError(0);
   con.ClearScreen();
 
   // 7: the QWK packet. The built-in engine says when it could not unpack the
   // packet; that is a damaged packet as much as a missing control.dat.
-  packet.openPhase = 2;
+  packet.opening.phase = 2;
   con.MouseHide();
   ArchiverResult unpacked =
-      Unarchive(files, app.commands, settings.unarchive, settings.qwkDir + packet.packetFileName, work);
+      Unarchive(files, app.commands, settings.unarchive, settings.qwkDir + packet.data.packetFileName, work);
   con.MouseShow();
-  packet.openPhase = 0;
+  packet.opening.phase = 0;
 
   // 8: DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.
-  packet.controlName = ReadDoorId(files, work);
-  packet.openPhase = 3;
+  packet.data.controlName = ReadDoorId(files, work);
+  packet.opening.phase = 3;
   if (!unpacked) RaiseError(53, unpacked.error);
-  packet.control = ReadControlFile(files, work);
-  if (BbsFileName(packet.control.bbsId, ".rep").empty()) RaiseError(53, "no usable board identifier");
-  packet.openPhase = 0;
+  packet.data.control = ReadControlFile(files, work);
+  if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(53, "no usable board identifier");
+  packet.opening.phase = 0;
 
   // 9: a REP packet of this board waiting in the reply directory.
-  std::string repPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".rep");
+  std::string repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
   if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
     con.ClearScreen();
-    packet.openPhase = 2;
+    packet.opening.phase = 2;
     con.MouseHide();
     ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, work);
     con.MouseShow();
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
-    packet.openPhase = 3;
+    packet.opening.phase = 3;
     if (!repUnpacked) RaiseError(53, repUnpacked.error);
-    packet.openPhase = 0;
+    packet.opening.phase = 0;
   }
   files.SetDosError(0);
 
   // 10-12: the attachment tables.
-  packet.attachPath.assign(kAttachEntries, {});
-  packet.attachStoredName.assign(kAttachEntries, {});
-  packet.attachName.assign(kAttachEntries, {});
+  packet.replies.attachPath.assign(kAttachEntries, {});
+  packet.replies.attachStoredName.assign(kAttachEntries, {});
+  packet.replies.attachName.assign(kAttachEntries, {});
   if (files.FileExists(work + "attxref.dat")) {
-    LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.attachStoredName, packet.attachName);
-    packet.attachPath.resize(packet.attachStoredName.size());
+    LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.replies.attachStoredName, packet.replies.attachName);
+    packet.replies.attachPath.resize(packet.replies.attachStoredName.size());
   }
-  packet.attachedFiles.clear();
+  packet.data.attachedFiles.clear();
   if (files.FileExists(work + "attached.lst")) {
     for (const std::string& line : LoadLines(files, work + "attached.lst"))
-      packet.attachedFiles.push_back(ParseAttachedLine(line));
+      packet.data.attachedFiles.push_back(ParseAttachedLine(line));
   }
   files.SetDosError(0);
 
@@ -191,51 +189,58 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 
   // Index files the board left out or named its own way, and conferences
   // control.dat does not list: every message must be reachable.
-  RepairPacketIndexes(files, work, packet.control);
+  RepairPacketIndexes(files, work, packet.data.control);
 
   // 14: one read-flag slot per index file, plus Replies and Personal.
   int indexCount = std::max(files.CountFiles(work + "*.ndx"), 0);
   files.SetDosError(0);
   const std::size_t slots = static_cast<std::size_t>(indexCount) + 3;
-  packet.readFlags.assign(slots, std::string(kReadFlagsBytes, '\0'));
-  packet.readFlags[0].clear();
-  packet.slotConference.assign(slots, 0);
+  packet.read.readFlags.assign(slots, std::string(kReadFlagsBytes, '\0'));
+  packet.read.readFlags[0].clear();
+  packet.read.slotConference.assign(slots, 0);
 
   // 15-16: the replies that came with the REP packet, a fresh list.
-  packet.firstBuild = true;
-  packet.replies.workDirectory = work;
-  packet.replies.bbsId = packet.control.bbsId;
-  packet.replies.userName = packet.control.UserName();
-  packet.replies.replyCount = 0;
-  RebuildReplyIndex(files, packet.replies);
-  packet.messagePosition = 1;
-  packet.listNeedsRebuild = true;
-  packet.byteConferenceMode = false;
-  packet.listPosition = 0;
-  packet.firstShown = 1;
-  packet.currentSlot = 0;
+  packet.list.firstBuild = true;
+  packet.replies.store.workDirectory = work;
+  packet.replies.store.bbsId = packet.data.control.bbsId;
+  packet.replies.store.userName = packet.data.control.UserName();
+  packet.replies.store.replyCount = 0;
+  RebuildReplyIndex(files, packet.replies.store);
+  packet.conference.messagePosition = 1;
+  packet.list.needsRebuild = true;
+  packet.data.byteConferenceMode = false;
+  packet.list.position = 0;
+  packet.list.firstShown = 1;
+  packet.conference.slot = 0;
 
   // 17-18: conferences by number, then the bookmark.
-  SortConferenceTable(packet.control.conferenceTable);
-  packet.pendingResume = BookmarkRecord{};
-  if (files.FileExists(work + "tw.bmk")) packet.pendingResume = ReadBookmark(files, work, packet.readFlags);
+  SortConferenceTable(packet.data.control.conferenceTable);
+  packet.read.pendingResume = BookmarkRecord{};
+  if (files.FileExists(work + "tw.bmk")) packet.read.pendingResume = ReadBookmark(files, work, packet.read.readFlags);
   // Leaving without opening a conference keeps the place of the last visit.
-  packet.bookmark = packet.pendingResume;
+  packet.read.bookmark = packet.read.pendingResume;
   files.SetDosError(0);
   app.packetLoaded = true;
 }
 
-ReaderContext MakeReaderContext(App& app) {
-  return ReaderContext{app.con,          app.files,         app.commands,
-                       app.windows,      app.msgBox,        app.state.settings,
-                       app.state.popupColours, app.state.twitList, *app.packet,
+PacketContext MakePacketContext(App& app) {
+  return PacketContext{app.con,
+                       app.files,
+                       app.commands,
+                       app.windows,
+                       app.msgBox,
+                       app.state.settings,
+                       app.state.popupColours,
+                       app.state.twitList,
+                       *app.packet,
+                       app.state.memory,
                        app.commandLine.empty() ? std::string("tarnwick.cfg") : app.commandLine};
 }
 
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,
                 const PacketScreen& packetScreen) {
   PreparePacket(app, packetFileName, packetItem);
-  ReaderContext ctx = MakeReaderContext(app);
+  PacketContext ctx = MakePacketContext(app);
   if (packetScreen(ctx) == PacketExit::EndProgram) {
     CloseAndExit(app);
     return Next::End;

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "app/app.h"
-#include "reader/reader_context.h"
+#include "packet/packet_context.h"
 
 namespace tw {
 
 // The screen that runs an open packet: the conference list.
-using PacketScreen = std::function<PacketExit(ReaderContext&)>;
+using PacketScreen = std::function<PacketExit(PacketContext&)>;
 
 // Opens packetFileName (a file of QWKDIR, as listed) whose listing line in
 // the packet list is packetItem, runs the conference list, and closes the
 // packet when the user leaves it. Returns Next::PacketList after leaving the
 // conference list and Next::End after the reader's eXit command. Failures
-// are raised to the error trap, which reads app.packet->openPhase.
+// are raised to the error trap, which reads app.packet->opening.phase.
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem);
 // The same with the screen that runs the open packet given.
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,
@@ -30,7 +30,7 @@ Next OpenPacket(App& app, std::string_view packetFileName, std::string_view pack
 void PreparePacket(App& app, std::string_view packetFileName, std::string_view packetItem);
 
 // The view of the App that the screens of an open packet get.
-ReaderContext MakeReaderContext(App& app);
+PacketContext MakePacketContext(App& app);
 
 // The conference table sorted by number: passes exchanging neighbours until
 // one exchanges nothing, so equal numbers keep their file order.

@@ -18,7 +18,7 @@ constexpr int kCopyBufferSize = 4096;
 
 // Shows a question in a message box and reads a one-character answer; yes is
 // the key Y or a left click in column 40 or to its left.
-bool AskInBox(ReaderContext& ctx, const std::string& question, int width, int answerRow, int answerCol) {
+bool AskInBox(PacketContext& ctx, const std::string& question, int width, int answerRow, int answerCol) {
   Console& con = ctx.con;
   con.Locate(18, 1);
   MsgBox(con, ctx.msgBox, question, width, ctx.popupColours);
@@ -38,11 +38,11 @@ bool AskInBox(ReaderContext& ctx, const std::string& question, int width, int an
 
 }  // namespace
 
-void OfferAttachedFile(ReaderContext& ctx, ReaderState& reader) {
+void OfferAttachedFile(PacketContext& ctx, ReaderState& reader) {
   const PacketSession& packet = ctx.packet;
   const int conference = reader.header.conferenceNumber;
   const int number = ReadNumberField(reader.header.messageNumber);
-  for (const AttachedFileRecord& entry : packet.attachedFiles) {
+  for (const AttachedFileRecord& entry : packet.data.attachedFiles) {
     if (entry.first != conference || entry.second != number) continue;
     // The names are packet text: whatever they hold, the copy stays inside
     // the work and the reply directory.
@@ -62,7 +62,7 @@ void OfferAttachedFile(ReaderContext& ctx, ReaderState& reader) {
     if (copy) {
       const std::string buffer(kCopyBufferSize, '\0');
       int stage = 0;
-      ctx.files.CopyFile(packet.workDirectory + storedName, destination, buffer, stage);
+      ctx.files.CopyFile(packet.data.workDirectory + storedName, destination, buffer, stage);
     }
     MsgBox(ctx.con, ctx.msgBox, "", 0, ctx.popupColours);
     ctx.popupColours = kept;

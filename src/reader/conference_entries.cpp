@@ -44,7 +44,7 @@ bool IsFile(const std::filesystem::path& path) {
 
 // Sorts an index and writes its list file in one pass, as asked, with the
 // entry number processed shown on row 25.
-void ProcessIndex(ReaderContext& ctx, std::string_view indexName, std::string_view messageFileName, bool sort,
+void ProcessIndex(PacketContext& ctx, std::string_view indexName, std::string_view messageFileName, bool sort,
                   bool list) {
   if (!sort && !list) return;
   IndexPass pass;
@@ -55,7 +55,7 @@ void ProcessIndex(ReaderContext& ctx, std::string_view indexName, std::string_vi
     ShowProgressNumber(ctx.con, done);
     if (done % kPresentStep == 0) ctx.con.Flush();
   };
-  SortAndListIndex(ctx.files, ctx.packet.workDirectory, indexName, messageFileName, pass);
+  SortAndListIndex(ctx.files, ctx.packet.data.workDirectory, indexName, messageFileName, pass);
 }
 
 // Whether the memory left allows a list file for count messages; a figure
@@ -106,39 +106,39 @@ char SlotMarker(const ReadFlags& readFlags, int slot) {
 }
 
 EntryKind KindOfEntry(const PacketSession& packet, int position) {
-  if (position < 1 || static_cast<std::size_t>(position) > packet.listEntries.size()) return EntryKind::kNone;
-  if (position > packet.pseudoCount) return EntryKind::kConference;
-  const int slot = static_cast<std::size_t>(position) <= packet.listSlots.size()
-                       ? packet.listSlots[static_cast<std::size_t>(position - 1)]
+  if (position < 1 || static_cast<std::size_t>(position) > packet.list.entries.size()) return EntryKind::kNone;
+  if (position > packet.list.pseudoCount) return EntryKind::kConference;
+  const int slot = static_cast<std::size_t>(position) <= packet.list.slots.size()
+                       ? packet.list.slots[static_cast<std::size_t>(position - 1)]
                        : 0;
   return slot == kRepliesSlot ? EntryKind::kReplies : EntryKind::kPersonal;
 }
 
-void BuildConferenceEntries(ReaderContext& ctx) {
+void BuildConferenceEntries(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
-  const std::string& work = packet.workDirectory;
-  const bool firstBuild = packet.firstBuild;
-  const ConferenceTable& table = packet.control.conferenceTable;
+  const std::string& work = packet.data.workDirectory;
+  const bool firstBuild = packet.list.firstBuild;
+  const ConferenceTable& table = packet.data.control.conferenceTable;
   const std::size_t conferenceCount =
-      std::min({static_cast<std::size_t>(std::max(packet.control.conferenceCount, 0)),
+      std::min({static_cast<std::size_t>(std::max(packet.data.control.conferenceCount, 0)),
                 table.conferenceNumbers.size(), table.conferenceNames.size()});
 
-  packet.listEntries.clear();
-  packet.listSlots.clear();
-  packet.listCounts.clear();
-  packet.slotConference.assign(kFirstConferenceSlot, 0);
+  packet.list.entries.clear();
+  packet.list.slots.clear();
+  packet.list.counts.clear();
+  packet.read.slotConference.assign(kFirstConferenceSlot, 0);
   auto add = [&packet](std::string entry, int slot, std::int64_t count) {
-    if (slot > 0) entry[kMarkerIndex] = SlotMarker(packet.readFlags, slot);
-    packet.listEntries.push_back(std::move(entry));
-    packet.listSlots.push_back(slot);
-    packet.listCounts.push_back(count);
+    if (slot > 0) entry[kMarkerIndex] = SlotMarker(packet.read.readFlags, slot);
+    packet.list.entries.push_back(std::move(entry));
+    packet.list.slots.push_back(slot);
+    packet.list.counts.push_back(count);
   };
 
   const std::filesystem::path replyIndex = WorkFilePath(ctx.files, work, kReplyIndexName);
   if (IsFile(replyIndex)) {
     ShowProgressName(ctx.con, "Replies");
     // Rebuilt every time: replies come and go while the packet is open.
-    ProcessIndex(ctx, kReplyIndexName, RepMessageFileName(packet.replies), false, true);
+    ProcessIndex(ctx, kReplyIndexName, RepMessageFileName(packet.replies.store), false, true);
     add(PseudoEntryText("Replies", IndexEntryCount(replyIndex)), kRepliesSlot, IndexEntryCount(replyIndex));
   }
   const std::filesystem::path personalIndex = WorkFilePath(ctx.files, work, "personal.ndx");
@@ -148,7 +148,7 @@ void BuildConferenceEntries(ReaderContext& ctx) {
     add(PseudoEntryText("Personal", IndexEntryCount(personalIndex)), kPersonalSlot,
         IndexEntryCount(personalIndex));
   }
-  packet.pseudoCount = static_cast<int>(packet.listEntries.size());
+  packet.list.pseudoCount = static_cast<int>(packet.list.entries.size());
 
   // The sort reads every header from messages.dat; a packet without one has
   // nothing to sort by.
@@ -164,32 +164,32 @@ void BuildConferenceEntries(ReaderContext& ctx) {
     std::int64_t count = 0;
     if (IsFile(indexPath)) {
       slot = nextSlot++;
-      packet.slotConference.push_back(number);
+      packet.read.slotConference.push_back(number);
       count = IndexEntryCount(indexPath);
       ShowProgressName(ctx.con, name);
       ShowProgressNumber(ctx.con, count);
       ctx.con.Flush();
       if (firstBuild) {
         ProcessIndex(ctx, indexName, "messages.dat", sortBySubject, ListFileFits(count));
-        if (sortBySubject) packet.messagePosition = 1;
+        if (sortBySubject) packet.conference.messagePosition = 1;
       }
     }
     add(ConferenceEntryText(number, name, count), slot, count);
   }
-  packet.listNeedsRebuild = false;
-  packet.firstBuild = false;
-  packet.replies.conferenceListStale = false;
+  packet.list.needsRebuild = false;
+  packet.list.firstBuild = false;
+  packet.replies.store.conferenceListStale = false;
 }
 
 int NextListPosition(const PacketSession& packet, int from) {
-  const int count = static_cast<int>(packet.listEntries.size());
+  const int count = static_cast<int>(packet.list.entries.size());
   if (count == 0) return 0;
   const int start = std::clamp(from, 0, count);
   for (int step = 1; step <= count; ++step) {
     const int position = (start + step - 1) % count + 1;
-    if (position <= packet.pseudoCount) return position;
-    if (static_cast<std::size_t>(position) <= packet.listCounts.size() &&
-        packet.listCounts[static_cast<std::size_t>(position - 1)] > 0)
+    if (position <= packet.list.pseudoCount) return position;
+    if (static_cast<std::size_t>(position) <= packet.list.counts.size() &&
+        packet.list.counts[static_cast<std::size_t>(position - 1)] > 0)
       return position;
   }
   return start == 0 ? 1 : start;

@@ -7,20 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "packet/read_marks.h"
 #include "qwk/bookmark.h"
-#include "reader/reader_context.h"
+#include "packet/packet_context.h"
 
 namespace tw {
 
 inline constexpr int kListEntryWidth = 25;
 inline constexpr std::size_t kMarkerIndex = 4;  // character 5 of an entry
-inline constexpr int kVisitedBit = 998;         // VisitedBit
-inline constexpr int kAllReadBit = 999;         // AllReadBit
 inline constexpr char kVisitedMarker = static_cast<char>(0xF9);
 inline constexpr char kAllReadMarker = static_cast<char>(0xFE);
-inline constexpr int kRepliesSlot = 1;
-inline constexpr int kPersonalSlot = 2;
-inline constexpr int kFirstConferenceSlot = 3;
 
 // The entry of a pseudo-conference ("Replies" or "Personal") with its count.
 std::string PseudoEntryText(std::string_view label, std::int64_t count);
@@ -40,7 +36,7 @@ EntryKind KindOfEntry(const PacketSession& packet, int position);
 // and, on the first build only, "personal.lst", the subject sort and the
 // conferences' list files. Shows its progress on row 25. Clears the rebuild
 // and first-build flags.
-void BuildConferenceEntries(ReaderContext& ctx);
+void BuildConferenceEntries(PacketContext& ctx);
 
 // The entry after position from, wrapping to entry 1, that is a
 // pseudo-conference or shows a message count. When none qualifies after one

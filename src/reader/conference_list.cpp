@@ -42,7 +42,7 @@ Geometry ListGeometry(int entryCount) {
   return geometry;
 }
 
-void DrawListScreen(ReaderContext& ctx) {
+void DrawListScreen(PacketContext& ctx) {
   Console& con = ctx.con;
   con.MouseHide();
   con.Locate(std::nullopt, std::nullopt, false);
@@ -62,28 +62,28 @@ void DrawListScreen(ReaderContext& ctx) {
   con.PrintAt("E", 1, 65, kKeyLetterAttr);
 
   con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
-  con.PrintAt("Packet: " + ctx.packet.packetFileName, 25, 2, kStatusAttr);
+  con.PrintAt("Packet: " + ctx.packet.data.packetFileName, 25, 2, kStatusAttr);
   con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
   const std::int64_t freeMemory = HostMemoryLeft() / 1000;
   con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
   con.StatusClock(25, 69, kStatusAttr, 1);
 }
 
-void DrawListFrame(ReaderContext& ctx) {
-  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.listEntries.size()));
+void DrawListFrame(PacketContext& ctx) {
+  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.list.entries.size()));
   ctx.con.MouseHide();
   ctx.con.DrawFrame(kFirstEntryRow - 1, kFirstEntryColumn - 1, kFirstEntryRow + geometry.rows,
                     25 * geometry.columns + 3, 1, ctx.settings.attr.confHilite);
 }
 
 // Runs the chooser over the entries; returns its result with the click cell.
-ChooseColumnsState ChooseEntry(ReaderContext& ctx) {
+ChooseColumnsState ChooseEntry(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
-  const Geometry geometry = ListGeometry(static_cast<int>(packet.listEntries.size()));
+  const Geometry geometry = ListGeometry(static_cast<int>(packet.list.entries.size()));
   ChooseColumnsState state;
-  state.current = packet.listPosition;
-  state.firstShown = packet.firstShown;
-  state.count = static_cast<int>(packet.listEntries.size());
+  state.current = packet.list.position;
+  state.firstShown = packet.list.firstShown;
+  state.count = static_cast<int>(packet.list.entries.size());
   state.normalAttribute = ctx.settings.attr.confItem;
   state.highlightAttribute = ctx.settings.attr.confHilite;
   state.rowsPerColumn = geometry.rows;
@@ -92,52 +92,52 @@ ChooseColumnsState ChooseEntry(ReaderContext& ctx) {
   state.top = kFirstEntryRow;
   state.left = kFirstEntryColumn;
   ctx.con.MouseShow();
-  ChooseColumns(ctx.con, packet.listEntries, state);
+  ChooseColumns(ctx.con, packet.list.entries, state);
   ctx.con.MouseHide();
-  packet.listPosition = state.current;
-  packet.firstShown = state.firstShown;
+  packet.list.position = state.current;
+  packet.list.firstShown = state.firstShown;
   return state;
 }
 
 // Opens the entry at position in the reader. Nothing happens (nullopt) for a
 // conference whose index file is missing.
-std::optional<PacketExit> OpenEntry(ReaderContext& ctx, int position) {
+std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
   PacketSession& packet = ctx.packet;
-  packet.bookmark.listPosition = position;
+  packet.read.bookmark.listPosition = position;
   // The kind comes from the entry's place in the list, not from its text, so
   // a conference that happens to be named "Replies" opens as a conference.
   switch (KindOfEntry(packet, position)) {
     case EntryKind::kNone:
       return std::nullopt;
     case EntryKind::kReplies:
-      packet.conferenceIndexName = std::string(kReplyIndexName);
-      packet.messageFileName = RepMessageFileName(packet.replies);
-      packet.currentSlot = kRepliesSlot;
+      packet.conference.indexName = std::string(kReplyIndexName);
+      packet.conference.messageFileName = RepMessageFileName(packet.replies.store);
+      packet.conference.slot = kRepliesSlot;
       break;
     case EntryKind::kPersonal:
-      packet.conferenceIndexName = "personal.ndx";
-      packet.messageFileName = "messages.dat";
-      packet.currentSlot = kPersonalSlot;
+      packet.conference.indexName = "personal.ndx";
+      packet.conference.messageFileName = "messages.dat";
+      packet.conference.slot = kPersonalSlot;
       break;
     case EntryKind::kConference: {
-      const ConferenceTable& table = packet.control.conferenceTable;
-      const auto i = static_cast<std::size_t>(position - packet.pseudoCount - 1);
+      const ConferenceTable& table = packet.data.control.conferenceTable;
+      const auto i = static_cast<std::size_t>(position - packet.list.pseudoCount - 1);
       if (i >= table.conferenceNumbers.size() || i >= table.conferenceNames.size()) return std::nullopt;
       const std::string indexName = IndexFileName(table.conferenceNumbers[i]);
       std::error_code error;
-      if (!std::filesystem::is_regular_file(WorkFilePath(ctx.files, packet.workDirectory, indexName), error))
+      if (!std::filesystem::is_regular_file(WorkFilePath(ctx.files, packet.data.workDirectory, indexName), error))
         return std::nullopt;
-      packet.currentConferenceName = table.conferenceNames[i];
-      packet.conferenceIndexName = indexName;
-      packet.messageFileName = "messages.dat";
-      packet.currentSlot = packet.listSlots[static_cast<std::size_t>(position - 1)];
+      packet.conference.name = table.conferenceNames[i];
+      packet.conference.indexName = indexName;
+      packet.conference.messageFileName = "messages.dat";
+      packet.conference.slot = packet.list.slots[static_cast<std::size_t>(position - 1)];
       break;
     }
   }
   return ReadConference(ctx);
 }
 
-PacketExit LeavePacket(ReaderContext& ctx) {
+PacketExit LeavePacket(PacketContext& ctx) {
   // The list keeps no file open; the reader closed its own before returning.
   ctx.con.StatusClock(25, 69, kStatusAttr, 0);
   ctx.con.PrintAt(" Compressing....     ", 25, 1, kLeavingAttr);
@@ -149,7 +149,7 @@ bool IsKey(int key, char letter) { return key == letter || key == letter - 'A' +
 
 }  // namespace
 
-PacketExit ShowConferenceList(ReaderContext& ctx) {
+PacketExit ShowConferenceList(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
   enum class Redraw { kScreen, kFrame, kEntries };
   bool entering = true;
@@ -158,16 +158,16 @@ PacketExit ShowConferenceList(ReaderContext& ctx) {
     if (entering) {
       entering = false;
       redraw = Redraw::kScreen;
-      if (packet.listNeedsRebuild || packet.replies.conferenceListStale) BuildConferenceEntries(ctx);
-      packet.skipReadOnEntry = true;
+      if (packet.list.needsRebuild || packet.replies.store.conferenceListStale) BuildConferenceEntries(ctx);
+      packet.conference.skipReadOnEntry = true;
       // 0 after the opening: the first entry with messages; otherwise the
       // one after the entry last open.
-      packet.listPosition = NextListPosition(packet, packet.listPosition);
-      if (packet.pendingResume.listPosition != 0) {
-        const int resume = packet.pendingResume.listPosition;
-        packet.pendingResume.listPosition = 0;
-        if (resume >= 1 && resume <= static_cast<int>(packet.listEntries.size())) {
-          packet.listPosition = resume;
+      packet.list.position = NextListPosition(packet, packet.list.position);
+      if (packet.read.pendingResume.listPosition != 0) {
+        const int resume = packet.read.pendingResume.listPosition;
+        packet.read.pendingResume.listPosition = 0;
+        if (resume >= 1 && resume <= static_cast<int>(packet.list.entries.size())) {
+          packet.list.position = resume;
           if (const std::optional<PacketExit> exit = OpenEntry(ctx, resume)) {
             if (*exit == PacketExit::EndProgram) return *exit;
             entering = true;
@@ -190,9 +190,9 @@ PacketExit ShowConferenceList(ReaderContext& ctx) {
       if (choice.top == 25)
         open = true;
       else
-        packet.listPosition = NextListPosition(packet, packet.listPosition);
+        packet.list.position = NextListPosition(packet, packet.list.position);
     } else if (key == kTab || key == -scan::kPgDn) {
-      packet.listPosition = NextListPosition(packet, packet.listPosition);
+      packet.list.position = NextListPosition(packet, packet.list.position);
     } else if (key == kEscape || key == kClickRight || IsKey(key, 'Q')) {
       return LeavePacket(ctx);
     } else if (IsKey(key, 'A') || IsKey(key, 'D')) {
@@ -216,7 +216,7 @@ PacketExit ShowConferenceList(ReaderContext& ctx) {
       redraw = Redraw::kFrame;
     }
     if (open) {
-      if (const std::optional<PacketExit> exit = OpenEntry(ctx, packet.listPosition)) {
+      if (const std::optional<PacketExit> exit = OpenEntry(ctx, packet.list.position)) {
         if (*exit == PacketExit::EndProgram) return *exit;
         entering = true;
       }

@@ -3,13 +3,13 @@
 // Replies and Personal pseudo-conferences and every conference of the packet
 // with its message count and read marker, and runs until the user leaves the
 // packet (or the reader ends the program).
-#include "reader/reader_context.h"
+#include "packet/packet_context.h"
 
 namespace tw {
 
 // Shows the list of the open packet in ctx.packet and runs its commands.
 // Returns ToPacketList when the user leaves the packet (the caller closes it)
 // or what the reader returned when it ended the program.
-PacketExit ShowConferenceList(ReaderContext& ctx);
+PacketExit ShowConferenceList(PacketContext& ctx);
 
 }  // namespace tw

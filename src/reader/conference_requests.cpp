@@ -19,21 +19,21 @@ constexpr int kResetTicks = 18;
 
 // The table entry of a conference position, from 0.
 std::size_t TableIndex(const PacketSession& packet, int position) {
-  return static_cast<std::size_t>(position - packet.pseudoCount - 1);
+  return static_cast<std::size_t>(position - packet.list.pseudoCount - 1);
 }
 
-bool HasIndexFile(ReaderContext& ctx, int number) {
+bool HasIndexFile(PacketContext& ctx, int number) {
   std::error_code error;
   return std::filesystem::is_regular_file(
-      WorkFilePath(ctx.files, ctx.packet.workDirectory, IndexFileName(number)), error);
+      WorkFilePath(ctx.files, ctx.packet.data.workDirectory, IndexFileName(number)), error);
 }
 
 }  // namespace
 
-bool SendDoorRequest(ReaderContext& ctx, DoorRequest request) {
+bool SendDoorRequest(PacketContext& ctx, DoorRequest request) {
   PacketSession& packet = ctx.packet;
-  const int position = packet.listPosition;
-  const ConferenceTable& table = packet.control.conferenceTable;
+  const int position = packet.list.position;
+  const ConferenceTable& table = packet.data.control.conferenceTable;
   bool refused = KindOfEntry(packet, position) != EntryKind::kConference;
   if (!refused && TableIndex(packet, position) >= table.conferenceNumbers.size()) refused = true;
   const int number = refused ? 0 : table.conferenceNumbers[TableIndex(packet, position)];
@@ -59,30 +59,30 @@ bool SendDoorRequest(ReaderContext& ctx, DoorRequest request) {
   ReplyJob job;
   job.header.status = '+';
   job.header.messageNumber = std::string(kMessageNumberWidth, ' ');
-  job.header.from = packet.controlName;
+  job.header.from = packet.data.controlName;
   job.header.subject = request == DoorRequest::kAdd ? "ADD" : "DROP";
   job.header.conferenceNumber = static_cast<std::uint16_t>(number);
   job.headerOnly = true;
-  WriteReply(ctx.files, packet.replies, job, ctx.con.Now());
+  WriteReply(ctx.files, packet.replies.store, job, ctx.con.Now());
   if (TableIndex(packet, position) < table.conferenceNames.size())
-    packet.currentConferenceName = table.conferenceNames[TableIndex(packet, position)];
+    packet.conference.name = table.conferenceNames[TableIndex(packet, position)];
   return true;
 }
 
-bool ResetReadFlags(ReaderContext& ctx) {
+bool ResetReadFlags(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
-  const int position = packet.listPosition;
+  const int position = packet.list.position;
   const EntryKind kind = KindOfEntry(packet, position);
   if (kind == EntryKind::kNone) {
     ctx.con.PlayTune(kRefusedTune);
     return false;
   }
-  packet.listEntries[static_cast<std::size_t>(position - 1)][kMarkerIndex] = ' ';
+  packet.list.entries[static_cast<std::size_t>(position - 1)][kMarkerIndex] = ' ';
   int slot = kind == EntryKind::kReplies ? kRepliesSlot : kPersonalSlot;
   if (kind == EntryKind::kConference) {
-    const ConferenceTable& table = packet.control.conferenceTable;
+    const ConferenceTable& table = packet.data.control.conferenceTable;
     const std::size_t i = TableIndex(packet, position);
-    slot = packet.listSlots[static_cast<std::size_t>(position - 1)];
+    slot = packet.list.slots[static_cast<std::size_t>(position - 1)];
     if (i >= table.conferenceNumbers.size() || !HasIndexFile(ctx, table.conferenceNumbers[i]) || slot == 0) {
       ctx.con.PlayTune(kRefusedTune);
       return false;
@@ -93,8 +93,8 @@ bool ResetReadFlags(ReaderContext& ctx) {
   MsgBox(ctx.con, ctx.msgBox, "Reseting read flags", kBoxWidth, ctx.popupColours);
   ctx.con.Delay(kResetTicks);
   MsgBox(ctx.con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
-  if (static_cast<std::size_t>(slot) < packet.readFlags.size())
-    packet.readFlags[static_cast<std::size_t>(slot)] = std::string(kReadFlagsBytes, '\0');
+  if (static_cast<std::size_t>(slot) < packet.read.readFlags.size())
+    packet.read.readFlags[static_cast<std::size_t>(slot)] = std::string(kReadFlagsBytes, '\0');
   return true;
 }
 

@@ -30,7 +30,7 @@ bool HeaderMatches(const MessageHeader& header, std::string_view searchText) {
 
 }  // namespace
 
-void GotoMessage(ReaderContext& ctx, ReaderState& reader) {
+void GotoMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const int boxText = ctx.settings.attr.boxText;
   ctx.windows.Window(con, kGotoWindow, WindowManager::kOpen, 11, 20, 15, 60, ctx.settings.attr.box);
@@ -47,7 +47,7 @@ void GotoMessage(ReaderContext& ctx, ReaderState& reader) {
   if (wanted > 0 && wanted <= reader.messageCount) reader.messagePosition = static_cast<int>(wanted);
 }
 
-void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
+void LocateMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
@@ -56,7 +56,7 @@ void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
   con.PrintAt("Search for:", 13, 22, boxText);
   int fieldExit = kFieldNext;
   con.Locate(13, 34);
-  TextIn(con, reader.searchText, 20, false, false, fieldExit, boxText);
+  TextIn(con, ctx.memory.searchText, 20, false, false, fieldExit, boxText);
   con.PrintAt("Searching", 14, 33, boxText);
   auto close = [&] { ctx.windows.Window(con, kLocateWindow, WindowManager::kClose, 0, 0, 0, 0, 0); };
   if (fieldExit == kFieldCancel || !reader.conferenceIndex || !reader.messageFile) {
@@ -66,7 +66,7 @@ void LocateMessage(ReaderContext& ctx, ReaderState& reader) {
 
   IndexFile& index = *reader.conferenceIndex;
   MessageFile& messages = *reader.messageFile;
-  const std::string& searchText = reader.searchText;
+  const std::string& searchText = ctx.memory.searchText;
   static constexpr char kActivity[4] = {'|', '/', static_cast<char>(0xC4), '\\'};
   int activity = 0;
   const int remembered = reader.messagePosition;

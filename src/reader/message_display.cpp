@@ -11,6 +11,7 @@
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
+#include "packet/read_marks.h"
 #include "reader/conference_entries.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kFirstTextRow = 6;
 constexpr int kTextWidth = 78;
-constexpr int kLastReadBit = 997;  // read bits exist for positions 1 to 997
 constexpr int kEndNoticeTicks = 36;
 constexpr int kToneHz = 1500;
 constexpr int kToneTicks = 2;
@@ -31,7 +31,7 @@ int MoreAttr(const Settings& s) { return MakeAttribute(s.more.fg, s.more.bg); }
 int HighliteAttr(const Settings& s) { return MakeAttribute(s.highlite.fg, s.highlite.bg); }
 
 bool IsRepliesIndex(const PacketSession& packet) {
-  const std::string& name = packet.conferenceIndexName;
+  const std::string& name = packet.conference.indexName;
   constexpr std::string_view kReply = "reply.ndx";
   if (name.size() < kReply.size()) return false;
   std::string tail = name.substr(name.size() - kReply.size());
@@ -39,18 +39,7 @@ bool IsRepliesIndex(const PacketSession& packet) {
   return tail == kReply;
 }
 
-std::string* SlotFlags(PacketSession& packet) {
-  const auto slot = static_cast<std::size_t>(packet.currentSlot);
-  if (packet.currentSlot <= 0 || slot >= packet.readFlags.size()) return nullptr;
-  return &packet.readFlags[slot];
-}
-
-bool IsRead(PacketSession& packet, int position) {
-  const std::string* flags = SlotFlags(packet);
-  return flags && position >= 1 && position <= kLastReadBit && TestBit(*flags, position) != 0;
-}
-
-void DrawFrame(ReaderContext& ctx) {
+void DrawFrame(PacketContext& ctx) {
   Console& con = ctx.con;
   const Settings& s = ctx.settings;
   con.MouseHide();
@@ -60,13 +49,13 @@ void DrawFrame(ReaderContext& ctx) {
   con.PrintAt(kRule, 24, 1, MoreAttr(s));
 }
 
-void DrawStatusLine(ReaderContext& ctx) {
+void DrawStatusLine(PacketContext& ctx) {
   Console& con = ctx.con;
   const int attr = ctx.settings.attr.status;
   con.PrintAt(std::string(80, ' '), 25, 1, attr);
-  std::string board = ctx.packet.control.controlLines[0];
+  std::string board = ctx.packet.data.control.controlLines[0];
   board.resize(16, ' ');
-  con.PrintAt(board + " \xB3 " + ctx.packet.control.bbsId, 25, 2, attr);
+  con.PrintAt(board + " \xB3 " + ctx.packet.data.control.bbsId, 25, 2, attr);
   con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 33, attr);
   const std::int64_t freeMemory = HostMemoryLeft() / 1000;
   con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, attr);
@@ -76,14 +65,14 @@ void DrawStatusLine(ReaderContext& ctx) {
 // The conference name of a number; the list's name for the entry when the
 // table has no such conference.
 std::string ConferenceNameOf(const PacketSession& packet, int number) {
-  const ConferenceTable& table = packet.control.conferenceTable;
+  const ConferenceTable& table = packet.data.control.conferenceTable;
   const std::size_t n = std::min(table.conferenceNumbers.size(), table.conferenceNames.size());
   for (std::size_t i = 0; i < n; ++i)
     if (table.conferenceNumbers[i] == number) return table.conferenceNames[i];
-  return packet.currentConferenceName;
+  return packet.conference.name;
 }
 
-void DrawHeader(ReaderContext& ctx, ReaderState& reader) {
+void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   PacketSession& packet = ctx.packet;
   const int attr = ctx.settings.attr.hdr;
@@ -107,9 +96,9 @@ void DrawHeader(ReaderContext& ctx, ReaderState& reader) {
   con.PrintAt(h.subject, 3, 12, attr);
   con.PrintAt("Date     : ", 3, 40, attr);
   con.PrintAt(h.date + "  (" + h.time + ")", 3, 51, attr);
-  packet.currentConferenceName = ConferenceNameOf(packet, h.conferenceNumber);
+  packet.conference.name = ConferenceNameOf(packet, h.conferenceNumber);
   con.PrintAt("Conf. # :", 4, 2, attr);
-  con.PrintAt(" " + std::to_string(h.conferenceNumber) + " - " + packet.currentConferenceName, 4, 11, attr);
+  con.PrintAt(" " + std::to_string(h.conferenceNumber) + " - " + packet.conference.name, 4, 11, attr);
   con.PrintAt("Status   :", 4, 40, attr);
   con.PrintAt(reader.statusText, 4, 51, attr);
 
@@ -163,10 +152,10 @@ std::string RouteLineOf(const std::vector<std::string>& lines) {
   return route;
 }
 
-bool OpenConferenceFiles(ReaderContext& ctx, ReaderState& reader) {
+bool OpenConferenceFiles(PacketContext& ctx, ReaderState& reader) {
   const PacketSession& packet = ctx.packet;
-  reader.conferenceIndex.emplace(WorkFilePath(ctx.files, packet.workDirectory, packet.conferenceIndexName));
-  reader.messageFile.emplace(WorkFilePath(ctx.files, packet.workDirectory, packet.messageFileName));
+  reader.conferenceIndex.emplace(WorkFilePath(ctx.files, packet.data.workDirectory, packet.conference.indexName));
+  reader.messageFile.emplace(WorkFilePath(ctx.files, packet.data.workDirectory, packet.conference.messageFileName));
   if (reader.conferenceIndex->IsOpen() && reader.messageFile->IsOpen()) return true;
   CloseConferenceFiles(reader);
   return false;
@@ -177,18 +166,18 @@ void CloseConferenceFiles(ReaderState& reader) {
   reader.messageFile.reset();
 }
 
-bool LoadMessage(ReaderContext& ctx, ReaderState& reader) {
+bool LoadMessage(PacketContext& ctx, ReaderState& reader) {
   PacketSession& packet = ctx.packet;
   for (;;) {
     DrawFrame(ctx);
     reader.messageCount = reader.conferenceIndex ? reader.conferenceIndex->EntryCount() : 0;
-    if (packet.pendingResume.messagePosition != 0) {
-      reader.messagePosition = packet.pendingResume.messagePosition;
-      packet.pendingResume.messagePosition = 0;
+    if (packet.read.pendingResume.messagePosition != 0) {
+      reader.messagePosition = packet.read.pendingResume.messagePosition;
+      packet.read.pendingResume.messagePosition = 0;
     }
     if (reader.messagePosition < 1) reader.messagePosition = 1;
-    packet.bookmark.messagePosition = reader.messagePosition;
-    packet.messagePosition = reader.messagePosition;
+    packet.read.bookmark.messagePosition = reader.messagePosition;
+    packet.conference.messagePosition = reader.messagePosition;
 
     const std::int64_t block =
         reader.conferenceIndex ? reader.conferenceIndex->BlockNumber(reader.messagePosition) : 0;
@@ -199,13 +188,13 @@ bool LoadMessage(ReaderContext& ctx, ReaderState& reader) {
     if (block <= 0 || !header) return false;
     reader.readerCurrentBlock = block;
     reader.header = *header;
-    ApplyConferenceNumber(reader.header, packet.byteConferenceMode);
+    ApplyConferenceNumber(reader.header, packet.data.byteConferenceMode);
 
     if (reader.showAsIs) {
       reader.showAsIs = false;
       return true;
     }
-    if (packet.skipReadOnEntry && IsRead(packet, reader.messagePosition)) {
+    if (packet.conference.skipReadOnEntry && IsMessageRead(packet.read, packet.conference.slot, reader.messagePosition)) {
       if (reader.fromEndMode) {
         if (--reader.messagePosition > 0) continue;
         reader.messagePosition = 1;
@@ -236,13 +225,13 @@ bool LoadMessage(ReaderContext& ctx, ReaderState& reader) {
   }
 }
 
-void ShowLoadedMessage(ReaderContext& ctx, ReaderState& reader, bool tone) {
+void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone) {
   PacketSession& packet = ctx.packet;
   // The position shown may differ from the one loading started at.
-  packet.messagePosition = reader.messagePosition;
+  packet.conference.messagePosition = reader.messagePosition;
   DrawStatusLine(ctx);
   DrawHeader(ctx, reader);
-  if (tone && ctx.settings.BeepOn() && TrimText(reader.header.to) == TrimText(packet.control.UserName()))
+  if (tone && ctx.settings.BeepOn() && TrimText(reader.header.to) == TrimText(packet.data.control.UserName()))
     ctx.con.Tone(kToneHz, kToneTicks);
   reader.routeLine.clear();
   // The blocks the message really takes: some boards write wrong counts.
@@ -254,16 +243,16 @@ void ShowLoadedMessage(ReaderContext& ctx, ReaderState& reader, bool tone) {
                          : std::string();
   reader.messageLines = SplitText(text);
   reader.routeLine = RouteLineOf(reader.messageLines);
-  packet.skipReadOnEntry = false;
+  packet.conference.skipReadOnEntry = false;
 }
 
-void DrawMessageScreen(ReaderContext& ctx, ReaderState& reader) {
+void DrawMessageScreen(PacketContext& ctx, ReaderState& reader) {
   DrawFrame(ctx);
   DrawStatusLine(ctx);
   DrawHeader(ctx, reader);
 }
 
-void DrawPage(ReaderContext& ctx, ReaderState& reader) {
+void DrawPage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const Settings& s = ctx.settings;
   const PacketSession& packet = ctx.packet;
@@ -283,19 +272,19 @@ void DrawPage(ReaderContext& ctx, ReaderState& reader) {
   con.PrintAt(reader.topLine < lineCount - kPageStep ? "[More]" : std::string(6, '\xC4'), 24, 70, more);
 
   const bool replies = IsRepliesIndex(packet);
-  const int replyNumber = replies ? reader.messagePosition : packet.replies.replyCount + 1;
+  const int replyNumber = replies ? reader.messagePosition : packet.replies.store.replyCount + 1;
   const auto slot = static_cast<std::size_t>(replyNumber);
-  if (replyNumber >= 1 && slot < packet.attachName.size() && !packet.attachName[slot].empty())
-    con.PrintAt("[File Attached : " + packet.attachName[slot] + "]", 24, 2, more);
+  if (replyNumber >= 1 && slot < packet.replies.attachName.size() && !packet.replies.attachName[slot].empty())
+    con.PrintAt("[File Attached : " + packet.replies.attachName[slot] + "]", 24, 2, more);
   else
     con.PrintAt(std::string(40, '\xC4'), 24, 1, more);
 }
 
-void LeaveConference(ReaderContext& ctx, ReaderState& reader) {
+void LeaveConference(PacketContext& ctx, ReaderState& reader) {
   PacketSession& packet = ctx.packet;
   reader.messagePosition = 1;
-  packet.messagePosition = 1;
-  std::string* flags = SlotFlags(packet);
+  packet.conference.messagePosition = 1;
+  std::string* flags = SlotFlags(packet.read, packet.conference.slot);
   if (!flags) return;
   SetBit(*flags, kVisitedBit, 1);
   char marker = kVisitedMarker;
@@ -307,12 +296,12 @@ void LeaveConference(ReaderContext& ctx, ReaderState& reader) {
   if (reader.messageCount > kLastReadBit) allRead = false;
   SetBit(*flags, kAllReadBit, allRead ? 1 : 0);
   if (allRead) marker = kAllReadMarker;
-  const auto entry = static_cast<std::size_t>(packet.listPosition);
-  if (entry >= 1 && entry <= packet.listEntries.size() && packet.listEntries[entry - 1].size() > kMarkerIndex)
-    packet.listEntries[entry - 1][kMarkerIndex] = marker;
+  const auto entry = static_cast<std::size_t>(packet.list.position);
+  if (entry >= 1 && entry <= packet.list.entries.size() && packet.list.entries[entry - 1].size() > kMarkerIndex)
+    packet.list.entries[entry - 1][kMarkerIndex] = marker;
 }
 
-void EndOfConference(ReaderContext& ctx, ReaderState& reader) {
+void EndOfConference(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   reader.messagePosition = 1;
   con.Locate(11, 1);

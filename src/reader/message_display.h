@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "reader/reader_context.h"
-#include "reader/reader_state.h"
+#include "packet/packet_context.h"
+#include "packet/reader_state.h"
 
 namespace tw {
 
@@ -16,22 +16,22 @@ inline constexpr int kPageStep = 17;
 
 // Opens the conference's index and message file named by the list's
 // hand-over; false when either can not be opened.
-bool OpenConferenceFiles(ReaderContext& ctx, ReaderState& reader);
+bool OpenConferenceFiles(PacketContext& ctx, ReaderState& reader);
 void CloseConferenceFiles(ReaderState& reader);
 
 // Loads the message at MessagePosition: draws the empty frame, skips read
 // messages (only on entry) and twit matches, reads the header. False when the
 // index has no entry there: the conference is finished.
-bool LoadMessage(ReaderContext& ctx, ReaderState& reader);
+bool LoadMessage(PacketContext& ctx, ReaderState& reader);
 
 // Draws the status line, the header rows and the mouse labels of the loaded
 // message and reads its text. tone: sound the addressee tone when due.
-void ShowLoadedMessage(ReaderContext& ctx, ReaderState& reader, bool tone);
+void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone);
 // Draws frame, status line and header again for the message in memory, after
 // something covered the screen.
-void DrawMessageScreen(ReaderContext& ctx, ReaderState& reader);
+void DrawMessageScreen(PacketContext& ctx, ReaderState& reader);
 // The text window, the line number and "[More]", the attached-file line.
-void DrawPage(ReaderContext& ctx, ReaderState& reader);
+void DrawPage(PacketContext& ctx, ReaderState& reader);
 
 // StatusText of a status byte.
 std::string StatusTextOf(char status);
@@ -42,9 +42,9 @@ bool IsQuoteLine(std::string_view line);
 std::string RouteLineOf(const std::vector<std::string>& lines);
 
 // The end of the index: the notice, then leaving the conference.
-void EndOfConference(ReaderContext& ctx, ReaderState& reader);
+void EndOfConference(PacketContext& ctx, ReaderState& reader);
 // Leaving the conference: VisitedBit and AllReadBit of the current slot and
 // the list entry's marker; MessagePosition back to 1.
-void LeaveConference(ReaderContext& ctx, ReaderState& reader);
+void LeaveConference(PacketContext& ctx, ReaderState& reader);
 
 }  // namespace tw

@@ -1,37 +1,24 @@
 #include "reader/read_conference.h"
 
-#include "console/strings.h"
+#include "packet/read_marks.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
 #include "reader/reader_commands.h"
 #include "reader/reader_keys.h"
-#include "reader/reader_state.h"
+#include "packet/reader_state.h"
 
 namespace tw {
 
-namespace {
-
-void SetAllRead(PacketSession& packet) {
-  const auto slot = static_cast<std::size_t>(packet.currentSlot);
-  if (packet.currentSlot > 0 && slot < packet.readFlags.size()) SetBit(packet.readFlags[slot], kAllReadBit, 1);
-}
-
-}  // namespace
-
-PacketExit ReadConference(ReaderContext& ctx) {
+PacketExit ReadConference(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
   ReaderState reader;
-  reader.messagePosition = packet.messagePosition > 0 ? packet.messagePosition : 1;
-  // The Marked position lasts across conferences for as long as the packet is open.
-  reader.markedPosition = packet.markedPosition;
-  reader.searchText = packet.searchText;
+  reader.messagePosition = packet.conference.messagePosition > 0 ? packet.conference.messagePosition : 1;
   if (!OpenConferenceFiles(ctx, reader)) return PacketExit::ToPacketList;
 
   for (;;) {
     if (!LoadMessage(ctx, reader)) {
       EndOfConference(ctx, reader);
       CloseConferenceFiles(reader);
-      packet.markedPosition = reader.markedPosition;
       return PacketExit::ToPacketList;
     }
     ShowLoadedMessage(ctx, reader, true);
@@ -47,8 +34,6 @@ PacketExit ReadConference(ReaderContext& ctx) {
         OfferAttachedFile(ctx, reader);
       }
       const CommandOutcome outcome = WaitForCommand(ctx, reader);
-      packet.markedPosition = reader.markedPosition;
-      packet.searchText = reader.searchText;
       switch (outcome) {
         case CommandOutcome::kRedraw:
           break;
@@ -65,7 +50,7 @@ PacketExit ReadConference(ReaderContext& ctx) {
           return PacketExit::ToPacketList;
         case CommandOutcome::kExit:
           CloseConferenceFiles(reader);
-          SetAllRead(packet);
+          MarkAllRead(packet.read, packet.conference.slot);
           return PacketExit::EndProgram;
       }
     }

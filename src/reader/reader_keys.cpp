@@ -8,7 +8,10 @@
 #include "console/run_command.h"
 #include "console/strings.h"
 #include "reader/message_display.h"
+#include "output/print_save.h"
+#include "packet/read_marks.h"
 #include "reader/reader_commands.h"
+#include "reply/index_list.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"
@@ -56,7 +59,6 @@ enum class Command {
 };
 
 constexpr int kEnter = 13, kSpace = 32, kEscape = 27;
-constexpr int kLastReadBit = 997;
 constexpr int kClickWaitTicks = 3;
 constexpr double kHeldButtonWait = 0.2;
 constexpr int kKillToneHz = 1500;
@@ -165,7 +167,7 @@ constexpr std::array<MenuItem, 18> kMenuItems{{
     {"Locate       ", Command::kLocate},
 }};
 
-Command CommandMenu(ReaderContext& ctx) {
+Command CommandMenu(PacketContext& ctx) {
   Console& con = ctx.con;
   std::array<std::string, kMenuItems.size()> items;
   for (std::size_t i = 0; i < items.size(); ++i) items[i] = kMenuItems[i].text;
@@ -185,13 +187,7 @@ Command CommandMenu(ReaderContext& ctx) {
   return kMenuItems[static_cast<std::size_t>(current - 1)].command;
 }
 
-void SetReadBit(ReaderContext& ctx, int position) {
-  const auto slot = static_cast<std::size_t>(ctx.packet.currentSlot);
-  if (ctx.packet.currentSlot <= 0 || slot >= ctx.packet.readFlags.size()) return;
-  if (position >= 1 && position <= kLastReadBit) SetBit(ctx.packet.readFlags[slot], position, 1);
-}
-
-void RunShell(ReaderContext& ctx) {
+void RunShell(PacketContext& ctx) {
   Console& con = ctx.con;
   DosFiles& files = ctx.files;
   const std::string drive = std::string(1, static_cast<char>(files.CurrentDrive())) + ":";
@@ -207,7 +203,7 @@ void RunShell(ReaderContext& ctx) {
   con.MouseShow();
 }
 
-void Configure(ReaderContext& ctx) {
+void Configure(PacketContext& ctx) {
   Console& con = ctx.con;
   Settings& settings = ctx.settings;
   if (ConfigProgramExists(ctx.files)) {
@@ -232,14 +228,14 @@ void Configure(ReaderContext& ctx) {
   MsgBox(con, ctx.msgBox, "", 46, ctx.popupColours);
 }
 
-bool InReplies(const ReaderContext& ctx) {
-  const std::string& name = ctx.packet.conferenceIndexName;
+bool InReplies(const PacketContext& ctx) {
+  const std::string& name = ctx.packet.conference.indexName;
   return name.size() >= 9 && (name.compare(name.size() - 9, 9, "reply.ndx") == 0 ||
                               name.compare(name.size() - 9, 9, "REPLY.NDX") == 0);
 }
 
 // The commands carried out by the other screens of the reader.
-std::optional<CommandOutcome> OtherScreen(ReaderContext& ctx, ReaderState& reader, Command command) {
+std::optional<CommandOutcome> OtherScreen(PacketContext& ctx, ReaderState& reader, Command command) {
   switch (command) {
     case Command::kLocate:
       LocateMessage(ctx, reader);
@@ -281,7 +277,7 @@ std::optional<CommandOutcome> OtherScreen(ReaderContext& ctx, ReaderState& reade
 }
 
 // Runs a command; nullopt: nothing changed, keep waiting.
-std::optional<CommandOutcome> Run(ReaderContext& ctx, ReaderState& reader, Command command) {
+std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Command command) {
   switch (command) {
     case Command::kNone:
     case Command::kMemory:
@@ -298,7 +294,7 @@ std::optional<CommandOutcome> Run(ReaderContext& ctx, ReaderState& reader, Comma
     case Command::kNextPage:
       if (reader.lastTopLine == 1 || reader.atEnd) {
         reader.atEnd = false;
-        SetReadBit(ctx, reader.messagePosition);
+        MarkMessageRead(ctx.packet.read, ctx.packet.conference.slot, reader.messagePosition);
         ++reader.messagePosition;
         return CommandOutcome::kShow;
       }
@@ -306,7 +302,7 @@ std::optional<CommandOutcome> Run(ReaderContext& ctx, ReaderState& reader, Comma
       if (reader.topLine > reader.lastTopLine) reader.atEnd = true;
       return CommandOutcome::kRedraw;
     case Command::kNext:
-      SetReadBit(ctx, reader.messagePosition);
+      MarkMessageRead(ctx.packet.read, ctx.packet.conference.slot, reader.messagePosition);
       ++reader.messagePosition;
       return CommandOutcome::kShow;
     case Command::kPrevious:
@@ -338,12 +334,12 @@ std::optional<CommandOutcome> Run(ReaderContext& ctx, ReaderState& reader, Comma
       if (!InReplies(ctx)) ctx.con.Tone(kKillToneHz, kKillToneTicks);
       return std::nullopt;
     case Command::kMark:
-      reader.markedPosition = reader.messagePosition;
+      ctx.memory.markedPosition = reader.messagePosition;
       if (ctx.settings.BeepOn()) ctx.con.PlayTune(1);
       return std::nullopt;
     case Command::kReturnToMark:
-      if (reader.markedPosition == 0) return std::nullopt;
-      reader.messagePosition = reader.markedPosition;
+      if (ctx.memory.markedPosition == 0) return std::nullopt;
+      reader.messagePosition = ctx.memory.markedPosition;
       reader.showAsIs = true;
       return CommandOutcome::kShow;
     case Command::kExit:
@@ -406,7 +402,7 @@ std::optional<CommandOutcome> Run(ReaderContext& ctx, ReaderState& reader, Comma
 
 }  // namespace
 
-CommandOutcome WaitForCommand(ReaderContext& ctx, ReaderState& reader) {
+CommandOutcome WaitForCommand(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   for (;;) {
     con.MouseShow();

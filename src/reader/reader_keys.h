@@ -2,8 +2,8 @@
 // The reader's commands: the wait for a key, a mouse click or a choice of the
 // command menu while a message is on screen, and what each command does to
 // the reader state.
-#include "reader/reader_context.h"
-#include "reader/reader_state.h"
+#include "packet/packet_context.h"
+#include "packet/reader_state.h"
 
 namespace tw {
 
@@ -18,6 +18,6 @@ enum class CommandOutcome {
 
 // Waits for one command and runs it; commands that change nothing keep it
 // waiting.
-CommandOutcome WaitForCommand(ReaderContext& ctx, ReaderState& reader);
+CommandOutcome WaitForCommand(PacketContext& ctx, ReaderState& reader);
 
 }  // namespace tw

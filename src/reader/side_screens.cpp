@@ -7,7 +7,7 @@
 #include "console/strings.h"
 #include "qwk/safe_name.h"
 #include "reader/reader_commands.h"
-#include "reader/text_viewer.h"
+#include "ui/text_viewer.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"
 
@@ -23,7 +23,7 @@ constexpr int kPickerRowLimit = 18;
 
 // The box that tells the user a screen is missing, in the BOX and BOXTEXT
 // colours; the pop-up colours are put back afterwards.
-void MissingNotice(ReaderContext& ctx, std::string_view text, int width) {
+void MissingNotice(PacketContext& ctx, std::string_view text, int width) {
   ctx.con.Locate(12, 1, false);
   const PopupColours kept = ctx.popupColours;
   ctx.popupColours.frame = ctx.settings.attr.box;
@@ -38,10 +38,10 @@ void MissingNotice(ReaderContext& ctx, std::string_view text, int width) {
 
 // A file named by the packet: only its bare name counts, so it can only be a
 // file of the work directory.
-void ShowSideFile(ReaderContext& ctx, std::string_view packetName, std::string_view missing,
+void ShowSideFile(PacketContext& ctx, std::string_view packetName, std::string_view missing,
                   int width) {
   const std::string name = SafeBareName(TrimText(packetName));
-  const std::string path = ctx.packet.workDirectory + name;
+  const std::string path = ctx.packet.data.workDirectory + name;
   if (!name.empty() && ctx.files.FileExists(path) != 0) {
     ShowTextFile(ctx.con, ctx.files, path);
   } else {
@@ -51,8 +51,8 @@ void ShowSideFile(ReaderContext& ctx, std::string_view packetName, std::string_v
 
 }  // namespace
 
-void ShowBulletins(ReaderContext& ctx) {
-  const std::string pattern = ctx.packet.workDirectory + "blt*.*";
+void ShowBulletins(PacketContext& ctx) {
+  const std::string pattern = ctx.packet.data.workDirectory + "blt*.*";
   const int count = ctx.files.CountFiles(pattern);
   if (count <= 0) {
     MissingNotice(ctx, "There are no Bulletins!", 23);
@@ -78,24 +78,24 @@ void ShowBulletins(ReaderContext& ctx) {
     if (k != 13 && k != ' ') return;
     if (current < 1 || current > count) return;
     ShowTextFile(ctx.con, ctx.files,
-                 ctx.packet.workDirectory + TrimText(names[static_cast<std::size_t>(current) - 1]));
+                 ctx.packet.data.workDirectory + TrimText(names[static_cast<std::size_t>(current) - 1]));
   }
 }
 
-void ShowNewFiles(ReaderContext& ctx) {
+void ShowNewFiles(PacketContext& ctx) {
   ShowSideFile(ctx, "newfiles.dat", "There is no File List!", 23);
 }
 
-void ShowNews(ReaderContext& ctx) {
-  ShowSideFile(ctx, ctx.packet.control.packetFiles[1], "There is no News!", 18);
+void ShowNews(PacketContext& ctx) {
+  ShowSideFile(ctx, ctx.packet.data.control.packetFiles[1], "There is no News!", 18);
 }
 
-void ShowWelcome(ReaderContext& ctx) {
-  ShowSideFile(ctx, ctx.packet.control.packetFiles[0], "There is no Welcome screen!", 28);
+void ShowWelcome(PacketContext& ctx) {
+  ShowSideFile(ctx, ctx.packet.data.control.packetFiles[0], "There is no Welcome screen!", 28);
 }
 
-void ShowGoodbye(ReaderContext& ctx) {
-  ShowSideFile(ctx, ctx.packet.control.packetFiles[2], "There is no Good-Bye screen!", 28);
+void ShowGoodbye(PacketContext& ctx) {
+  ShowSideFile(ctx, ctx.packet.data.control.packetFiles[2], "There is no Good-Bye screen!", 28);
 }
 
 }  // namespace tw

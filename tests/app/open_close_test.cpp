@@ -69,11 +69,11 @@ TEST_F(OpenCloseTest, OpeningEmptiesTheWorkDirectorySortsConferencesAndMakesTheS
   dir.Write("tw$$work/STALE.TXT", "left from an earlier run");
 
   bool ran = false;
-  Next next = Open([&](ReaderContext& ctx) {
+  Next next = Open([&](PacketContext& ctx) {
     ran = true;
     EXPECT_FALSE(fs::exists(Work() / "STALE.TXT"));
     EXPECT_TRUE(fs::exists(Work() / "CONTROL.DAT") || fs::exists(Work() / "control.dat"));
-    const ConferenceTable& table = ctx.packet.control.conferenceTable;
+    const ConferenceTable& table = ctx.packet.data.control.conferenceTable;
     EXPECT_EQ(table.conferenceNumbers, (std::vector<int>{0, 3, 5}));
     EXPECT_EQ(TrimText(table.conferenceNames[0]), "Main");
     EXPECT_EQ(TrimText(table.conferenceNames[2]), "Trades");
@@ -82,11 +82,11 @@ TEST_F(OpenCloseTest, OpeningEmptiesTheWorkDirectorySortsConferencesAndMakesTheS
     for (const auto& e : fs::directory_iterator(Work()))
       indexFiles += e.path().extension() == ".ndx" || e.path().extension() == ".NDX";
     EXPECT_EQ(indexFiles, 3);
-    EXPECT_EQ(ctx.packet.readFlags.size(), 6u);
-    EXPECT_TRUE(ctx.packet.readFlags[0].empty());
-    EXPECT_EQ(ctx.packet.readFlags[5], std::string(125, '\0'));
-    EXPECT_EQ(ctx.packet.pendingResume.listPosition, 0);
-    EXPECT_EQ(ctx.packet.replies.replyCount, 0);
+    EXPECT_EQ(ctx.packet.read.readFlags.size(), 6u);
+    EXPECT_TRUE(ctx.packet.read.readFlags[0].empty());
+    EXPECT_EQ(ctx.packet.read.readFlags[5], std::string(125, '\0'));
+    EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 0);
+    EXPECT_EQ(ctx.packet.replies.store.replyCount, 0);
     // The notice over the packet list.
     EXPECT_EQ(ctx.con.screen().Text(9, 11, 29), "Let's read in the indexes and");
     EXPECT_EQ(ctx.con.screen().At(12, 9).attr, 0x08);
@@ -105,9 +105,9 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   std::string flags(125, '\0');
   SetBit(flags, 1, 1);
   SetBit(flags, 2, 1);
-  Open([&](ReaderContext& ctx) {
-    ctx.packet.readFlags[3] = flags;
-    ctx.packet.bookmark = {4, 17};
+  Open([&](PacketContext& ctx) {
+    ctx.packet.read.readFlags[3] = flags;
+    ctx.packet.read.bookmark = {4, 17};
     return PacketExit::ToPacketList;
   });
   // Stored as TW.BMK: the read-flag lines, then the record.
@@ -123,11 +123,11 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   EXPECT_EQ(LocalStamp(Qwk()), "2024-05-02 10:00") << "PKZIP -k keeps the packet's date";
 
   bool resumed = false;
-  Open([&](ReaderContext& ctx) {
+  Open([&](PacketContext& ctx) {
     resumed = true;
-    EXPECT_EQ(ctx.packet.pendingResume.listPosition, 4);
-    EXPECT_EQ(ctx.packet.pendingResume.messagePosition, 17);
-    EXPECT_EQ(ctx.packet.readFlags[3], flags);
+    EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 4);
+    EXPECT_EQ(ctx.packet.read.pendingResume.messagePosition, 17);
+    EXPECT_EQ(ctx.packet.read.readFlags[3], flags);
     return PacketExit::ToPacketList;
   });
   EXPECT_TRUE(resumed);
@@ -141,18 +141,18 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
 TEST_F(OpenCloseTest, MarkedPositionAndSearchTextOutliveThePacket) {
   Start();
   MakePacket(ThreeConferences());
-  Open([](ReaderContext& ctx) {
-    EXPECT_EQ(ctx.packet.markedPosition, 0);
-    EXPECT_EQ(ctx.packet.searchText, "");
-    ctx.packet.markedPosition = 3;
-    ctx.packet.searchText = "needle";
+  Open([](PacketContext& ctx) {
+    EXPECT_EQ(ctx.memory.markedPosition, 0);
+    EXPECT_EQ(ctx.memory.searchText, "");
+    ctx.memory.markedPosition = 3;
+    ctx.memory.searchText = "needle";
     return PacketExit::ToPacketList;
   });
   int marked = 0;
   std::string searched;
-  Open([&](ReaderContext& ctx) {
-    marked = ctx.packet.markedPosition;
-    searched = ctx.packet.searchText;
+  Open([&](PacketContext& ctx) {
+    marked = ctx.memory.markedPosition;
+    searched = ctx.memory.searchText;
     return PacketExit::ToPacketList;
   });
   EXPECT_EQ(marked, 3);
@@ -163,9 +163,9 @@ TEST_F(OpenCloseTest, RepliesGoIntoTheRepPacketByteForByte) {
   Start();
   MakePacket(ThreeConferences());
   std::string reply = RepMessageBytes(dir, "TESTBBS", "New reply");
-  Open([&](ReaderContext& ctx) {
+  Open([&](PacketContext& ctx) {
     std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
-    ctx.packet.replies.replyCount = 1;
+    ctx.packet.replies.store.replyCount = 1;
     return PacketExit::ToPacketList;
   });
   ASSERT_TRUE(fs::exists(Rep()) || fs::exists(Rep("TESTBBS.REP")));
@@ -182,8 +182,8 @@ TEST_F(OpenCloseTest, ANewerRepIsUnpackedAndTheRebuiltOneKeepsItsDate) {
   MakeRep("TESTBBS", "2024-05-01 09:05");
   std::string oldReply = ReadArchiveEntry(Rep(), "TESTBBS.msg").data;
   std::string both = oldReply + RepMessageBytes(dir, "TESTBBS", "Second").substr(128);
-  Open([&](ReaderContext& ctx) {
-    EXPECT_EQ(ctx.packet.replies.replyCount, 1) << "the REP packet's reply is there";
+  Open([&](PacketContext& ctx) {
+    EXPECT_EQ(ctx.packet.replies.store.replyCount, 1) << "the REP packet's reply is there";
     EXPECT_FALSE(EverShown("older than the .QWK packet"));
     std::ofstream(Work() / "TESTBBS.MSG", std::ios::binary | std::ios::trunc) << both;
     return PacketExit::ToPacketList;
@@ -218,8 +218,8 @@ TEST_F(OpenCloseTest, AnOlderRepIsOfferedForDeletion) {
     else
       tc.term.Click(14, c.clickCol, 1, 5.0);
     int replies = -1;
-    Open([&](ReaderContext& ctx) {
-      replies = ctx.packet.replies.replyCount;
+    Open([&](PacketContext& ctx) {
+      replies = ctx.packet.replies.store.replyCount;
       return PacketExit::ToPacketList;
     });
     EXPECT_TRUE(EverShown("older than the .QWK packet"));
@@ -237,7 +237,7 @@ TEST_F(OpenCloseTest, AFailedPackKeepsTheOldRepAndACopyOfTheReplies) {
   std::string oldRep = ReadHost(Rep());
   std::string reply = RepMessageBytes(dir, "TESTBBS", "Precious");
   Answer(" ");
-  Open([&](ReaderContext&) {
+  Open([&](PacketContext&) {
     std::ofstream(Work() / "TESTBBS.MSG", std::ios::binary | std::ios::trunc) << reply;
     return PacketExit::ToPacketList;
   });
@@ -254,8 +254,8 @@ TEST_F(OpenCloseTest, ExternalCommandsGetThePathsAsArguments) {
   Start(std::string(kStandardSettings) + "UNARCHIVE=" + unpacker.string() + "\r\nARCHIVE=zip -j -q\r\n");
   MakePacket(ThreeConferences());
   std::string reply = RepMessageBytes(dir, "TESTBBS", "Outside");
-  Open([&](ReaderContext& ctx) {
-    EXPECT_EQ(ctx.packet.control.bbsId, "TESTBBS");
+  Open([&](PacketContext& ctx) {
+    EXPECT_EQ(ctx.packet.data.control.bbsId, "TESTBBS");
     std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
     return PacketExit::ToPacketList;
   });
@@ -287,7 +287,7 @@ TEST_F(OpenCloseTest, RecoverableErrorsOfTheOpeningRestart) {
     std::string before = ReadHost(Qwk());
     Answer(" ");
     bool ran = false;
-    Next next = Open([&](ReaderContext&) {
+    Next next = Open([&](PacketContext&) {
       ran = true;
       return PacketExit::ToPacketList;
     });
@@ -308,9 +308,9 @@ TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
   std::string flags(125, '\0');
   SetBit(flags, 3, 1);
   Answer(" ");
-  Next next = Open([&](ReaderContext& ctx) -> PacketExit {
+  Next next = Open([&](PacketContext& ctx) -> PacketExit {
     std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
-    ctx.packet.readFlags[4] = flags;
+    ctx.packet.read.readFlags[4] = flags;
     RaiseError(61, "while storing a reply");
   });
   EXPECT_EQ(next, Next::End);
@@ -338,8 +338,8 @@ TEST_F(OpenCloseTest, AnErrorWithNoPacketOpenOnlyShowsTheMessage) {
 TEST_F(OpenCloseTest, TheExitCommandMarksTheConferenceReadAndEnds) {
   Start();
   MakePacket(ThreeConferences());
-  Next next = Open([&](ReaderContext& ctx) {
-    ctx.packet.currentSlot = 3;
+  Next next = Open([&](PacketContext& ctx) {
+    ctx.packet.conference.slot = 3;
     return PacketExit::EndProgram;
   });
   EXPECT_EQ(next, Next::End);
@@ -367,8 +367,8 @@ TEST_F(OpenCloseTest, HostileBoardIdentifiersStayInsideTheirDirectories) {
       std::set<std::string> before = AllFiles();
       Answer(" ");
       std::string repName;
-      Next next = Open([&](ReaderContext& ctx) {
-        repName = RepMessageFileName(ctx.packet.replies);
+      Next next = Open([&](PacketContext& ctx) {
+        repName = RepMessageFileName(ctx.packet.replies.store);
         std::ofstream(Work() / repName, std::ios::binary) << RepMessageBytes(dir, "TESTBBS", "Hostile");
         return PacketExit::ToPacketList;
       });

@@ -63,16 +63,16 @@ struct Opened {
 };
 
 // Builds the conference list and shows every message of every conference.
-Opened ShowEverything(ReaderContext& ctx) {
+Opened ShowEverything(PacketContext& ctx) {
   Opened opened;
   PacketSession& packet = ctx.packet;
   BuildConferenceEntries(ctx);
-  opened.listEntries = packet.listEntries;
-  opened.conferenceNumbers = packet.control.conferenceTable.conferenceNumbers;
-  opened.bbsId = packet.control.bbsId;
+  opened.listEntries = packet.list.entries;
+  opened.conferenceNumbers = packet.data.control.conferenceTable.conferenceNumbers;
+  opened.bbsId = packet.data.control.bbsId;
   for (const int number : opened.conferenceNumbers) {
-    packet.conferenceIndexName = IndexFileName(number);
-    packet.messageFileName = "messages.dat";
+    packet.conference.indexName = IndexFileName(number);
+    packet.conference.messageFileName = "messages.dat";
     ReaderState reader;
     if (!OpenConferenceFiles(ctx, reader)) continue;
     for (std::int64_t position = 1; position <= reader.conferenceIndex->EntryCount(); ++position) {
@@ -92,7 +92,7 @@ class RealBoardPacketsTest : public OpenCloseTest {
     MakePacket(d);
     Opened opened;
     bool ran = false;
-    const Next next = Open([&](ReaderContext& ctx) {
+    const Next next = Open([&](PacketContext& ctx) {
       ran = true;
       opened = ShowEverything(ctx);
       return PacketExit::ToPacketList;

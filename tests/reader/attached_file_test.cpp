@@ -22,7 +22,7 @@ class AttachedFileTest : public ReaderCommandTest {
     dir.Write("TW$$WORK/STORED.BIN", "attached bytes");
   }
   void Attach(const std::string& stored, const std::string& extract, int conference = 1, int number = 42) {
-    session.attachedFiles.push_back({conference, number, stored, extract});
+    session.data.attachedFiles.push_back({conference, number, stored, extract});
   }
   std::filesystem::path Reply(const std::string& name) const { return dir.path() / "REPLY" / name; }
 };

@@ -152,12 +152,12 @@ TEST_F(ConferenceListTest, RepliesAndPersonalComeFirst) {
   for (int k = 0; k < 7; ++k) StoreReply(1, "Reply " + std::to_string(k));
   tc.term.Key("\x1b");
   Run();
-  ASSERT_EQ(session.pseudoCount, 2);
+  ASSERT_EQ(session.list.pseudoCount, 2);
   EXPECT_EQ(ShownText(4, 3, 25), "     Replies         (7) ");
   EXPECT_EQ(ShownText(5, 3, 25), "     Personal        (1) ");
   EXPECT_EQ(ShownText(6, 3, 25), " 1   Main            (4) ");
-  EXPECT_EQ(session.listSlots, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(session.slotConference.at(3), 1);
+  EXPECT_EQ(session.list.slots, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(session.read.slotConference.at(3), 1);
 }
 
 TEST_F(ConferenceListTest, PersonalAloneUsesSlotTwo) {
@@ -168,12 +168,12 @@ TEST_F(ConferenceListTest, PersonalAloneUsesSlotTwo) {
   mine.personal = true;
   Message(mine);
   Open();
-  SetBit(session.readFlags[2], kVisitedBit, 1);
+  SetBit(session.read.readFlags[2], kVisitedBit, 1);
   tc.term.Key("\x1b");
   Run();
-  ASSERT_EQ(session.pseudoCount, 1);
+  ASSERT_EQ(session.list.pseudoCount, 1);
   EXPECT_EQ(ShownText(4, 3, 25), std::string("    ") + kVisitedMarker + "Personal        (1) ");
-  EXPECT_EQ(session.listSlots.front(), kPersonalSlot);
+  EXPECT_EQ(session.list.slots.front(), kPersonalSlot);
 }
 
 TEST_F(ConferenceListTest, MarkersFromSlots) {
@@ -184,11 +184,11 @@ TEST_F(ConferenceListTest, MarkersFromSlots) {
   Open();
   // Slot 3 visited, slot 4 visited and all read, slot 5 all read only,
   // slot 6 read bits only.
-  SetBit(session.readFlags[3], kVisitedBit, 1);
-  SetBit(session.readFlags[4], kVisitedBit, 1);
-  SetBit(session.readFlags[4], kAllReadBit, 1);
-  SetBit(session.readFlags[5], kAllReadBit, 1);
-  SetBit(session.readFlags[6], 1, 1);
+  SetBit(session.read.readFlags[3], kVisitedBit, 1);
+  SetBit(session.read.readFlags[4], kVisitedBit, 1);
+  SetBit(session.read.readFlags[4], kAllReadBit, 1);
+  SetBit(session.read.readFlags[5], kAllReadBit, 1);
+  SetBit(session.read.readFlags[6], 1, 1);
   tc.term.Key("\x1b");
   Run();
   const unsigned char expected[] = {0xF9, 0xFE, 0xFE, ' '};
@@ -291,9 +291,9 @@ class NextListPositionTest : public ::testing::TestWithParam<AdvanceCase> {};
 TEST_P(NextListPositionTest, SkipsEntriesWithoutMessages) {
   const AdvanceCase& c = GetParam();
   PacketSession packet;
-  packet.listEntries.assign(c.counts.size(), std::string(25, ' '));
-  packet.listCounts = c.counts;
-  packet.pseudoCount = c.pseudoCount;
+  packet.list.entries.assign(c.counts.size(), std::string(25, ' '));
+  packet.list.counts = c.counts;
+  packet.list.pseudoCount = c.pseudoCount;
   EXPECT_EQ(NextListPosition(packet, c.from), c.expected);
 }
 
@@ -317,7 +317,7 @@ TEST_F(ConferenceListTest, TabAndPageDownAdvanceWithWrap) {
   Open();
   tc.term.Key("\t").Key("\t").Scan(81).Key("\x1b");
   Run();
-  EXPECT_EQ(session.listPosition, 3);  // 1 -> 3 -> 1 -> 3
+  EXPECT_EQ(session.list.position, 3);  // 1 -> 3 -> 1 -> 3
   EXPECT_EQ(ShownAttr(6, 3), kFrameAttr);
 }
 
@@ -331,8 +331,8 @@ TEST_F(ConferenceListTest, ReturningFromAConferenceHighlightsTheNextWithMessages
   // Open 3, leave the reader: back at 1 after the wrap; then leave the list.
   tc.term.Key("\t").Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
-  EXPECT_EQ(session.bookmark.listPosition, 3);
-  EXPECT_EQ(session.listPosition, 1);
+  EXPECT_EQ(session.read.bookmark.listPosition, 3);
+  EXPECT_EQ(session.list.position, 1);
   EXPECT_EQ(ShownAttr(4, 3), kFrameAttr);
 }
 
@@ -348,10 +348,10 @@ TEST_F(ConferenceListTest, EnterOpensTheHighlightedEntry) {
   tc.term.Key("\x1b", 0.5).Key("\x1b", 0.5);  // out of the reader, then out of the list
   Run();
   // Space on Replies (entry 1).
-  EXPECT_EQ(session.conferenceIndexName, "reply.ndx");
-  EXPECT_EQ(session.messageFileName, "TESTBBS.msg");
-  EXPECT_EQ(session.currentSlot, kRepliesSlot);
-  EXPECT_TRUE(session.skipReadOnEntry);
+  EXPECT_EQ(session.conference.indexName, "reply.ndx");
+  EXPECT_EQ(session.conference.messageFileName, "TESTBBS.msg");
+  EXPECT_EQ(session.conference.slot, kRepliesSlot);
+  EXPECT_TRUE(session.conference.skipReadOnEntry);
 }
 
 TEST_F(ConferenceListTest, OpeningAConferenceHandsOverItsIndexAndSlot) {
@@ -362,11 +362,11 @@ TEST_F(ConferenceListTest, OpeningAConferenceHandsOverItsIndexAndSlot) {
   Open();
   tc.term.Scan(80).Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
-  EXPECT_EQ(session.conferenceIndexName, "006.ndx");
-  EXPECT_EQ(session.messageFileName, "messages.dat");
-  EXPECT_EQ(session.currentSlot, 4);
-  EXPECT_EQ(session.currentConferenceName.substr(0, 3), "Six");
-  EXPECT_EQ(session.bookmark.listPosition, 2);
+  EXPECT_EQ(session.conference.indexName, "006.ndx");
+  EXPECT_EQ(session.conference.messageFileName, "messages.dat");
+  EXPECT_EQ(session.conference.slot, 4);
+  EXPECT_EQ(session.conference.name.substr(0, 3), "Six");
+  EXPECT_EQ(session.read.bookmark.listPosition, 2);
 }
 
 TEST_F(ConferenceListTest, AConferenceNamedRepliesIsStillAConference) {
@@ -375,8 +375,8 @@ TEST_F(ConferenceListTest, AConferenceNamedRepliesIsStillAConference) {
   Open();
   tc.term.Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
-  EXPECT_EQ(session.conferenceIndexName, "003.ndx");
-  EXPECT_EQ(session.currentSlot, 3);
+  EXPECT_EQ(session.conference.indexName, "003.ndx");
+  EXPECT_EQ(session.conference.slot, 3);
 }
 
 TEST_F(ConferenceListTest, OpeningAConferenceWithoutIndexDoesNothing) {
@@ -384,8 +384,8 @@ TEST_F(ConferenceListTest, OpeningAConferenceWithoutIndexDoesNothing) {
   Open();
   tc.term.Key("\r").Key("\x1b");
   Run();
-  EXPECT_EQ(session.conferenceIndexName, "");
-  EXPECT_EQ(session.currentSlot, 0);
+  EXPECT_EQ(session.conference.indexName, "");
+  EXPECT_EQ(session.conference.slot, 0);
 }
 
 TEST_F(ConferenceListTest, PendingResumeOpensAtOnce) {
@@ -394,15 +394,15 @@ TEST_F(ConferenceListTest, PendingResumeOpensAtOnce) {
   Conference(3, "Three");
   for (int n = 1; n <= 3; ++n) Messages(n, 2);
   Open();
-  session.pendingResume = {3, 2};
+  session.read.pendingResume = {3, 2};
   tc.term.Key("\x1b", 0.5).Key("\x1b", 0.5);  // out of the reader, then out of the list
   Run();
-  EXPECT_EQ(session.bookmark.listPosition, 3);
-  EXPECT_EQ(session.conferenceIndexName, "003.ndx");
-  EXPECT_EQ(session.currentSlot, 5);
-  EXPECT_EQ(session.pendingResume.listPosition, 0);
-  EXPECT_EQ(session.pendingResume.messagePosition, 0);  // taken by the reader
-  EXPECT_EQ(session.listPosition, 1);  // advanced past 3 on the return
+  EXPECT_EQ(session.read.bookmark.listPosition, 3);
+  EXPECT_EQ(session.conference.indexName, "003.ndx");
+  EXPECT_EQ(session.conference.slot, 5);
+  EXPECT_EQ(session.read.pendingResume.listPosition, 0);
+  EXPECT_EQ(session.read.pendingResume.messagePosition, 0);  // taken by the reader
+  EXPECT_EQ(session.list.position, 1);  // advanced past 3 on the return
 }
 
 // ---------------------------------------------------------------- mouse
@@ -419,8 +419,8 @@ TEST_F(ConferenceListTest, MouseActions) {
   tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b").Wait(1).Click(6, 5).Click(6, 5, 1, 0.1)
       .Wait(1).Key("\x1b").Wait(1).Click(10, 60, 2);
   EXPECT_EQ(Run(), PacketExit::ToPacketList);
-  EXPECT_EQ(session.bookmark.listPosition, 3);
-  EXPECT_EQ(session.conferenceIndexName, "003.ndx");
+  EXPECT_EQ(session.read.bookmark.listPosition, 3);
+  EXPECT_EQ(session.conference.indexName, "003.ndx");
 }
 
 TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
@@ -431,8 +431,8 @@ TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
   Open();
   tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b").Wait(1).Key("\x1b");
   Run();
-  EXPECT_EQ(session.bookmark.listPosition, 2);
-  EXPECT_EQ(session.listPosition, 1);
+  EXPECT_EQ(session.read.bookmark.listPosition, 2);
+  EXPECT_EQ(session.list.position, 1);
 }
 
 // ---------------------------------------------------------------- requests
@@ -460,8 +460,8 @@ TEST_F(ConferenceListTest, AddRequestStoresAHeaderOnlyMessage) {
   EXPECT_EQ(h.referenceNumber, std::string(8, ' '));
   EXPECT_EQ(h.blockCount, "1     ");
   EXPECT_EQ(h.conferenceNumber, 12);
-  EXPECT_EQ(session.replies.replyCount, 1);
-  EXPECT_EQ(session.currentConferenceName.substr(0, 6), "Twelve");
+  EXPECT_EQ(session.replies.store.replyCount, 1);
+  EXPECT_EQ(session.conference.name.substr(0, 6), "Twelve");
   // The list was built again: Replies now leads it.
   EXPECT_EQ(ShownText(4, 3, 25), "     Replies         (1) ");
 }
@@ -520,19 +520,19 @@ TEST_F(ConferenceListTest, ResetClearsTheSlotAndOpensTheConference) {
   Messages(1, 3);
   Messages(2, 3);
   Open();
-  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) SetBit(session.readFlags[4], bit, 1);
-  SetBit(session.readFlags[3], kVisitedBit, 1);
+  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) SetBit(session.read.readFlags[4], bit, 1);
+  SetBit(session.read.readFlags[3], kVisitedBit, 1);
   tc.term.Scan(80).Key("r").Key("\x1b", 1.5).Key("\x1b", 0.5);
   const std::int64_t before = tc.clock.Ticks();
   Run();
   EXPECT_GE(tc.clock.Ticks() - before, 18);
   // The read marks are gone; leaving the reader marks the conference visited again.
-  for (int bit : {1, 2, 3, kAllReadBit}) EXPECT_EQ(TestBit(session.readFlags[4], bit), 0) << bit;
-  EXPECT_EQ(TestBit(session.readFlags[3], kVisitedBit), -1);  // the other slot kept
-  EXPECT_NE(session.listEntries[1][kMarkerIndex], '\xFE');
-  EXPECT_EQ(session.conferenceIndexName, "002.ndx");
-  EXPECT_EQ(session.currentSlot, 4);
-  EXPECT_EQ(session.bookmark.listPosition, 2);
+  for (int bit : {1, 2, 3, kAllReadBit}) EXPECT_EQ(TestBit(session.read.readFlags[4], bit), 0) << bit;
+  EXPECT_EQ(TestBit(session.read.readFlags[3], kVisitedBit), -1);  // the other slot kept
+  EXPECT_NE(session.list.entries[1][kMarkerIndex], '\xFE');
+  EXPECT_EQ(session.conference.indexName, "002.ndx");
+  EXPECT_EQ(session.conference.slot, 4);
+  EXPECT_EQ(session.read.bookmark.listPosition, 2);
 }
 
 TEST_F(ConferenceListTest, ResetOnAConferenceWithoutIndexIsRefused) {
@@ -543,7 +543,7 @@ TEST_F(ConferenceListTest, ResetOnAConferenceWithoutIndexIsRefused) {
   tc.term.Scan(80).Key("R").Key("\x1b");
   Run();
   EXPECT_EQ(tc.term.bells, 1);
-  EXPECT_EQ(session.conferenceIndexName, "");
+  EXPECT_EQ(session.conference.indexName, "");
 }
 
 // ---------------------------------------------------------------- leaving

@@ -64,7 +64,7 @@ class LocateTest : public ReaderCommandTest {
 TEST_F(LocateTest, LowerCaseFindsUpperCaseInTheFromField) {
   EXPECT_EQ(Locate("smith"), 0);
   EXPECT_EQ(reader.messagePosition, 2);
-  EXPECT_EQ(reader.searchText, "smith");
+  EXPECT_EQ(ctx.memory.searchText, "smith");
 }
 
 TEST_F(LocateTest, QuestionMarkStandsForAnyCharacterAndTheTextIsKept) {
@@ -74,7 +74,7 @@ TEST_F(LocateTest, QuestionMarkStandsForAnyCharacterAndTheTextIsKept) {
   // The kept search text is offered again: Enter alone searches for it.
   EXPECT_EQ(Locate(""), 0);
   EXPECT_EQ(reader.messagePosition, 4);
-  EXPECT_EQ(reader.searchText, "sm?th");
+  EXPECT_EQ(ctx.memory.searchText, "sm?th");
 }
 
 TEST_F(LocateTest, FindsTextInTheMessageBody) {

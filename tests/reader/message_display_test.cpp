@@ -48,7 +48,7 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
       {2, 40, "Refer to : 77      "},
       {3, 2, "Subject : " + PadField("Subject 5", 25)},
       {3, 40, "Date     : 03-04-24  (17:05)"},
-      {4, 2, "Conf. # : 1 - " + session.control.conferenceTable.conferenceNames[0]},
+      {4, 2, "Conf. # : 1 - " + session.data.control.conferenceTable.conferenceNames[0]},
       {4, 40, "Status   : Private not Received"},
   };
   for (const Cells& c : cells) {
@@ -70,7 +70,7 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
   EXPECT_EQ(LastText(24, 1, 80), std::string(80, '\xC4'));
   EXPECT_EQ(LastText(25, 1, 29), " Tarnwick Test Bo \xB3 TESTBBS  ");
   EXPECT_EQ(LastText(25, 33, 13), "Tarnwick v1.0");
-  EXPECT_EQ(session.bookmark.messagePosition, 5);
+  EXPECT_EQ(session.read.bookmark.messagePosition, 5);
 }
 
 TEST_F(ReaderTest, NoReferenceShowsNoneAndNoTone) {
@@ -90,11 +90,11 @@ TEST_F(ReaderTest, RepliesShowNotApplicableAsNumber) {
   Open();
   StoreReply(1, "Mine");
   BuildConferenceEntries(ctx);
-  session.listPosition = 1;
-  session.conferenceIndexName = "reply.ndx";
-  session.messageFileName = "TESTBBS.msg";
-  session.currentSlot = kRepliesSlot;
-  session.skipReadOnEntry = true;
+  session.list.position = 1;
+  session.conference.indexName = "reply.ndx";
+  session.conference.messageFileName = "TESTBBS.msg";
+  session.conference.slot = kRepliesSlot;
+  session.conference.skipReadOnEntry = true;
   tc.term.Key("c");
   Read();
   EXPECT_EQ(LastText(1, 40, 14), "Msg. #   : N/A");
@@ -211,12 +211,12 @@ TEST_F(ReaderTest, EndOfConferenceBackToTheList) {
   tc.term.Key("\r").Key(" ").Key(" ").Key(" ").Key("\x1b");
   EXPECT_EQ(Run(), PacketExit::ToPacketList);
   EXPECT_NE(ShownWith("Last message in conference", 12), nullptr);
-  const std::string& flags = session.readFlags[static_cast<std::size_t>(session.listSlots[0])];
+  const std::string& flags = session.read.readFlags[static_cast<std::size_t>(session.list.slots[0])];
   for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) EXPECT_NE(TestBit(flags, bit), 0) << bit;
-  EXPECT_EQ(session.listEntries[0][kMarkerIndex], kAllReadMarker);
+  EXPECT_EQ(session.list.entries[0][kMarkerIndex], kAllReadMarker);
   // The list moved on to the next conference with messages.
-  EXPECT_EQ(session.listPosition, 2);
-  EXPECT_EQ(session.messagePosition, 1);
+  EXPECT_EQ(session.list.position, 2);
+  EXPECT_EQ(session.conference.messagePosition, 1);
 }
 
 TEST_F(ReaderTest, DamagedIndexEntryEndsTheConference) {

@@ -117,8 +117,8 @@ TEST_F(ReaderTest, SpaceSetsReadMarks) {
   // Leaving through the Conferences command marks the slot visited only.
   EXPECT_TRUE(ReadBit(kVisitedBit));
   EXPECT_FALSE(ReadBit(kAllReadBit));
-  EXPECT_EQ(session.listEntries[static_cast<std::size_t>(session.listPosition - 1)][kMarkerIndex], kVisitedMarker);
-  EXPECT_EQ(session.messagePosition, 1);
+  EXPECT_EQ(session.list.entries[static_cast<std::size_t>(session.list.position - 1)][kMarkerIndex], kVisitedMarker);
+  EXPECT_EQ(session.conference.messagePosition, 1);
 }
 
 TEST_F(ReaderTest, MarkAndReturnShowsReadMessage) {

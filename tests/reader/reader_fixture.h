@@ -36,23 +36,23 @@ class ReaderTest : public ConferenceListTest {
   void OpenConference(int number, int messagePosition = 1) {
     Open();
     BuildConferenceEntries(ctx);
-    const ConferenceTable& table = session.control.conferenceTable;
-    for (int p = 1; p <= static_cast<int>(session.listEntries.size()); ++p) {
+    const ConferenceTable& table = session.data.control.conferenceTable;
+    for (int p = 1; p <= static_cast<int>(session.list.entries.size()); ++p) {
       if (KindOfEntry(session, p) != EntryKind::kConference) continue;
-      const auto i = static_cast<std::size_t>(p - session.pseudoCount - 1);
+      const auto i = static_cast<std::size_t>(p - session.list.pseudoCount - 1);
       if (table.conferenceNumbers[i] != number) continue;
-      session.listPosition = p;
-      session.conferenceIndexName = IndexFileName(number);
-      session.messageFileName = "messages.dat";
-      session.currentConferenceName = table.conferenceNames[i];
-      session.currentSlot = session.listSlots[static_cast<std::size_t>(p - 1)];
+      session.list.position = p;
+      session.conference.indexName = IndexFileName(number);
+      session.conference.messageFileName = "messages.dat";
+      session.conference.name = table.conferenceNames[i];
+      session.conference.slot = session.list.slots[static_cast<std::size_t>(p - 1)];
     }
-    session.skipReadOnEntry = true;
-    session.messagePosition = messagePosition;
+    session.conference.skipReadOnEntry = true;
+    session.conference.messagePosition = messagePosition;
   }
   PacketExit Read() { return ReadConference(ctx); }
 
-  std::string& Flags() { return session.readFlags[static_cast<std::size_t>(session.currentSlot)]; }
+  std::string& Flags() { return session.read.readFlags[static_cast<std::size_t>(session.conference.slot)]; }
   bool ReadBit(int bit) { return TestBit(Flags(), bit) != 0; }
 
   // The last screen presented whose row holds text from col.

@@ -42,7 +42,7 @@ class SideScreensTest : public ConferenceListTest {
 
 struct SideCase {
   const char* label;
-  void (*show)(ReaderContext&);
+  void (*show)(PacketContext&);
   const char* notice;
 };
 
@@ -84,7 +84,7 @@ TEST_F(SideScreensTest, PresentScreensAreShown) {
   File("BYE.TXT", "Good-bye text\r\n");
   Open();
   const struct {
-    void (*show)(ReaderContext&);
+    void (*show)(PacketContext&);
     const char* text;
   } cases[] = {{ShowNewFiles, "Files text"},
                {ShowNews, "News text"},

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "reader/print_save.h"
+#include "output/print_save.h"
 #include "reader_command_fixture.h"
 
 namespace tw::test {
@@ -26,7 +26,7 @@ class PrintSaveTest : public ReaderCommandTest {
     OpenConference();
     Load(12);
     reader.statusText = "Public";
-    session.control.controlLines[0] = "Test Board";
+    session.data.control.controlLines[0] = "Test Board";
   }
   // The file as Save writes it for the loaded message.
   std::string Expected() {
@@ -57,7 +57,7 @@ TEST_F(PrintSaveTest, HeaderBlockLinesAreLaidOutByTheirTabStops) {
 }
 
 TEST_F(PrintSaveTest, LongConferenceNamePutsTheStatusOnTheNextLine) {
-  session.currentConferenceName = std::string(40, 'N');
+  session.conference.name = std::string(40, 'N');
   const std::vector<std::string> lines = HeaderBlockLines(ctx, reader);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[6], std::string(41, ' ') + "Status   : Public");

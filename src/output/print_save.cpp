@@ -1,5 +1,5 @@
 // Print, Save and the ANSI view of the message on screen.
-#include "reader/print_save.h"
+#include "output/print_save.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +7,6 @@
 
 #include "console/run_command.h"
 #include "console/strings.h"
-#include "reader/reader_commands.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
 
@@ -82,7 +81,7 @@ void ReplaceAll(std::string& text, std::string_view search, std::string_view rep
   }
 }
 
-std::vector<std::string> HeaderBlockLines(const ReaderContext& ctx, const ReaderState& reader) {
+std::vector<std::string> HeaderBlockLines(const PacketContext& ctx, const ReaderState& reader) {
   const MessageHeader& h = reader.header;
   const int digits = DigitCount(reader.messagePosition);
   const std::string reference =
@@ -90,7 +89,7 @@ std::vector<std::string> HeaderBlockLines(const ReaderContext& ctx, const Reader
   BlockWriter w;
   w.Text(std::string(kRuleWidth, '='));
   w.NewLine();
-  w.Tab(2), w.Text("BBS Name: "), w.Tab(12), w.Text(ctx.packet.control.controlLines[0]);
+  w.Tab(2), w.Text("BBS Name: "), w.Tab(12), w.Text(ctx.packet.data.control.controlLines[0]);
   w.NewLine();
   w.Tab(2), w.Text("To      :"), w.Tab(12), w.Text(Field(h.to, kNameWidth));
   w.Tab(42), w.Text("Msg. #   :"), w.Tab(53), w.Text(Field(h.messageNumber, kMessageNumberWidth));
@@ -105,7 +104,7 @@ std::vector<std::string> HeaderBlockLines(const ReaderContext& ctx, const Reader
   w.Text("  ("), w.Text(Field(h.time, kTimeWidth)), w.Text(")");
   w.NewLine();
   w.Tab(2), w.Text("Conf. # :"), w.Tab(11), w.Number(h.conferenceNumber), w.Text("- ");
-  w.Text(ctx.packet.currentConferenceName);
+  w.Text(ctx.packet.conference.name);
   w.Tab(42), w.Text("Status   :"), w.Tab(53), w.Text(reader.statusText);
   w.NewLine();
   w.Text(std::string(kRuleWidth, '-'));
@@ -128,7 +127,7 @@ std::vector<std::string> MessageTextLines(ReaderState& reader) {
   return out;
 }
 
-void PrintMessage(ReaderContext& ctx, ReaderState& reader) {
+void PrintMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   if (ctx.files.PrinterReady(1) == 0) {
     con.Locate(12, 1);
@@ -145,7 +144,7 @@ void PrintMessage(ReaderContext& ctx, ReaderState& reader) {
   if (ctx.settings.FormFeedOn()) lines.emplace_back("\f");
   // The printer command gets the text as a file of its own, never on a
   // command line: nothing from the message can reach the command.
-  const std::string printFile = ctx.packet.workDirectory + kPrintFile;
+  const std::string printFile = ctx.packet.data.workDirectory + kPrintFile;
   if (WriteFile(ctx.files, printFile, lines, false)) {
     const char* printer = std::getenv("TARNWICK_PRINTER");
     CommandLine command;
@@ -158,7 +157,7 @@ void PrintMessage(ReaderContext& ctx, ReaderState& reader) {
   MsgBox(con, ctx.msgBox, "", 0, ctx.popupColours);
 }
 
-void SaveMessage(ReaderContext& ctx, ReaderState& reader) {
+void SaveMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
@@ -215,9 +214,9 @@ void SaveMessage(ReaderContext& ctx, ReaderState& reader) {
   }
 }
 
-void AnsiView(ReaderContext& ctx, ReaderState& reader) {
+void AnsiView(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
-  const std::string ansiFile = ctx.packet.workDirectory + kAnsiFile;
+  const std::string ansiFile = ctx.packet.data.workDirectory + kAnsiFile;
   reader.ansiMode = true;
   WriteFile(ctx.files, ansiFile, MessageTextLines(reader), false);
   SavedArea screen;

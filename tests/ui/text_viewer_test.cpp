@@ -1,6 +1,6 @@
 // The text viewer: "@X" colours cell by cell, ANSI screens through the
 // program's renderer, paging of long files, and the screen put back.
-#include "reader/text_viewer.h"
+#include "ui/text_viewer.h"
 
 #include <gtest/gtest.h>
 

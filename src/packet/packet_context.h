@@ -1,22 +1,24 @@
 #pragma once
 // What the screens of an open packet work with: the console and file
-// services, the pop-up state, the settings, the twit list and the packet.
-// The program builds one when a packet is opened and hands it down.
+// services, the pop-up state, the settings, the twit list, the packet and
+// what the program remembers for the whole run. The program builds one when
+// a packet is opened and hands it down.
 #include <string>
 
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/dos_files.h"
 #include "console/run_command.h"
+#include "packet/packet_session.h"
+#include "packet/run_memory.h"
 #include "qwk/twit_list.h"
-#include "reader/packet_session.h"
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
 #include "ui/window_manager.h"
 
 namespace tw {
 
-struct ReaderContext {
+struct PacketContext {
   Console& con;
   DosFiles& files;
   CommandScreen& commands;
@@ -26,6 +28,7 @@ struct ReaderContext {
   PopupColours& popupColours;
   const TwitList& twitList;
   PacketSession& packet;
+  RunMemory& memory;
   // The settings file the program was started with, for the Configure command.
   std::string settingsFile = "tarnwick.cfg";
 };

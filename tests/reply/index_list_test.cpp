@@ -7,7 +7,7 @@
 
 #include "conference_list_fixture.h"
 #include "console/strings.h"
-#include "reader/reader_commands.h"
+#include "reply/index_list.h"
 
 namespace tw::test {
 namespace {
@@ -41,10 +41,10 @@ class IndexListTest : public ConferenceListTest {
         << ListLine(102, "BOB", "Subject 2") << "\r\n"
         << ListLine(103, "CAROL", "Subject 3") << "\r\n";
     out.close();
-    session.conferenceIndexName = indexName;
-    session.currentSlot = 3;
-    session.readFlags.resize(4, std::string(125, '\0'));
-    SetBit(session.readFlags[3], 2, 1);  // message 2 has been read
+    session.conference.indexName = indexName;
+    session.conference.slot = 3;
+    session.read.readFlags.resize(4, std::string(125, '\0'));
+    SetBit(session.read.readFlags[3], 2, 1);  // message 2 has been read
     reader.messagePosition = 1;
   }
   std::vector<std::string> ListFile(const std::string& name) const {

@@ -4,7 +4,8 @@
 // display owns it; the reader commands, search, print and save and the reply
 // screens read and move it. The conference list's hand-over (the index and
 // message file names, CurrentSlot, the conference name, SkipReadOnEntry) is
-// in PacketSession.
+// the packet's OpenConference; the Marked position and the search text last
+// the whole run and are in RunMemory.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,10 +39,6 @@ struct ReaderState {
   bool showAsIs = false;      // ShowAsIs
   std::string statusText;     // StatusText, 20 characters
 
-  // The Marked position of the command that returns to it; 0 when none.
-  int markedPosition = 0;
-  // The search text kept between Locate commands.
-  std::string searchText;
   // The ANSI view is on (print and save write "ansi.msg" for it).
   bool ansiMode = false;
 

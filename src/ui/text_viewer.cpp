@@ -1,4 +1,4 @@
-#include "reader/text_viewer.h"
+#include "ui/text_viewer.h"
 
 #include <fstream>
 #include <iterator>

@@ -6,17 +6,22 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/reader_context.h"
-#include "reader/reader_state.h"
+#include "packet/packet_context.h"
+#include "packet/reader_state.h"
 
 namespace tw {
+
+// Print, Save and the ANSI view of the message on screen.
+void PrintMessage(PacketContext& ctx, ReaderState& reader);
+void SaveMessage(PacketContext& ctx, ReaderState& reader);
+void AnsiView(PacketContext& ctx, ReaderState& reader);
 
 // Replaces every occurrence of search in text, left to right; the search goes
 // on behind each inserted replacement, which is never searched again.
 void ReplaceAll(std::string& text, std::string_view search, std::string_view replacement);
 
 // The seven lines of the header block of the message on screen.
-std::vector<std::string> HeaderBlockLines(const ReaderContext& ctx, const ReaderState& reader);
+std::vector<std::string> HeaderBlockLines(const PacketContext& ctx, const ReaderState& reader);
 
 // The message lines as Save and the ANSI view write them, each turned from
 // the board's ANSI markers (back-quote or 0xFA before "[") into ESC "[" in

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "console/strings.h"
-#include "reader/reader_commands.h"
+#include "packet/read_marks.h"
+#include "reply/index_list.h"
 #include "ui/fast_file.h"
 #include "ui/vert_menu.h"
 
@@ -33,11 +34,11 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-void ShowIndexList(ReaderContext& ctx, ReaderState& reader) {
+void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
   PacketSession& packet = ctx.packet;
   const int remembered = reader.messagePosition;
-  if (packet.conferenceIndexName.empty()) return;
-  const std::string listFile = packet.workDirectory + ListFileName(packet.conferenceIndexName);
+  if (packet.conference.indexName.empty()) return;
+  const std::string listFile = packet.data.workDirectory + ListFileName(packet.conference.indexName);
   if (ctx.files.FileExists(listFile) == 0) return;
 
   FastFile ff;
@@ -46,15 +47,10 @@ void ShowIndexList(ReaderContext& ctx, ReaderState& reader) {
   std::vector<std::string> lines(static_cast<std::size_t>(count));
   FastFileGet(ctx.files, ff, lines);
 
-  const std::string noFlags;
-  const std::string& bits =
-      packet.currentSlot >= 1 && packet.currentSlot < static_cast<int>(packet.readFlags.size())
-          ? packet.readFlags[static_cast<std::size_t>(packet.currentSlot)]
-          : noFlags;
   for (int i = 1; i <= count; ++i) {
     std::string& line = lines[static_cast<std::size_t>(i) - 1];
     if (line.empty()) line = " ";
-    line[0] = TestBit(bits, i) != 0 ? kReadMarkChar : ' ';
+    line[0] = IsMessageRead(packet.read, packet.conference.slot, i) ? kReadMarkChar : ' ';
   }
 
   // The menu draws on a copy: it may turn an item of its own into a rule.
@@ -64,7 +60,7 @@ void ShowIndexList(ReaderContext& ctx, ReaderState& reader) {
   colours.frame = ctx.settings.attr.ndxPopup;
   colours.text = ctx.settings.attr.ndxPopup;
   const int labelAttr = ctx.settings.attr.ndxPopup & 0x70;  // black on the menu's background
-  const bool replies = EndsWithNoCase(packet.conferenceIndexName, "reply.ndx");
+  const bool replies = EndsWithNoCase(packet.conference.indexName, "reply.ndx");
 
   VertMenuState menu;
   int current = reader.messagePosition;

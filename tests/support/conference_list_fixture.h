@@ -64,19 +64,19 @@ class ConferenceListTest : public ::testing::Test {
   void Open() {
     const packet::BuildResult built = packet::WritePacketFiles(description, WorkPath());
     ASSERT_TRUE(built.ok) << built.error;
-    session.workDirectory = kWork;
-    session.packetFileName = "TESTBBS.QWK";
-    session.control = ReadControlFile(files, kWork);
-    session.controlName = ReadDoorId(files, kWork);
-    session.replies.workDirectory = kWork;
-    session.replies.bbsId = session.control.bbsId;
-    session.replies.userName = session.control.UserName();
-    RebuildReplyIndex(files, session.replies);
+    session.data.workDirectory = kWork;
+    session.data.packetFileName = "TESTBBS.QWK";
+    session.data.control = ReadControlFile(files, kWork);
+    session.data.controlName = ReadDoorId(files, kWork);
+    session.replies.store.workDirectory = kWork;
+    session.replies.store.bbsId = session.data.control.bbsId;
+    session.replies.store.userName = session.data.control.UserName();
+    RebuildReplyIndex(files, session.replies.store);
     int indexFiles = 0;
     for (const auto& entry : std::filesystem::directory_iterator(WorkPath()))
       if (entry.path().extension() == ".ndx") ++indexFiles;
-    session.readFlags.assign(static_cast<std::size_t>(indexFiles + 2 + 1), std::string(125, '\0'));
-    session.readFlags[0].clear();
+    session.read.readFlags.assign(static_cast<std::size_t>(indexFiles + 2 + 1), std::string(125, '\0'));
+    session.read.readFlags[0].clear();
   }
 
   // Stores a reply as the composer would, before the list is shown.
@@ -87,7 +87,7 @@ class ConferenceListTest : public ::testing::Test {
     job.header.messageNumber = "1";
     job.header.conferenceNumber = static_cast<std::uint16_t>(conference);
     job.replyText = std::string("Text") + static_cast<char>(0xE3);
-    WriteReply(files, session.replies, job, tc.con.Now());
+    WriteReply(files, session.replies.store, job, tc.con.Now());
   }
 
   PacketExit Run() { return ShowConferenceList(ctx); }
@@ -120,8 +120,9 @@ class ConferenceListTest : public ::testing::Test {
   PopupColours popupColours;
   TwitList twitList;
   PacketSession session;
+  RunMemory memory;
   packet::PacketDescription description;
-  ReaderContext ctx{tc.con, files, commandScreen, windows, msgBox, settings, popupColours, twitList, session};
+  PacketContext ctx{tc.con, files, commandScreen, windows, msgBox, settings, popupColours, twitList, session, memory};
 };
 
 }  // namespace tw::test

@@ -9,7 +9,7 @@
 #include "conference_list_fixture.h"
 #include "qwk/index_file.h"
 #include "reader/reader_commands.h"
-#include "reader/reader_state.h"
+#include "packet/reader_state.h"
 
 namespace tw::test {
 
@@ -36,7 +36,7 @@ class ReaderCommandTest : public ConferenceListTest {
     ASSERT_TRUE(reader.conferenceIndex->IsOpen());
     ASSERT_TRUE(reader.messageFile->IsOpen());
     reader.messageCount = reader.conferenceIndex->EntryCount();
-    session.currentConferenceName = "General";
+    session.conference.name = "General";
   }
 
   void Load(int position) {

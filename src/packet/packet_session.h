@@ -1,0 +1,105 @@
+#pragma once
+// The one open packet: made by the opening, used by the conference list, the
+// reader, the reply and output screens, dropped by the closing. Its parts
+// keep apart what the packet holds, how far the user has read, the replies
+// written for it, and where the list and the reader stand.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qwk/attachment_lists.h"
+#include "qwk/bookmark.h"
+#include "qwk/control_file.h"
+#include "qwk/reply_index.h"
+
+namespace tw {
+
+// The packet's files and tables.
+struct PacketData {
+  // The packet as chosen in the packet list: its file name in QWKDIR and its
+  // listing line.
+  std::string packetFileName;
+  std::string packetItem;
+  // WORKDRIVE + "\TW$$WORK\": every file of the open packet is there.
+  std::string workDirectory;
+  ControlData control;      // ControlLines, BbsId, ConferenceTable ...
+  std::string controlName;  // the mail door's name from DOOR.ID
+  // Files attached to the packet's messages, from "attached.lst".
+  std::vector<AttachedFileRecord> attachedFiles;
+  // messages.dat stores conference numbers in one byte (old doors).
+  bool byteConferenceMode = false;
+};
+
+// Where the opening stands, for the error trap.
+struct OpeningState {
+  // 1 work directory, 2 unarchiver, 3 control.dat, 0 otherwise.
+  int phase = 0;
+  // Where the opening started; the opening and the error trap come back here.
+  char savedDrive = 'C';
+  std::string savedDirectory;
+};
+
+// How far the user has read: what the bookmark keeps between visits.
+struct ReadState {
+  // Slot 1 Replies, slot 2 Personal, 3 onward the conferences with an index
+  // file, in list order; slotConference gives each slot's conference number.
+  ReadFlags readFlags;
+  std::vector<int> slotConference;
+  // The place the bookmark asked to resume at; cleared once it is used.
+  BookmarkRecord pendingResume;
+  // The pair the closing writes into the bookmark: the list position
+  // remembered when an entry was opened, and the message position the reader
+  // remembered at its last load.
+  BookmarkRecord bookmark;
+};
+
+// The replies written for the packet.
+struct StoredReplies {
+  ReplyStore store;
+  // Attachments of the replies, indexed by reply number (entry 0 unused).
+  std::vector<std::string> attachStoredName;
+  std::vector<std::string> attachName;
+  std::vector<std::string> attachPath;
+};
+
+// The conference list's entries and where its highlight stands.
+struct ConferenceListState {
+  bool needsRebuild = true;
+  bool firstBuild = true;
+  int position = 0;    // the highlighted entry, from 1 (0 before the first)
+  int firstShown = 1;  // the first entry on screen
+  // Element p - 1 is list position p, 25 characters each, the read marker in
+  // character 5 (the reader updates it on leaving).
+  std::vector<std::string> entries;
+  int pseudoCount = 0;  // PseudoCount: Replies and Personal come first
+  // The read-flag slot of each list position (element p - 1); 0 for a
+  // conference that has no index file.
+  std::vector<int> slots;
+  // The message count each entry shows (element p - 1); 0 shows none.
+  std::vector<std::int64_t> counts;
+};
+
+// The conference the list hands the reader when it opens an entry.
+struct OpenConference {
+  // Bare names of the index (ConferenceIndex) and the message file in the
+  // work directory, and the name shown for the conference.
+  std::string indexName;
+  std::string messageFileName;
+  std::string name;
+  int slot = 0;  // CurrentSlot: its read-flag slot
+  // The message position the reader starts at.
+  int messagePosition = 1;
+  // SkipReadOnEntry: set each time the list is entered.
+  bool skipReadOnEntry = false;
+};
+
+struct PacketSession {
+  PacketData data;
+  OpeningState opening;
+  ReadState read;
+  StoredReplies replies;
+  ConferenceListState list;
+  OpenConference conference;
+};
+
+}  // namespace tw

@@ -1,0 +1,16 @@
+#pragma once
+// What the screens of open packets remember for the whole run of the
+// program, from one conference and one packet to the next. The program state
+// owns the one copy; every screen reaches it by reference.
+#include <string>
+
+namespace tw {
+
+struct RunMemory {
+  // The reader's Marked position; 0 when none is marked.
+  int markedPosition = 0;
+  // The Locate command's search text, offered again at the next Locate.
+  std::string searchText;
+};
+
+}  // namespace tw

@@ -1,0 +1,13 @@
+#pragma once
+// The Index command: the conference's messages listed from its list file,
+// read ones marked, and the one picked shown next.
+#include "packet/packet_context.h"
+#include "packet/reader_state.h"
+
+namespace tw {
+
+// Shows the list of the conference being read; a message picked moves
+// MessagePosition to it (ShowAsIs set).
+void ShowIndexList(PacketContext& ctx, ReaderState& reader);
+
+}  // namespace tw

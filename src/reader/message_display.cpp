@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "config/program_name.h"
+#include "console/host_memory.h"
 #include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
-#include "ui/memory_report.h"
 #include "ui/msg_box.h"
 
 namespace tw {

@@ -1,12 +1,8 @@
-// Running external programs without a shell line: argv vectors, posix_spawn,
-// and the built-ins "cls", "echo" and "type" done through the CommandScreen.
+// Running external programs without a shell line: argv vectors started by
+// RunProgram (host_process.h), and the built-ins "cls", "echo" and "type"
+// done through the CommandScreen.
 #include "console/command_runner.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-extern char** environ;
+#include "console/host_process.h"
 
 namespace tw {
 
@@ -129,67 +125,13 @@ std::vector<std::string> ProgramArgv(const fs::path& program) {
   return {program.string()};
 }
 
-// Signals the child gets back in their default state (an ignored signal
-// would stay ignored across exec).
-constexpr int kDefaultSignals[] = {SIGINT,  SIGQUIT, SIGPIPE, SIGCHLD, SIGTSTP, SIGTTIN,
-                                   SIGTTOU, SIGHUP,  SIGTERM, SIGALRM, SIGWINCH};
-
-// Starts argv[0] (a path) with argv, waits for it, and reports. While it runs
-// the program ignores Ctrl-C and Ctrl-\ from the terminal, as system() does,
-// so that they reach the child only.
+// Starts argv[0] (a path) with argv in the foreground and waits for it.
 CommandResult Spawn(const std::vector<std::string>& argv, bool discardOutput) {
-  CommandResult result;
-  if (argv.empty()) return result;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  if (posix_spawn_file_actions_init(&actions) != 0) return result;
-  if (posix_spawnattr_init(&attr) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-  }
-  if (discardOutput) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  }
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int s : kDefaultSignals) sigaddset(&defaults, s);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  struct sigaction ignore {}, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc == 0) {
-    result.started = true;
-    int status = 0;
-    pid_t got;
-    do {
-      got = waitpid(pid, &status, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got == pid) {
-      if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-      else if (WIFSIGNALED(status))
-        result.exitCode = 128 + WTERMSIG(status);
-    }
-  }
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-  return result;
+  ProgramOptions options;
+  options.discardOutput = discardOutput;
+  options.foreground = true;
+  const ProgramExit exit = RunProgram(argv, options);
+  return {exit.started, exit.exitCode};
 }
 
 // Writes the echoed texts on the real terminal (the program's standard
@@ -262,18 +204,7 @@ std::optional<fs::path> FindProgram(std::string_view word) {
     if (IsRegularFile(p)) return p.is_absolute() ? p : fs::current_path() / p;
     return std::nullopt;
   }
-  const char* env = std::getenv("PATH");
-  std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t colon = path.find(':', start);
-    if (colon == std::string_view::npos) colon = path.size();
-    std::string_view dir = path.substr(start, colon - start);
-    fs::path candidate = dir.empty() ? fs::current_path() / fs::path(word) : fs::path(dir) / fs::path(word);
-    if (IsRegularFile(candidate) && IsExecutable(candidate)) return candidate;
-    start = colon + 1;
-  }
-  return std::nullopt;
+  return FindOnPath(word);
 }
 
 CommandResult RunCommandLineWith(const PathTranslator& translate, CommandScreen& screen,

@@ -23,7 +23,7 @@ CommandResult RunCommandTextWith(const PathTranslator& translate, CommandScreen&
 // Where the program named by a command's first word is: "terminal.bat" and
 // "makecfg.exe" (any case) in the current directory under those names or as
 // "terminal.sh" / "terminal" and "makecfg"; a word with a "/" as written;
-// anything else on PATH. nullopt when there is no such file.
+// anything else on PATH (FindOnPath). nullopt when there is no such file.
 std::optional<std::filesystem::path> FindProgram(std::string_view word);
 
 }  // namespace tw

@@ -13,12 +13,12 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <ctime>
 
 #include "console/dos_error.h"
 #include "console/dos_files_internal.h"
 #include "console/dos_names.h"
+#include "console/host_process.h"
 
 namespace tw {
 
@@ -207,51 +207,6 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   struct stat x, y;
   return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
          x.st_ino == y.st_ino;
-}
-
-// The first word of a command text (quotes honoured).
-std::string FirstWord(std::string_view text) {
-  std::size_t i = text.find_first_not_of(" \t");
-  if (i == std::string_view::npos) return {};
-  std::string word;
-  char quote = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (quote) {
-      if (c == quote) {
-        quote = 0;
-      } else {
-        word += c;
-      }
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == ' ' || c == '\t') {
-      break;
-    } else {
-      word += c;
-    }
-  }
-  return word;
-}
-
-bool IsProgram(const fs::path& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
-
-bool ProgramFound(const std::string& word) {
-  if (word.empty()) return false;
-  if (word.find('/') != std::string::npos) return IsProgram(word);
-  const char* pathVar = std::getenv("PATH");
-  std::string_view dirs = pathVar ? pathVar : "/usr/bin:/bin";
-  while (true) {
-    std::size_t colon = dirs.find(':');
-    std::string_view dir = dirs.substr(0, colon);
-    if (IsProgram(fs::path(dir.empty() ? "." : std::string(dir)) / word)) return true;
-    if (colon == std::string_view::npos) return false;
-    dirs.remove_prefix(colon + 1);
-  }
 }
 
 }  // namespace
@@ -648,13 +603,10 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
   Fail(77);
 }
 
-// The printer is the program named by TARNWICK_PRINTER (default "lpr"); it is
-// ready when that program can be found and started. Every printer number from
-// 1 up stands for it.
+// Every printer number from 1 up stands for the host's printer command.
 int DosFiles::PrinterReady(int printer) {
   if (printer < 1) return 0;
-  const char* command = std::getenv("TARNWICK_PRINTER");
-  return ProgramFound(FirstWord(command ? command : "lpr")) ? -1 : 0;
+  return PrinterProgramReady() ? -1 : 0;
 }
 
 // The DOS version whose behaviour the file services follow: MS-DOS 6.22.

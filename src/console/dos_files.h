@@ -137,8 +137,9 @@ class DosFiles {
   int CurrentDrive();
   std::string CurrentDir(std::string_view driveText);
   void ChangeDrive(std::string_view driveText);
-  // -1 when the program named by TARNWICK_PRINTER (default "lpr") can be found
-  // and started; every printer number from 1 up stands for it.
+  // -1 when the printer command (TARNWICK_PRINTER, "lpr" when unset or empty;
+  // see host_process.h) can be started; every printer number from 1 up stands
+  // for it.
   int PrinterReady(int printer);
   // 622: the file services follow MS-DOS 6.22.
   int SystemVersion();

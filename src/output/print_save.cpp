@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "console/host_process.h"
 #include "console/run_command.h"
 #include "console/strings.h"
 #include "ui/edit_field.h"
@@ -146,9 +147,8 @@ void PrintMessage(PacketContext& ctx, ReaderState& reader) {
   // command line: nothing from the message can reach the command.
   const std::string printFile = ctx.packet.data.workDirectory + kPrintFile;
   if (WriteFile(ctx.files, printFile, lines, false)) {
-    const char* printer = std::getenv("TARNWICK_PRINTER");
     CommandLine command;
-    command.command = printer && *printer ? printer : "lpr";
+    command.command = PrinterCommand();
     command.paths.push_back(printFile);
     command.discardOutput = true;
     RunCommand(ctx.files, ctx.commands, command);

@@ -4,9 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include "console/host_process.h"
 #include "qwk/archive_engine.h"
 #include "qwk/archive_reader.h"
 
@@ -205,49 +204,21 @@ bool IsUnsupportedMethod(const std::string& error) {
          error.find("unsupported compression method") != std::string::npos;
 }
 
-std::optional<std::filesystem::path> FindOnPath(const char* program) {
-  const char* path = getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    std::size_t colon = dirs.find(':');
-    std::string_view dir = dirs.substr(0, colon);
-    dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
-    if (dir.empty()) continue;
-    std::filesystem::path candidate = std::filesystem::path(dir) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
 // Runs unzip on the archive into a private directory; each file it writes is
-// held to the per-entry limit by the file size resource limit.
-bool RunUnzip(const std::filesystem::path& unzip, const std::filesystem::path& archivePath,
+// held to the per-entry limit by the file size resource limit. How it ends is
+// not asked: unzip reports damaged entries by its status, and the files it
+// wrote are checked instead.
+void RunUnzip(const std::filesystem::path& unzip, const std::filesystem::path& archivePath,
               const std::filesystem::path& privateDir, std::uint64_t maxEntryBytes) {
   // -j drops directory parts, -o replaces without asking, -qq is silent; the
   // archive is the only argument that is not ours, and it is a path we chose.
-  std::vector<std::string> args = {unzip.string(), "-j", "-o", "-qq", archivePath.string(), "-d",
-                                   privateDir.string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    rlimit limit{static_cast<rlim_t>(maxEntryBytes), static_cast<rlim_t>(maxEntryBytes)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return true;  // unzip reports damaged entries by its status; we check the files
+  const std::vector<std::string> args = {unzip.string(), "-j", "-o", "-qq", archivePath.string(), "-d",
+                                         privateDir.string()};
+  ProgramOptions options;
+  options.discardInput = true;
+  options.discardOutput = true;
+  options.fileSizeLimit = maxEntryBytes;
+  RunProgram(args, options);
 }
 
 // Takes the entries libarchive could not decode from unzip's output.

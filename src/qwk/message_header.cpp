@@ -1,11 +1,6 @@
 #include "qwk/message_header.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 #include <cmath>
 #include <cstdio>
@@ -174,43 +169,31 @@ std::string HeaderDate(const DateTime& now) {
 
 std::string HeaderTime(const DateTime& now) { return TwoDigits(now.hour) + ":" + TwoDigits(now.minute); }
 
-MessageFile::MessageFile(const std::filesystem::path& hostPath)
-    : fd_(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (fd_ < 0) return;
-  struct stat st {};
-  if (fstat(fd_, &st) == 0 && st.st_size > 0) blockTotal_ = st.st_size / kBlockSize;
+MessageFile::MessageFile(const std::filesystem::path& hostPath) : file_(hostPath) {
+  if (!file_.IsOpen()) return;
+  const std::int64_t size = file_.Size();
+  if (size > 0) blockTotal_ = size / kBlockSize;
 }
 
-MessageFile::~MessageFile() {
-  if (fd_ >= 0) close(fd_);
-}
+MessageFile::~MessageFile() = default;
 
 MessageFile::MessageFile(MessageFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), blockTotal_(std::exchange(other.blockTotal_, 0)) {}
+    : file_(std::move(other.file_)), blockTotal_(std::exchange(other.blockTotal_, 0)) {}
 
 MessageFile& MessageFile::operator=(MessageFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
     blockTotal_ = std::exchange(other.blockTotal_, 0);
   }
   return *this;
 }
 
-bool MessageFile::ReadAt(std::int64_t offset, void* data, std::size_t count) const {
-  auto* out = static_cast<char*>(data);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+bool MessageFile::ReadAt(std::int64_t offset, void* data, std::size_t count) {
+  return file_.ReadAt(offset, data, count) == static_cast<std::int64_t>(count);
 }
 
 std::optional<HeaderBlock> MessageFile::ReadBlock(std::int64_t blockNumber) {
-  if (fd_ < 0 || blockNumber < 1 || blockNumber > blockTotal_) return std::nullopt;
+  if (!file_.IsOpen() || blockNumber < 1 || blockNumber > blockTotal_) return std::nullopt;
   HeaderBlock block;
   if (!ReadAt((blockNumber - 1) * kBlockSize, block.data(), kBlockSize)) return std::nullopt;
   return block;
@@ -223,7 +206,7 @@ std::optional<MessageHeader> MessageFile::ReadHeader(std::int64_t blockNumber) {
 }
 
 std::string MessageFile::ReadText(std::int64_t blockNumber, std::int64_t blockCount) {
-  if (fd_ < 0 || blockCount <= 1 || blockNumber < 1 || blockNumber >= blockTotal_) return {};
+  if (!file_.IsOpen() || blockCount <= 1 || blockNumber < 1 || blockNumber >= blockTotal_) return {};
   const std::int64_t count = std::min(blockCount - 1, blockTotal_ - blockNumber);
   std::string text(static_cast<std::size_t>(count * kBlockSize), ' ');
   if (!ReadAt(blockNumber * kBlockSize, text.data(), text.size())) return {};
@@ -232,7 +215,7 @@ std::string MessageFile::ReadText(std::int64_t blockNumber, std::int64_t blockCo
 
 std::int64_t MessageFile::ReadBlocks(std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& out) {
   out.clear();
-  if (fd_ < 0 || first < 1 || first > blockTotal_ || count < 1) return 0;
+  if (!file_.IsOpen() || first < 1 || first > blockTotal_ || count < 1) return 0;
   const std::int64_t taken = std::min(count, blockTotal_ - first + 1);
   out.resize(static_cast<std::size_t>(taken * kBlockSize));
   if (!ReadAt((first - 1) * kBlockSize, out.data(), out.size())) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/clock.h"
+#include "console/read_only_file.h"
 
 namespace tw {
 
@@ -99,8 +100,9 @@ std::string HeaderTime(const DateTime& now);
 // reader has no 32767-block limit. Reads never go past the end of the file,
 // so a count or block number from a packet can not make it read or allocate
 // more than the file holds.
-// Reads with pread: no stream buffer to throw away on every jump from an
-// index entry to its message, which is what a search through a conference does.
+// Reads at offsets through ReadOnlyFile: no stream buffer to throw away on
+// every jump from an index entry to its message, which is what a search
+// through a conference does; each call is one read.
 class MessageFile {
  public:
   // Opens the file; IsOpen() tells whether that worked.
@@ -110,7 +112,7 @@ class MessageFile {
   MessageFile& operator=(MessageFile&& other) noexcept;
   MessageFile(const MessageFile&) = delete;
   MessageFile& operator=(const MessageFile&) = delete;
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   // Whole blocks in the file.
   std::int64_t BlockTotal() const { return blockTotal_; }
   // Block n (from 1); nullopt when it is not a whole block of the file.
@@ -126,8 +128,8 @@ class MessageFile {
 
  private:
   // Reads count bytes at offset; false unless all of them were read.
-  bool ReadAt(std::int64_t offset, void* data, std::size_t count) const;
-  int fd_ = -1;
+  bool ReadAt(std::int64_t offset, void* data, std::size_t count);
+  ReadOnlyFile file_;
   std::int64_t blockTotal_ = 0;
 };
 

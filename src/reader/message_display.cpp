@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/program_name.h"
+#include "console/host_memory.h"
 #include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
@@ -13,7 +14,6 @@
 #include "qwk/work_files.h"
 #include "packet/read_marks.h"
 #include "reader/conference_entries.h"
-#include "ui/memory_report.h"
 #include "ui/msg_box.h"
 
 namespace tw {

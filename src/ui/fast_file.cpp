@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <system_error>
 
 #include "console/dos_error.h"
+#include "console/host_memory.h"
 #include "console/strings.h"
 
 namespace tw {
@@ -21,21 +21,11 @@ constexpr char kEndOfFileMark = 26;
 // The name of the file a save writes before it replaces the list file.
 constexpr std::string_view kSaveTempName = "TWSAVE.$$$";
 
-// The host's available memory; when it cannot be read, no bound (allocation
-// failures still give 7).
-std::int64_t AvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::int64_t kilobytes = 0;
-  std::string unit;
-  while (meminfo >> key >> kilobytes >> unit) {
-    if (key == "MemAvailable:") return kilobytes * 1024;
-  }
-  return std::numeric_limits<std::int64_t>::max() / 4;
-}
-
+// The given free memory, else the host's available memory; when that cannot
+// be read, no bound (allocation failures still give 7).
 std::int64_t FreeMemory(const FastFileLimits& limits) {
-  return limits.freeMemory > 0 ? limits.freeMemory : AvailableMemory();
+  if (limits.freeMemory > 0) return limits.freeMemory;
+  return HostAvailableMemory().value_or(std::numeric_limits<std::int64_t>::max() / 4);
 }
 
 // The block's data: up to its last non-zero byte, without a final end-of-file mark.

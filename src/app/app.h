@@ -20,9 +20,6 @@
 
 namespace tw {
 
-inline constexpr std::string_view kShellBanner =
-    "echo                          Type EXIT to return to Tarnwick";
-
 // What the program does next; every screen returns one of these.
 enum class Next { Restart, PacketList, OpenPacket, End };
 

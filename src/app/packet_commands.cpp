@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "config/read_settings.h"
+#include "config/configure_command.h"
+#include "console/shell_command.h"
 #include "console/command_runner.h"
 #include "qwk/safe_name.h"
 #include "ui/edit_field.h"
@@ -63,19 +64,6 @@ int NumberValue(std::string_view text) {
   return value;
 }
 
-// The saved drive and directory that an external program must not change.
-struct SavedPlace {
-  explicit SavedPlace(DosFiles& files)
-      : drive(std::string(1, static_cast<char>(files.CurrentDrive())) + ":"),
-        directory(files.CurrentDir(drive)) {}
-  void GoBack(DosFiles& files) const {
-    files.ChangeDrive(drive);
-    files.ChangeDir(directory);
-    files.SetDosError(0);
-  }
-  std::string drive;
-  std::string directory;
-};
 
 }  // namespace
 
@@ -202,31 +190,14 @@ ListAction RunTerminal(App& app) {
 }
 
 ListAction RunShell(App& app) {
-  SavedPlace saved(app.files);
-  app.con.MouseHide();
-  app.con.StatusClock(25, 69, 0, 0);
-  RunCommand(app.files, app.commands, std::string_view("cls"));
-  RunCommand(app.files, app.commands, kShellBanner);
-  RunCommand(app.files, app.commands, std::string_view(""));
-  saved.GoBack(app.files);
-  app.con.MouseShow();
+  RunShell(app.con, app.files, app.commands);
   return ListAction::Rebuild;
 }
 
 ListAction Configure(App& app) {
-  Console& con = app.con;
-  if (ConfigProgramExists(app.files)) {
-    con.MouseHide();
-    con.StatusClock(25, 69, 0, 0);
-    RunCommand(app.files, app.commands, std::string_view("makecfg.exe"));
-    return ListAction::Restart;
-  }
-  con.Locate(18, 1);
-  MsgBox(con, app.msgBox, "The supplied .CFG does not exist! Can not configure!", 46,
-         app.state.popupColours);
-  con.WaitKey();
-  MsgBox(con, app.msgBox, "", 46, app.state.popupColours);
-  return ListAction::Rebuild;
+  SettingsContext settingsContext{app.con, app.files, app.commands, app.windows};
+  return RunConfigureCommand(settingsContext, app.msgBox, app.state.popupColours) ? ListAction::Restart
+                                                                                   : ListAction::Rebuild;
 }
 
 ListAction EndProgram(App& app) {

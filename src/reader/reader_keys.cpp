@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/read_settings.h"
+#include "config/configure_command.h"
+#include "console/shell_command.h"
 #include "console/run_command.h"
 #include "console/strings.h"
 #include "reader/message_display.h"
@@ -63,8 +64,6 @@ constexpr int kClickWaitTicks = 3;
 constexpr double kHeldButtonWait = 0.2;
 constexpr int kKillToneHz = 1500;
 constexpr int kKillToneTicks = 2;
-
-constexpr std::string_view kShellBanner = "echo                          Type EXIT to return to Tarnwick";
 
 Command KeyCommand(int key) {
   if (key < 0) {
@@ -187,45 +186,19 @@ Command CommandMenu(PacketContext& ctx) {
   return kMenuItems[static_cast<std::size_t>(current - 1)].command;
 }
 
-void RunShell(PacketContext& ctx) {
-  Console& con = ctx.con;
-  DosFiles& files = ctx.files;
-  const std::string drive = std::string(1, static_cast<char>(files.CurrentDrive())) + ":";
-  const std::string directory = files.CurrentDir(drive);
-  con.StatusClock(25, 69, 0, 0);
-  con.MouseHide();
-  RunCommand(files, ctx.commands, std::string_view("cls"));
-  RunCommand(files, ctx.commands, kShellBanner);
-  RunCommand(files, ctx.commands, std::string_view(""));
-  files.ChangeDrive(drive);
-  files.ChangeDir(directory);
-  files.SetDosError(0);
-  con.MouseShow();
-}
-
 void Configure(PacketContext& ctx) {
-  Console& con = ctx.con;
   Settings& settings = ctx.settings;
-  if (ConfigProgramExists(ctx.files)) {
-    // The open packet keeps its directories and its sort order until the
-    // next start.
-    const std::string qwkDir = settings.qwkDir, replyDir = settings.replyDir;
-    const std::string messageSort = settings.messageSort;
-    con.MouseHide();
-    con.StatusClock(25, 69, 0, 0);
-    RunCommand(ctx.files, ctx.commands, std::string_view("makecfg.exe"));
-    con.MouseShow();
-    SettingsContext settingsContext{con, ctx.files, ctx.commands, ctx.windows};
-    ReadSettings(settings, settingsContext, ctx.settingsFile);
-    settings.qwkDir = qwkDir;
-    settings.replyDir = replyDir;
-    settings.messageSort = messageSort;
-    return;
-  }
-  con.Locate(18, 1);
-  MsgBox(con, ctx.msgBox, "The supplied .CFG does not exist! Can not configure!", 46, ctx.popupColours);
-  con.WaitKey();
-  MsgBox(con, ctx.msgBox, "", 46, ctx.popupColours);
+  SettingsContext settingsContext{ctx.con, ctx.files, ctx.commands, ctx.windows};
+  if (!RunConfigureCommand(settingsContext, ctx.msgBox, ctx.popupColours)) return;
+  ctx.con.MouseShow();
+  // The open packet keeps its directories and its sort order until the
+  // next start.
+  const std::string qwkDir = settings.qwkDir, replyDir = settings.replyDir;
+  const std::string messageSort = settings.messageSort;
+  ReadSettings(settings, settingsContext, ctx.settingsFile);
+  settings.qwkDir = qwkDir;
+  settings.replyDir = replyDir;
+  settings.messageSort = messageSort;
 }
 
 bool InReplies(const PacketContext& ctx) {
@@ -358,7 +331,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       MemoryReport(ctx.con, ctx.windows, ctx.settings.attr.box, ctx.settings.attr.boxText);
       return CommandOutcome::kShow;
     case Command::kShell:
-      RunShell(ctx);
+      RunShell(ctx.con, ctx.files, ctx.commands);
       return CommandOutcome::kShow;
     case Command::kConfigure:
       Configure(ctx);

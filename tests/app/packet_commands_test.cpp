@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app_fixture.h"
+#include "console/shell_command.h"
 
 namespace tw::test {
 namespace {

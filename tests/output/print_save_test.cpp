@@ -64,6 +64,7 @@ TEST_F(PrintSaveTest, LongConferenceNamePutsTheStatusOnTheNextLine) {
 }
 
 struct ReplaceCase {
+  const char* name;
   const char* text;
   const char* search;
   const char* replacement;
@@ -79,10 +80,12 @@ TEST_P(ReplaceAllCases, ReplacesLeftToRightWithoutSearchingInsertedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReplaceAllCases,
-                         ::testing::Values(ReplaceCase{"a`[b`[c", "`[", "\x1B[", "a\x1B[b\x1B[c"},
-                                           ReplaceCase{"aaa", "a", "aa", "aaaaaa"},
-                                           ReplaceCase{"abab", "ab", "", ""}, ReplaceCase{"xyz", "q", "r", "xyz"},
-                                           ReplaceCase{"xyz", "", "r", "xyz"}));
+                         ::testing::Values(ReplaceCase{"EscapeCodes", "a`[b`[c", "`[", "\x1B[", "a\x1B[b\x1B[c"},
+                                           ReplaceCase{"InsertedTextNotSearched", "aaa", "a", "aa", "aaaaaa"},
+                                           ReplaceCase{"EmptyReplacement", "abab", "ab", "", ""},
+                                           ReplaceCase{"NoMatch", "xyz", "q", "r", "xyz"},
+                                           ReplaceCase{"EmptySearch", "xyz", "", "r", "xyz"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintSaveTest, SavingTwiceWithAppendGivesBothMessages) {
   settings.saveName = "C:\\OUT.TXT";

@@ -28,6 +28,7 @@ class AttachedFileTest : public ReaderCommandTest {
 };
 
 struct AnswerCase {
+  const char* name;
   const char* keys;
   bool copied;
 };
@@ -46,10 +47,13 @@ TEST_P(ExtractAnswer, OnlyYesCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ExtractAnswer,
-                         ::testing::Values(AnswerCase{"y", true}, AnswerCase{"Y", true}, AnswerCase{"\r", false},
-                                           AnswerCase{"n", false}, AnswerCase{"\x1b", false}));
+                         ::testing::Values(AnswerCase{"LowerY", "y", true}, AnswerCase{"UpperY", "Y", true},
+                                           AnswerCase{"Enter", "\r", false}, AnswerCase{"LowerN", "n", false},
+                                           AnswerCase{"Escape", "\x1b", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ClickCase {
+  const char* name;
   int col;
   bool copied;
 };
@@ -64,8 +68,9 @@ TEST_P(ExtractClick, LeftClickInColumn40OrLeftOfItIsYes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, ExtractClick,
-                         ::testing::Values(ClickCase{10, true}, ClickCase{40, true}, ClickCase{41, false},
-                                           ClickCase{70, false}));
+                         ::testing::Values(ClickCase{"Column10", 10, true}, ClickCase{"Column40", 40, true},
+                                           ClickCase{"Column41", 41, false}, ClickCase{"Column70", 70, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachedFileTest, QuestionNamesTheFileAndTheScreenComesBack) {
   Attach("STORED.BIN", "report.txt");
@@ -92,6 +97,7 @@ TEST_F(AttachedFileTest, TwoEntriesAskTwiceAndOthersAreNotOffered) {
 }
 
 struct OverwriteCase {
+  const char* name;
   const char* keys;
   const char* content;
 };
@@ -108,8 +114,10 @@ TEST_P(OverwriteAnswer, ExistingFileIsReplacedOnlyOnYes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OverwriteAnswer,
-                         ::testing::Values(OverwriteCase{"yy", "attached bytes"}, OverwriteCase{"yn", "old"},
-                                           OverwriteCase{"y\r", "old"}, OverwriteCase{"n", "old"}));
+                         ::testing::Values(OverwriteCase{"YesYes", "yy", "attached bytes"},
+                                           OverwriteCase{"YesNo", "yn", "old"},
+                                           OverwriteCase{"YesEnter", "y\r", "old"}, OverwriteCase{"No", "n", "old"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachedFileTest, OverwriteQuestionIsShown) {
   dir.Write("REPLY/report.txt", "old");
@@ -120,6 +128,7 @@ TEST_F(AttachedFileTest, OverwriteQuestionIsShown) {
 }
 
 struct HostileCase {
+  const char* name;
   const char* extract;
   const char* landsAs;  // nullptr: nothing offered
 };
@@ -143,12 +152,13 @@ TEST_P(HostileExtractName, StaysInsideTheReplyDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileExtractName,
-                         ::testing::Values(HostileCase{"..\\..\\evil.txt", "evil.txt"},
-                                           HostileCase{"../../evil.txt", "evil.txt"},
-                                           HostileCase{"C:\\evil.txt", "evil.txt"},
-                                           HostileCase{"/tmp/evil.txt", "evil.txt"},
-                                           HostileCase{"..", nullptr}, HostileCase{"", nullptr},
-                                           HostileCase{"a\x01" "b.txt", "ab.txt"}));
+                         ::testing::Values(HostileCase{"BackslashParents", "..\\..\\evil.txt", "evil.txt"},
+                                           HostileCase{"SlashParents", "../../evil.txt", "evil.txt"},
+                                           HostileCase{"DrivePath", "C:\\evil.txt", "evil.txt"},
+                                           HostileCase{"RootPath", "/tmp/evil.txt", "evil.txt"},
+                                           HostileCase{"Parent", "..", nullptr}, HostileCase{"Empty", "", nullptr},
+                                           HostileCase{"ControlCharacter", "a\x01" "b.txt", "ab.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachedFileTest, StoredNameCannotReadOutsideTheWorkDirectory) {
   dir.Write("secret.txt", "secret");

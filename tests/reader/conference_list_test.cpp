@@ -2,6 +2,7 @@
 // and mouse actions, the door requests, Reset, advancing and leaving.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ TEST_F(ConferenceListTest, ScreenLayoutCellForCell) {
 }
 
 struct GeometryCase {
+  const char* name;
   int conferences;
   int bottomRow;     // frame's bottom row
   int rightColumn;   // frame's right column
@@ -92,10 +94,11 @@ TEST_P(ConferenceListGeometry, ColumnsOfNineteen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ConferenceListGeometry,
-                         ::testing::Values(GeometryCase{5, 9, 28, 8, 3, 5},
-                                           GeometryCase{19, 23, 28, 22, 3, 19},
-                                           GeometryCase{30, 23, 53, 14, 28, 30},
-                                           GeometryCase{60, 23, 78, 22, 53, 57}));
+                         ::testing::Values(GeometryCase{"Five", 5, 9, 28, 8, 3, 5},
+                                           GeometryCase{"Nineteen", 19, 23, 28, 22, 3, 19},
+                                           GeometryCase{"Thirty", 30, 23, 53, 14, 28, 30},
+                                           GeometryCase{"Sixty", 60, 23, 78, 22, 53, 57}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConferenceListTest, SecondColumnEndsInBlankCells) {
   for (int n = 1; n <= 30; ++n) Conference(n, "Conf " + std::to_string(n));
@@ -280,6 +283,7 @@ TEST_F(ConferenceListTest, ReplyListRebuiltEveryBuildOthersOnlyOnTheFirst) {
 // ---------------------------------------------------------------- advancing
 
 struct AdvanceCase {
+  const char* name;
   std::vector<std::int64_t> counts;
   int pseudoCount;
   int from;
@@ -299,14 +303,15 @@ TEST_P(NextListPositionTest, SkipsEntriesWithoutMessages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextListPositionTest,
-    ::testing::Values(AdvanceCase{{0, 3, 0, 5}, 0, 0, 2},    // after opening: first with messages
-                      AdvanceCase{{0, 3, 0, 5}, 0, 2, 4},    // skips the empty one
-                      AdvanceCase{{0, 3, 0, 5}, 0, 4, 2},    // wraps
-                      AdvanceCase{{0, 0, 0}, 1, 2, 1},       // a pseudo-conference is never skipped
-                      AdvanceCase{{0, 0, 0}, 0, 2, 2},       // none qualifies: one round, then stays
-                      AdvanceCase{{0, 0, 0}, 0, 0, 1},       // none qualifies from the start
-                      AdvanceCase{{}, 0, 0, 0},              // no entries
-                      AdvanceCase{{4, 0, 0}, 0, 9, 1}));     // a stale position past the end
+    ::testing::Values(AdvanceCase{"FirstWithMessagesAfterOpening", {0, 3, 0, 5}, 0, 0, 2},
+                      AdvanceCase{"SkipsTheEmptyOne", {0, 3, 0, 5}, 0, 2, 4},
+                      AdvanceCase{"Wraps", {0, 3, 0, 5}, 0, 4, 2},
+                      AdvanceCase{"PseudoConferenceNeverSkipped", {0, 0, 0}, 1, 2, 1},
+                      AdvanceCase{"NoneQualifiesOneRoundThenStays", {0, 0, 0}, 0, 2, 2},
+                      AdvanceCase{"NoneQualifiesFromTheStart", {0, 0, 0}, 0, 0, 1},
+                      AdvanceCase{"NoEntries", {}, 0, 0, 0},
+                      AdvanceCase{"StalePositionPastTheEnd", {4, 0, 0}, 0, 9, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConferenceListTest, TabAndPageDownAdvanceWithWrap) {
   Conference(1, "One");
@@ -565,7 +570,13 @@ TEST_P(LeavingKeys, ShowCompressingAndReturnToThePacketList) {
   EXPECT_FALSE(tc.con.StatusClockRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeavingKeys, ::testing::Values("\x1b", "q", "Q", "right"));
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingKeys, ::testing::Values("\x1b", "q", "Q", "right"), [](const auto& info) {
+  const std::string key = info.param;
+  if (key == "\x1b") return std::string("Escape");
+  if (key == "right") return std::string("RightClick");
+  return (std::islower(static_cast<unsigned char>(key[0])) ? "Lower" : "Upper") +
+         std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+});
 
 TEST_F(ConferenceListTest, OtherKeysDrawTheFrameAgainWithoutTheBackground) {
   Conference(1, "One");

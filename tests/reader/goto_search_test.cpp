@@ -14,6 +14,7 @@ class GotoTest : public ReaderCommandTest {
 };
 
 struct GotoCase {
+  const char* name;
   const char* keys;
   int expected;
 };
@@ -28,9 +29,11 @@ TEST_P(GotoKeys, MovesOnlyToAPositionOfTheConference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GotoKeys,
-                         ::testing::Values(GotoCase{"5\r", 5}, GotoCase{"12\r", 12}, GotoCase{"1\r", 1},
-                                           GotoCase{"0\r", 3}, GotoCase{"13\r", 3}, GotoCase{"\r", 3},
-                                           GotoCase{"7\x1b", 3}));
+                         ::testing::Values(GotoCase{"Five", "5\r", 5}, GotoCase{"Twelve", "12\r", 12},
+                                           GotoCase{"One", "1\r", 1}, GotoCase{"ZeroStays", "0\r", 3},
+                                           GotoCase{"ThirteenStays", "13\r", 3}, GotoCase{"EmptyStays", "\r", 3},
+                                           GotoCase{"EscapeStays", "7\x1b", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GotoTest, PromptShowsTheCountAndTheScreenComesBack) {
   const std::string before = tc.Text(13, 1, 80);

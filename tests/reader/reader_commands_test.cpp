@@ -104,6 +104,49 @@ TEST_F(ReaderTest, PgUpAfterTheEndKeepsAtEnd) {
   EXPECT_TRUE(ReadBit(1));
 }
 
+// Space pages down until the end of the message has been shown, then moves on;
+// each case leaves the end state set or cleared before Space.
+struct SpaceCase {
+  const char* name;
+  std::vector<int> scans;  // keys before Space, on the first of two 40-line messages
+  std::string shown;       // "N of 2" after Space
+  int topLine;             // the top line Space left on screen
+  bool firstRead;          // Space moved on past the first message
+};
+
+class SpaceAfterPaging : public ReaderTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceAfterPaging, PagesOrMovesOn) {
+  const SpaceCase& c = GetParam();
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(40));
+  TextMessage(1, NumberedLines(40));
+  OpenConference(1);
+  for (int code : c.scans) tc.term.Scan(code);
+  tc.term.Key(" ").Key("c");
+  Read();
+  EXPECT_EQ(ShownPosition(), c.shown);
+  const std::string line = "[Line " + std::to_string(c.topLine) + "]";
+  EXPECT_EQ(LastText(5, 68, static_cast<int>(line.size())), line);
+  EXPECT_EQ(ReadBit(1), c.firstRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, SpaceAfterPaging,
+    ::testing::Values(
+        SpaceCase{"UpAfterTheEnd", {scan::kPgDn, scan::kPgDn, scan::kUp}, " 1 of 2   ", 51, false},
+        SpaceCase{"UpAfterCtrlEnd", {scan::kCtrlEnd, scan::kUp}, " 1 of 2   ", 39, false},
+        SpaceCase{"CtrlEnd", {scan::kCtrlEnd}, " 2 of 2   ", 1, true},
+        SpaceCase{"CtrlHomeAfterCtrlEnd", {scan::kCtrlEnd, scan::kCtrlHome}, " 2 of 2   ", 1, true},
+        SpaceCase{"DownToTheLastTop", {scan::kPgDn, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown},
+                  " 1 of 2   ", 40, false},
+        SpaceCase{"DownPastTheLastTop",
+                  {scan::kPgDn, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown},
+                  " 2 of 2   ", 1, true},
+        SpaceCase{"HomeAfterTheEnd", {scan::kPgDn, scan::kPgDn, scan::kHome}, " 1 of 2   ", 18, false},
+        SpaceCase{"EndAfterTheEnd", {scan::kPgDn, scan::kPgDn, scan::kEnd}, " 2 of 2   ", 18, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReaderTest, SpaceSetsReadMarks) {
   Conference(1, "General");
   Messages(1, 4);

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-const fs::path kPackets = fs::path(__FILE__).parent_path() / "packets";
+const fs::path kPackets = fs::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -150,9 +150,9 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // name could not name its REP packet: the packet is as good as damaged.
   packet.controlName = ReadDoorId(files, work);
   packet.openPhase = 3;
-  if (!unpacked) RaiseError(53, unpacked.error);
+  if (!unpacked) RaiseError(kFileNotFound, unpacked.error);
   packet.control = ReadControlFile(files, work);
-  if (BbsFileName(packet.control.bbsId, ".rep").empty()) RaiseError(53, "no usable board identifier");
+  if (BbsFileName(packet.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
   packet.openPhase = 0;
 
   // 9: a REP packet of this board waiting in the reply directory.
@@ -166,7 +166,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
     packet.openPhase = 3;
-    if (!repUnpacked) RaiseError(53, repUnpacked.error);
+    if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
     packet.openPhase = 0;
   }
   files.SetDosError(0);

@@ -16,9 +16,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
-
 constexpr int kSubjectKeySize = 12;
 
 std::string Upper(std::string_view text) {

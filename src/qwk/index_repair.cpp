@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDiskFull = 61;
 // Longer digit strings than this can not be a conference number.
 constexpr std::size_t kMaxDigits = 9;
 

@@ -13,8 +13,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kInputPastEnd = 62;
-constexpr int kDiskFull = 61;
 constexpr std::string_view kTempName = "temp.$$$";
 
 std::string IdentificationBlock(std::string_view bbsId) {

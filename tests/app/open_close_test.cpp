@@ -311,7 +311,7 @@ TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
   Next next = Open([&](ReaderContext& ctx) -> PacketExit {
     std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
     ctx.packet.readFlags[4] = flags;
-    RaiseError(61, "while storing a reply");
+    RaiseError(kDiskFull, "while storing a reply");
   });
   EXPECT_EQ(next, Next::End);
   EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 61 Disk is full"));
@@ -329,7 +329,7 @@ TEST_F(OpenCloseTest, AnErrorWithNoPacketOpenOnlyShowsTheMessage) {
   std::set<std::string> before = AllFiles();
   std::string packetBytes = ReadHost(Qwk());
   Answer(" ");
-  EXPECT_EQ(ErrorTrap(*app, ProgramError(75)), Next::End);
+  EXPECT_EQ(ErrorTrap(*app, ProgramError(kAccessDenied)), Next::End);
   EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 75"));
   EXPECT_EQ(AllFiles(), before);
   EXPECT_EQ(ReadHost(Qwk()), packetBytes);

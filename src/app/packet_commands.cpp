@@ -4,6 +4,7 @@
 
 #include "config/read_settings.h"
 #include "console/command_runner.h"
+#include "console/strings.h"
 #include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
@@ -81,7 +82,7 @@ struct SavedPlace {
 
 std::string RenamedPacketName(std::string_view name, int k) {
   std::string_view lastTwo = name.size() >= 2 ? name.substr(name.size() - 2) : name;
-  int n = !lastTwo.empty() && std::toupper(static_cast<unsigned char>(lastTwo[0])) == 'W'
+  int n = !lastTwo.empty() && AsciiUpper(lastTwo[0]) == 'W'
               ? NumberValue(lastTwo.substr(1))
               : NumberValue(lastTwo);
   int number = n + k;

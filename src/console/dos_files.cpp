@@ -19,6 +19,7 @@
 #include "console/dos_error.h"
 #include "console/dos_files_internal.h"
 #include "console/dos_names.h"
+#include "console/strings.h"
 
 namespace tw {
 
@@ -63,8 +64,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 std::vector<std::string> SplitPath(std::string_view text) {
   std::vector<std::string> parts;
   std::string part;
@@ -96,7 +95,7 @@ std::string WithoutTrailingDots(std::string part) {
 }
 
 char DriveOf(std::string_view text, char currentDrive) {
-  if (text.size() >= 2 && IsLetter(text[0]) && text[1] == ':') return Upper(text[0]);
+  if (text.size() >= 2 && IsLetter(text[0]) && text[1] == ':') return AsciiUpper(text[0]);
   if (!text.empty() && text[0] == '/') return 'Z';
   return currentDrive;
 }
@@ -162,12 +161,12 @@ std::optional<std::string> LookupName(const fs::path& dir, const std::string& na
   std::vector<std::string> names;
   if (!ReadDirectory(dir, names)) return std::nullopt;
   for (const std::string& n : names) {
-    if (SameNameNoCase(n, name)) return n;
+    if (EqualsNoCase(n, name)) return n;
   }
   if (name.find('~') != std::string::npos) {
     std::vector<std::string> shown = ShortNames(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (SameNameNoCase(shown[i], name)) return names[i];
+      if (EqualsNoCase(shown[i], name)) return names[i];
     }
   }
   return std::nullopt;
@@ -622,7 +621,7 @@ std::string DosFiles::CurrentDir(std::string_view driveText) {
     Fail(kInvalidDriveSpec);
     return {};
   }
-  return currentDirs_[Upper(drive) - 'A'];
+  return currentDirs_[AsciiUpper(drive) - 'A'];
 }
 
 void DosFiles::ChangeDrive(std::string_view driveText) {
@@ -637,7 +636,7 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
     return;
   }
   char before = drive_;
-  drive_ = Upper(drive);
+  drive_ = AsciiUpper(drive);
   if (SyncHostDirectory()) return;
   // Its current directory went away: fall back to its root.
   error_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// Text and array primitives: trimming, wildcard searches, bit strings, list
-// insertion and deletion, and the string and record sorts.
+// Text and array primitives: trimming, ASCII letter case, wildcard searches,
+// bit strings, list insertion and deletion, and the string and record sorts.
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,6 +10,25 @@
 namespace tw {
 
 std::string TrimText(std::string_view text);
+
+// ASCII letter case: only A-Z and a-z change. DOS names, QWK fields and key
+// letters are cased this way; other codes, CP437 bytes above 127 among them,
+// stay as they are whatever locale the terminal set up. The character forms
+// take a char, a byte or a key code and give back the same type.
+template <std::integral Code>
+constexpr Code AsciiUpper(Code c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<Code>(c - 'a' + 'A') : c;
+}
+template <std::integral Code>
+constexpr Code AsciiLower(Code c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<Code>(c - 'A' + 'a') : c;
+}
+std::string AsciiUpperCopy(std::string_view text);
+std::string AsciiLowerCopy(std::string_view text);
+// Same length and the same characters but for ASCII letter case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view text, std::string_view tail);
+
 // 1-based position of the first match at or after start; "?" matches any
 // character, letters match in either case; 0 when none.
 int FindWild(int start, std::string_view text, std::string_view pattern);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/dos_error.h"
+#include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 
@@ -16,9 +17,7 @@ namespace {
 constexpr std::string_view kTempName = "temp.$$$";
 
 std::string IdentificationBlock(std::string_view bbsId) {
-  std::string block(bbsId.substr(0, kBlockSize));
-  for (char& c : block)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string block = AsciiUpperCopy(bbsId.substr(0, kBlockSize));
   block.resize(kBlockSize, ' ');
   return block;
 }

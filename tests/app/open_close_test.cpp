@@ -24,11 +24,6 @@
 namespace tw::test {
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::vector<std::string> EntryNames(const fs::path& archive) {
   std::vector<std::string> names;
   for (const ArchiveEntryInfo& e : ListArchive(archive).entries) names.push_back(e.name);
@@ -296,7 +291,7 @@ TEST_F(OpenCloseTest, RecoverableErrorsOfTheOpeningRestart) {
     EXPECT_TRUE(EverShown(17, c.first));
     EXPECT_TRUE(EverShown(21, c.second)) << "the second box is below the first";
     EXPECT_EQ(ReadHost(Qwk()), before) << "nothing was added to the packet";
-    EXPECT_EQ(Upper(files->CurrentDir("")), "\\HOME");
+    EXPECT_EQ(AsciiUpperCopy(files->CurrentDir("")), "\\HOME");
     EXPECT_FALSE(app->packet.has_value());
   }
 }

@@ -35,8 +35,9 @@ void WaitForButtonsUp(Console& con) {
   while (buttons != 0);
 }
 
-// Step 9: the REP packet already waiting for this board. Returns true when it
-// is to be unpacked, false when the user had the older one deleted.
+// A REP packet of this board is already waiting; when it is older than the
+// QWK packet the user may have it deleted. Returns true when it is to be
+// unpacked, false when the user had it deleted.
 bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packetItem) {
   Console& con = app.con;
   std::int32_t qwkAge = TimeKey(packetItem);
@@ -67,7 +68,8 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   return !yes;
 }
 
-// Step 13: the packet list as a background and the notice over it.
+// The packet list as a background with a notice over it, shown while the
+// indexes are read.
 void DrawNotice(App& app) {
   Console& con = app.con;
   bool allFiles = app.files.FileExists("allfiles") != 0;
@@ -113,8 +115,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.markedPosition = app.state.markedPosition;
   packet.searchText = app.state.searchText;
 
-  // 1-6: the work directory, emptied or created, with the home directory
-  // current again afterwards.
+  // The work directory, emptied or created; the drive and directory that were
+  // current before are current again afterwards.
   con.SetColor(7, 0);
   con.ClearScreen();
   packet.openPhase = 1;
@@ -137,7 +139,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   files.SetDosError(0);
   con.ClearScreen();
 
-  // 7: the QWK packet. The built-in engine says when it could not unpack the
+  // Unpack the QWK packet. The built-in engine says when it could not unpack the
   // packet; that is a damaged packet as much as a missing control.dat.
   packet.openPhase = 2;
   con.MouseHide();
@@ -146,7 +148,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   con.MouseShow();
   packet.openPhase = 0;
 
-  // 8: DOOR.ID and control.dat. A board identifier that leaves no usable file
+  // Read DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.
   packet.controlName = ReadDoorId(files, work);
   packet.openPhase = 3;
@@ -155,7 +157,9 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   if (BbsFileName(packet.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
   packet.openPhase = 0;
 
-  // 9: a REP packet of this board waiting in the reply directory.
+  // A REP packet of this board waiting in the reply directory is unpacked too:
+  // its replies, not yet sent, join the ones written now and go into the REP
+  // packet made when the packet is closed.
   std::string repPath = settings.replyDir + BbsFileName(packet.control.bbsId, ".rep");
   if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
     con.ClearScreen();
@@ -171,7 +175,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   }
   files.SetDosError(0);
 
-  // 10-12: the attachment tables.
+  // The attachment tables: stored and real names from attxref.dat, and the
+  // files listed in attached.lst.
   packet.attachPath.assign(kAttachEntries, {});
   packet.attachStoredName.assign(kAttachEntries, {});
   packet.attachName.assign(kAttachEntries, {});
@@ -186,14 +191,14 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   }
   files.SetDosError(0);
 
-  // 13: the notice while the indexes are read.
+  // A notice while the indexes are read.
   DrawNotice(app);
 
   // Index files the board left out or named its own way, and conferences
   // control.dat does not list: every message must be reachable.
   RepairPacketIndexes(files, work, packet.control);
 
-  // 14: one read-flag slot per index file, plus Replies and Personal.
+  // One read-flag slot per index file, plus Replies and Personal.
   int indexCount = std::max(files.CountFiles(work + "*.ndx"), 0);
   files.SetDosError(0);
   const std::size_t slots = static_cast<std::size_t>(indexCount) + 3;
@@ -201,7 +206,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.readFlags[0].clear();
   packet.slotConference.assign(slots, 0);
 
-  // 15-16: the replies that came with the REP packet, a fresh list.
+  // A fresh reply list, holding the replies that came with the REP packet.
   packet.firstBuild = true;
   packet.replies.workDirectory = work;
   packet.replies.bbsId = packet.control.bbsId;
@@ -215,7 +220,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.firstShown = 1;
   packet.currentSlot = 0;
 
-  // 17-18: conferences by number, then the bookmark.
+  // Conferences in number order, then the bookmark of the last visit.
   SortConferenceTable(packet.control.conferenceTable);
   packet.pendingResume = BookmarkRecord{};
   if (files.FileExists(work + "tw.bmk")) packet.pendingResume = ReadBookmark(files, work, packet.readFlags);

@@ -57,8 +57,7 @@ int FindWild(int start, std::string_view text, std::string_view pattern) {
   return 0;
 }
 
-// An empty pattern finds nothing (0): the description leaves it undefined and
-// no caller passes one.
+// An empty pattern finds nothing (0); no caller passes one.
 int FindLast(int start, std::string_view text, std::string_view pattern) {
   const long long len = static_cast<long long>(text.size());
   const long long plen = static_cast<long long>(pattern.size());

@@ -42,7 +42,11 @@ inline int SmallerOf(int a, int b) { return a <= b ? a : b; }
 void SetBit(std::string& bits, int bit, int value);
 int TestBit(std::string_view bits, int bit);  // -1 set, 0 clear
 
-// items is the slice starting at element i; n as in the description.
+// Deletion and insertion in a list, given as the slice that starts at the
+// element concerned. ArrayDelete moves elements 1..count one place forward and
+// the first element behind them, to place count; ArrayInsert moves elements
+// 0..count-1 one place back, puts newText at 0 and hands back in newText the
+// element that was at count.
 void ArrayDelete(std::span<std::string> items, int count);
 void ArrayInsert(std::span<std::string> items, std::string& newText, int count);
 // Position (1-based) of the last non-empty of the given elements; 0 when none.

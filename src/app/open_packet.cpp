@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
@@ -90,16 +92,13 @@ void SortConferenceTable(ConferenceTable& table) {
   std::vector<int>& numbers = table.conferenceNumbers;
   std::vector<std::string>& names = table.conferenceNames;
   names.resize(numbers.size());
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
-      if (numbers[i] > numbers[i + 1]) {
-        std::swap(numbers[i], numbers[i + 1]);
-        std::swap(names[i], names[i + 1]);
-        exchanged = true;
-      }
-    }
+  std::vector<std::pair<int, std::string>> entries;
+  entries.reserve(numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) entries.emplace_back(numbers[i], std::move(names[i]));
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    numbers[i] = entries[i].first;
+    names[i] = std::move(entries[i].second);
   }
 }
 

@@ -419,10 +419,24 @@ TEST(AttachTablesTest, NamesFromThePacketBecomeSafeBareNames) {
 }
 
 TEST(ConferenceSortTest, ByNumberWithEqualNumbersInFileOrder) {
-  ConferenceTable table{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}};
-  SortConferenceTable(table);
-  EXPECT_EQ(table.conferenceNumbers, (std::vector<int>{0, 0, 3, 5}));
-  EXPECT_EQ(table.conferenceNames, (std::vector<std::string>{"ZeroA", "ZeroB", "Three", "Five"}));
+  struct Case {
+    ConferenceTable table;
+    ConferenceTable sorted;
+  } cases[] = {
+      {{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}}, {{0, 0, 3, 5}, {"ZeroA", "ZeroB", "Three", "Five"}}},
+      {{{}, {}}, {{}, {}}},
+      {{{7}, {"Seven"}}, {{7}, {"Seven"}}},
+      {{{1, 2, 3}, {"One", "Two", "Three"}}, {{1, 2, 3}, {"One", "Two", "Three"}}},
+      {{{9, 4, 9, 4, 9, -1}, {"NineA", "FourA", "NineB", "FourB", "NineC", "Minus"}},
+       {{-1, 4, 4, 9, 9, 9}, {"Minus", "FourA", "FourB", "NineA", "NineB", "NineC"}}},
+      {{{3, 1, 2}, {"Three"}}, {{1, 2, 3}, {"", "", "Three"}}},
+      {{{2, 1}, {"Two", "One", "Extra"}}, {{1, 2}, {"One", "Two"}}},
+  };
+  for (Case& c : cases) {
+    SortConferenceTable(c.table);
+    EXPECT_EQ(c.table.conferenceNumbers, c.sorted.conferenceNumbers);
+    EXPECT_EQ(c.table.conferenceNames, c.sorted.conferenceNames);
+  }
 }
 
 TEST(ArchiverChoiceTest, TheBuiltInEngineStandsInForMissingPkzip) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "console/strings.h"
+
 extern char** environ;
 
 namespace tw::bench {
@@ -17,9 +19,7 @@ namespace tw::bench {
 // The file of dir whose name in upper case is upper; dir / upper when none.
 inline std::filesystem::path FindAnyCase(const std::filesystem::path& dir, const std::string& upper) {
   for (const auto& item : std::filesystem::directory_iterator(dir)) {
-    std::string name = item.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == upper) return item.path();
+    if (AsciiUpperCopy(item.path().filename().string()) == upper) return item.path();
   }
   return dir / upper;
 }

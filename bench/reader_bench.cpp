@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +38,7 @@
 #include "console/console_command_screen.h"
 #include "console/dos_files.h"
 #include "console/drive_map.h"
+#include "console/strings.h"
 #include "console/terminal_memory.h"
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
@@ -148,9 +148,7 @@ struct BenchPacket {
     RebuildReplyIndex(files, session.replies.store);
     std::size_t indexFiles = 0;
     for (const auto& item : fs::directory_iterator(work)) {
-      std::string ext = item.path().extension().string();
-      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (ext == ".ndx") ++indexFiles;
+      if (EqualsNoCase(item.path().extension().string(), ".ndx")) ++indexFiles;
     }
     session.read.readFlags.assign(indexFiles + 3, std::string(125, '\0'));
     session.read.readFlags[0].clear();

@@ -6,15 +6,13 @@
 #include "app/open_packet.h"
 #include "app/packet_list.h"
 #include "app/start_up.h"
+#include "console/strings.h"
 
 namespace tw {
 
 std::string ProgramCommandLine(std::string_view raw) {
   std::size_t start = raw.find_first_not_of(' ');
-  std::string line = start == std::string_view::npos ? std::string() : std::string(raw.substr(start));
-  for (char& c : line)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return line;
+  return start == std::string_view::npos ? std::string() : AsciiUpperCopy(raw.substr(start));
 }
 
 App::App(Console& console, DosFiles& dosFiles, CommandScreen& commandScreen, StartOptions options)

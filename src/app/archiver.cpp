@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/command_runner.h"
+#include "console/strings.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {
@@ -12,17 +13,6 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameWordNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 ArchiverResult Failed(std::string error, bool builtIn) {
   ArchiverResult result;
@@ -45,7 +35,7 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
 bool KeepsArchiveDate(std::string_view command) {
   std::vector<std::string> words = SplitCommandWords(command);
   for (std::size_t i = 1; i < words.size(); ++i)
-    if (SameWordNoCase(words[i], "-k")) return true;
+    if (EqualsNoCase(words[i], "-k")) return true;
   return false;
 }
 
@@ -53,7 +43,7 @@ bool KeepsArchiveDate(std::string_view command) {
 
 bool UsesBuiltInArchiver(std::string_view command, std::string_view programName) {
   std::vector<std::string> words = SplitCommandWords(command);
-  return !words.empty() && SameWordNoCase(words[0], programName) && !FindProgram(words[0]);
+  return !words.empty() && EqualsNoCase(words[0], programName) && !FindProgram(words[0]);
 }
 
 ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,

@@ -20,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
   auto host = files.HostPath(dosName);
   files.SetDosError(0);
@@ -54,7 +47,7 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
   for (int k = 1; k <= replyCount; ++k) {
     std::string stored = nameOf(k);
     if (!stored.empty()) {
-      text += stored + "," + Upper(packet.replies.attachName[k]);
+      text += stored + "," + AsciiUpperCopy(packet.replies.attachName[k]);
       if (app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
     }
     text += "\r\n";

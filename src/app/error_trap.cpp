@@ -69,8 +69,8 @@ Next ErrorTrap(App& app, const ProgramError& error) {
   con.Locate(20, 1);
 
   const int phase = app.packet ? app.packet->opening.phase : 0;
-  const bool workDriveMissing = phase == 1 && error.number == 76;
-  const bool damagedPacket = phase == 3 && error.number == 53;
+  const bool workDriveMissing = phase == 1 && error.number == kPathNotFound;
+  const bool damagedPacket = phase == 3 && error.number == kFileNotFound;
   if (workDriveMissing || damagedPacket) {
     if (workDriveMissing) {
       app.files.ChangeDrive(std::string(1, app.packet->opening.savedDrive));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
@@ -35,8 +37,9 @@ void WaitForButtonsUp(Console& con) {
   while (buttons != 0);
 }
 
-// Step 9: the REP packet already waiting for this board. Returns true when it
-// is to be unpacked, false when the user had the older one deleted.
+// A REP packet of this board is already waiting; when it is older than the
+// QWK packet the user may have it deleted. Returns true when it is to be
+// unpacked, false when the user had it deleted.
 bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packetItem) {
   Console& con = app.con;
   std::int32_t qwkAge = TimeKey(packetItem);
@@ -67,7 +70,8 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   return !yes;
 }
 
-// Step 13: the packet list as a background and the notice over it.
+// The packet list as a background with a notice over it, shown while the
+// indexes are read.
 void DrawNotice(App& app) {
   Console& con = app.con;
   bool allFiles = app.files.FileExists("allfiles") != 0;
@@ -88,16 +92,13 @@ void SortConferenceTable(ConferenceTable& table) {
   std::vector<int>& numbers = table.conferenceNumbers;
   std::vector<std::string>& names = table.conferenceNames;
   names.resize(numbers.size());
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
-      if (numbers[i] > numbers[i + 1]) {
-        std::swap(numbers[i], numbers[i + 1]);
-        std::swap(names[i], names[i + 1]);
-        exchanged = true;
-      }
-    }
+  std::vector<std::pair<int, std::string>> entries;
+  entries.reserve(numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) entries.emplace_back(numbers[i], std::move(names[i]));
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    numbers[i] = entries[i].first;
+    names[i] = std::move(entries[i].second);
   }
 }
 
@@ -111,8 +112,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.data.packetFileName = std::string(packetFileName);
   packet.data.packetItem = std::string(packetItem);
 
-  // 1-6: the work directory, emptied or created, with the home directory
-  // current again afterwards.
+  // The work directory, emptied or created; the drive and directory that were
+  // current before are current again afterwards.
   con.SetColor(7, 0);
   con.ClearScreen();
   packet.opening.phase = 1;
@@ -135,7 +136,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   files.SetDosError(0);
   con.ClearScreen();
 
-  // 7: the QWK packet. The built-in engine says when it could not unpack the
+  // Unpack the QWK packet. The built-in engine says when it could not unpack the
   // packet; that is a damaged packet as much as a missing control.dat.
   packet.opening.phase = 2;
   con.MouseHide();
@@ -144,16 +145,18 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   con.MouseShow();
   packet.opening.phase = 0;
 
-  // 8: DOOR.ID and control.dat. A board identifier that leaves no usable file
+  // Read DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.
   packet.data.controlName = ReadDoorId(files, work);
   packet.opening.phase = 3;
-  if (!unpacked) RaiseError(53, unpacked.error);
+  if (!unpacked) RaiseError(kFileNotFound, unpacked.error);
   packet.data.control = ReadControlFile(files, work);
-  if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(53, "no usable board identifier");
+  if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
   packet.opening.phase = 0;
 
-  // 9: a REP packet of this board waiting in the reply directory.
+  // A REP packet of this board waiting in the reply directory is unpacked too:
+  // its replies, not yet sent, join the ones written now and go into the REP
+  // packet made when the packet is closed.
   std::string repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
   if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
     con.ClearScreen();
@@ -164,12 +167,13 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
     packet.opening.phase = 3;
-    if (!repUnpacked) RaiseError(53, repUnpacked.error);
+    if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
     packet.opening.phase = 0;
   }
   files.SetDosError(0);
 
-  // 10-12: the attachment tables.
+  // The attachment tables: stored and real names from attxref.dat, and the
+  // files listed in attached.lst.
   packet.replies.attachPath.assign(kAttachEntries, {});
   packet.replies.attachStoredName.assign(kAttachEntries, {});
   packet.replies.attachName.assign(kAttachEntries, {});
@@ -184,14 +188,14 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   }
   files.SetDosError(0);
 
-  // 13: the notice while the indexes are read.
+  // A notice while the indexes are read.
   DrawNotice(app);
 
   // Index files the board left out or named its own way, and conferences
   // control.dat does not list: every message must be reachable.
   RepairPacketIndexes(files, work, packet.data.control);
 
-  // 14: one read-flag slot per index file, plus Replies and Personal.
+  // One read-flag slot per index file, plus Replies and Personal.
   int indexCount = std::max(files.CountFiles(work + "*.ndx"), 0);
   files.SetDosError(0);
   const std::size_t slots = static_cast<std::size_t>(indexCount) + 3;
@@ -199,7 +203,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.read.readFlags[0].clear();
   packet.read.slotConference.assign(slots, 0);
 
-  // 15-16: the replies that came with the REP packet, a fresh list.
+  // A fresh reply list, holding the replies that came with the REP packet.
   packet.list.firstBuild = true;
   packet.replies.store.workDirectory = work;
   packet.replies.store.bbsId = packet.data.control.bbsId;
@@ -213,7 +217,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.list.firstShown = 1;
   packet.conference.slot = 0;
 
-  // 17-18: conferences by number, then the bookmark.
+  // Conferences in number order, then the bookmark of the last visit.
   SortConferenceTable(packet.data.control.conferenceTable);
   packet.read.pendingResume = BookmarkRecord{};
   if (files.FileExists(work + "tw.bmk")) packet.read.pendingResume = ReadBookmark(files, work, packet.read.readFlags);

@@ -32,8 +32,9 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 // The view of the App that the screens of an open packet get.
 PacketContext MakePacketContext(App& app);
 
-// The conference table sorted by number: passes exchanging neighbours until
-// one exchanges nothing, so equal numbers keep their file order.
+// The conference table sorted by number, each name staying with its number;
+// the sort is stable, so equal numbers keep their file order. Missing names
+// become empty and names beyond the last number are dropped.
 void SortConferenceTable(ConferenceTable& table);
 
 }  // namespace tw

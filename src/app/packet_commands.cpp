@@ -5,6 +5,7 @@
 #include "config/configure_command.h"
 #include "console/shell_command.h"
 #include "console/command_runner.h"
+#include "console/strings.h"
 #include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
@@ -69,7 +70,7 @@ int NumberValue(std::string_view text) {
 
 std::string RenamedPacketName(std::string_view name, int k) {
   std::string_view lastTwo = name.size() >= 2 ? name.substr(name.size() - 2) : name;
-  int n = !lastTwo.empty() && std::toupper(static_cast<unsigned char>(lastTwo[0])) == 'W'
+  int n = !lastTwo.empty() && AsciiUpper(lastTwo[0]) == 'W'
               ? NumberValue(lastTwo.substr(1))
               : NumberValue(lastTwo);
   int number = n + k;

@@ -1,7 +1,5 @@
 #include "app/packet_list.h"
 
-#include <cctype>
-
 #include "app/packet_commands.h"
 #include "console/strings.h"
 #include "ui/memory_report.h"
@@ -254,7 +252,7 @@ std::int32_t TimeKey(std::string_view listingLine) {
   std::string line = Padded(std::string(listingLine.substr(0, 37)), 37);
   std::int32_t days = DateToDays(std::string_view(line).substr(22, 8));
   std::int32_t minutes = TimeToSeconds(line.substr(31, 5) + ":00") / 60;
-  char marker = static_cast<char>(std::toupper(static_cast<unsigned char>(line[36])));
+  char marker = AsciiUpper(line[36]);
   bool twelve = line.compare(31, 2, "12") == 0;
   if (marker == 'A' && twelve) minutes -= 720;
   if (marker == 'P') {

@@ -10,13 +10,6 @@ namespace tw {
 
 namespace {
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 bool EndsWithSeparator(const std::string& s) {
   return !s.empty() && (s.back() == '\\' || s.back() == '/');
 }
@@ -118,14 +111,14 @@ void ApplySettingsLine(Settings& settings, std::string_view line) {
   if (line.empty()) return;
   std::size_t firstEq = line.find('=');
   if (firstEq == std::string_view::npos) return;  // not a setting
-  std::string key = UpperAscii(TrimText(line.substr(0, firstEq)));
+  std::string key = AsciiUpperCopy(TrimText(line.substr(0, firstEq)));
   int lastEq = FindLast(40, line, "=");
   std::string_view raw = lastEq > 0 ? line.substr(static_cast<std::size_t>(lastEq)) : line;
   std::string trimmed = TrimText(raw);
   if (trimmed.empty()) return;
   for (const KeyEntry& k : kKeys) {
     if (k.key != key) continue;
-    std::string value = k.keepCase ? trimmed : UpperAscii(trimmed);
+    std::string value = k.keepCase ? trimmed : AsciiUpperCopy(trimmed);
     switch (k.kind) {
       case Kind::Text:
         settings.*(k.text) = value;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/host_process.h"
+#include "console/strings.h"
 
 namespace tw {
 
@@ -77,17 +78,6 @@ std::vector<std::string> SplitCommandWords(std::string_view text) {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == tail;
-}
-
 bool IsRegularFile(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec);
@@ -100,9 +90,9 @@ bool IsExecutable(const fs::path& p) { return ::access(p.c_str(), X_OK) == 0; }
 std::optional<fs::path> FindInCurrentDir(std::string_view name) {
   if (IsRegularFile(fs::path(name))) return fs::current_path() / fs::path(name);
   std::error_code ec;
-  std::string want = Lower(name);
+  std::string want = AsciiLowerCopy(name);
   for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    if (Lower(it->path().filename().string()) == want && IsRegularFile(it->path()))
+    if (AsciiLowerCopy(it->path().filename().string()) == want && IsRegularFile(it->path()))
       return fs::current_path() / it->path().filename();
   }
   return std::nullopt;
@@ -188,7 +178,7 @@ CommandResult Type(const PathTranslator& translate, CommandScreen& screen, std::
 
 std::optional<fs::path> FindProgram(std::string_view word) {
   if (word.empty()) return std::nullopt;
-  std::string lower = Lower(word);
+  std::string lower = AsciiLowerCopy(word);
   if (lower == "terminal.bat" || lower == "makecfg.exe") {
     std::vector<std::string_view> names;
     if (lower == "terminal.bat")
@@ -214,7 +204,7 @@ CommandResult RunCommandLineWith(const PathTranslator& translate, CommandScreen&
     if (!line.paths.empty()) return {};
     return InteractiveShell(screen);
   }
-  std::string first = Lower(words[0]);
+  std::string first = AsciiLowerCopy(words[0]);
   if (first == "cls") return Cls(screen);
   if (first == "echo") {
     std::string text;
@@ -254,7 +244,7 @@ CommandResult RunCommandTextWith(const PathTranslator& translate, CommandScreen&
 
   std::size_t wordEnd = 0;
   while (wordEnd < rest.size() && !blank(rest[wordEnd])) ++wordEnd;
-  std::string first = Lower(rest.substr(0, wordEnd));
+  std::string first = AsciiLowerCopy(rest.substr(0, wordEnd));
   std::string_view after = rest.substr(wordEnd);
 
   if (first == "cls") return Cls(screen);
@@ -276,7 +266,7 @@ CommandResult RunCommandTextWith(const PathTranslator& translate, CommandScreen&
   CommandLine line;
   std::size_t end = rest.size();
   while (end > 0 && blank(rest[end - 1])) --end;
-  if (end > 5 && blank(rest[end - 5]) && Lower(rest.substr(end - 4, 4)) == ">nul") {
+  if (end > 5 && blank(rest[end - 5]) && AsciiLowerCopy(rest.substr(end - 4, 4)) == ">nul") {
     end -= 4;
     line.discardOutput = true;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/strings.h"
+
 namespace tw {
 
 int MakeAttribute(int foreground, int background) {
@@ -20,7 +22,7 @@ void SplitAttribute(int attribute, int& foreground, int& background) {
 int AltLetterScan(char letter) {
   static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   static constexpr int kFirst[] = {16, 30, 44};
-  char up = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
+  char up = AsciiUpper(letter);
   for (int r = 0; r < 3; ++r) {
     auto pos = kRows[r].find(up);
     if (pos != std::string_view::npos) return kFirst[r] + static_cast<int>(pos);

@@ -12,48 +12,44 @@ struct ErrorText {
 };
 
 constexpr ErrorText kErrorTexts[] = {
-    {7, "Out of memory"},
-    {14, "Out of string space"},
-    {25, "Device fault"},
-    {27, "Out of paper"},
-    {52, "Bad file number"},
-    {53, "File not found"},
-    {57, "Device I/O error"},
-    {58, "File already exists"},
-    {61, "Disk is full"},
-    {62, "Input past end"},
-    {64, "Bad filename"},
-    {67, "Directory is full"},
-    {68, "Device unavailable"},
-    {70, "Write protect violation"},
-    {71, "Drive not ready"},
-    {72, "Disk media error"},
-    {73, "Network not installed"},
-    {74, "Rename across disks"},
-    {75, "Access denied"},
-    {76, "Path not found"},
-    {77, "Invalid drive spec"},
-    {78, "Too many handles"},
-    {79, "Bad FAT image"},
-    {80, "Invalid time data"},
-    {81, "Invalid date data"},
-    {82, "Invalid parameter"},
-    {83, "Buffer too small"},
-    {84, "Current directory renamed"},
-    {85, "Locking conflict"},
-    {86, "Sharing conflict"},
-    {87, "Read-only conflict"},
-    {100, "Insufficient number of elements"},
+    {kOutOfMemory, "Out of memory"},
+    {kOutOfStringSpace, "Out of string space"},
+    {kDeviceFault, "Device fault"},
+    {kOutOfPaper, "Out of paper"},
+    {kBadFileNumber, "Bad file number"},
+    {kFileNotFound, "File not found"},
+    {kDeviceIoError, "Device I/O error"},
+    {kFileAlreadyExists, "File already exists"},
+    {kDiskFull, "Disk is full"},
+    {kInputPastEnd, "Input past end"},
+    {kBadFileName, "Bad filename"},
+    {kDirectoryFull, "Directory is full"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kWriteProtectViolation, "Write protect violation"},
+    {kDriveNotReady, "Drive not ready"},
+    {kDiskMediaError, "Disk media error"},
+    {kNetworkNotInstalled, "Network not installed"},
+    {kRenameAcrossDisks, "Rename across disks"},
+    {kAccessDenied, "Access denied"},
+    {kPathNotFound, "Path not found"},
+    {kInvalidDriveSpec, "Invalid drive spec"},
+    {kTooManyHandles, "Too many handles"},
+    {kBadFatImage, "Bad FAT image"},
+    {kInvalidTimeData, "Invalid time data"},
+    {kInvalidDateData, "Invalid date data"},
+    {kInvalidParameter, "Invalid parameter"},
+    {kBufferTooSmall, "Buffer too small"},
+    {kCurrentDirectoryRenamed, "Current directory renamed"},
+    {kLockingConflict, "Locking conflict"},
+    {kSharingConflict, "Sharing conflict"},
+    {kReadOnlyConflict, "Read-only conflict"},
+    {kInsufficientElements, "Insufficient number of elements"},
 };
-
-// The number given to host errors that have no closer meaning; its text is
-// "Undefined error".
-constexpr int kUndefinedError = 127;
 
 }  // namespace
 
 std::string_view DosErrorText(int number) {
-  if (number >= 128) number = 127;
+  if (number > kUndefinedError) number = kUndefinedError;
   for (const ErrorText& e : kErrorTexts) {
     if (e.number == number) return e.text;
   }
@@ -61,60 +57,60 @@ std::string_view DosErrorText(int number) {
 }
 
 // The one table from host errno values to error numbers. 0 stays 0 (no
-// error); an errno without a closer meaning becomes 127 ("Undefined error").
+// error); an errno without a closer meaning becomes kUndefinedError.
 int DosErrorFromErrno(int err, bool pathMissing) {
   switch (err) {
     case 0:
       return 0;
     case ENOENT:
-      return pathMissing ? 76 : 53;
+      return pathMissing ? kPathNotFound : kFileNotFound;
     case ENOTDIR:
     case ELOOP:
-      return 76;
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ENOTEMPTY:
     case EBUSY:
     case EINVAL:
-      return 75;
+      return kAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;
+      return kDiskFull;
     case EROFS:
-      return 70;
+      return kWriteProtectViolation;
     case EEXIST:
-      return 58;
+      return kFileAlreadyExists;
     case EXDEV:
-      return 74;
+      return kRenameAcrossDisks;
     case EMFILE:
     case ENFILE:
-      return 78;
+      return kTooManyHandles;
     case ENAMETOOLONG:
-      return 64;
+      return kBadFileName;
     case EBADF:
-      return 52;
+      return kBadFileNumber;
     case ENOMEM:
-      return 7;
+      return kOutOfMemory;
     case EIO:
-      return 57;
+      return kDeviceIoError;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return kDeviceUnavailable;
     case ETXTBSY:
-      return 86;
+      return kSharingConflict;
     case EAGAIN:
-      return 85;
+      return kLockingConflict;
     case ENOLCK:
-      return 73;
+      return kNetworkNotInstalled;
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
-      return 71;
+      return kDriveNotReady;
 #endif
 #ifdef EMEDIUMTYPE
     case EMEDIUMTYPE:
-      return 72;
+      return kDiskMediaError;
 #endif
     default:
       return kUndefinedError;

@@ -120,7 +120,7 @@ void DosFiles::OpenFile(std::string_view name, int& handle) {
   Target target;
   if (!Locate(name, true, target)) return;
   if (target.last.empty() || !target.hostName) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   fs::path path = target.Path();
@@ -130,7 +130,7 @@ void DosFiles::OpenFile(std::string_view name, int& handle) {
     return;
   }
   if (S_ISDIR(info.st_mode)) {
-    Fail(75);
+    Fail(kAccessDenied);
     return;
   }
   // A read-only file opens for reading only; writing to it then gives 75.
@@ -154,18 +154,18 @@ int DosFiles::CreateHostFile(std::string_view name) {
   Target target;
   if (!Locate(name, true, target)) return -1;
   if (target.last.empty()) {
-    Fail(64);
+    Fail(kBadFileName);
     return -1;
   }
   fs::path path = target.Path();
   struct stat info;
   bool exists = target.hostName && stat(path.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) {
-    Fail(75);
+    Fail(kAccessDenied);
     return -1;
   }
   if (exists && dosfiles::IsReadOnly(path, info)) {
-    Fail(87);
+    Fail(kReadOnlyConflict);
     return -1;
   }
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -177,7 +177,7 @@ int DosFiles::CreateHostFile(std::string_view name) {
     case ENOSPC:
     case EDQUOT:
     case EISDIR:
-      Fail(exists ? 75 : 67);
+      Fail(exists ? kAccessDenied : kDirectoryFull);
       break;
     default:
       FailErrno(err, true);
@@ -195,18 +195,18 @@ void DosFiles::ReadBlock(int handle, void* block, std::int64_t count) {
   error_ = 0;
   Handle* h = FindHandle(handle);
   if (!h) {
-    Fail(52);
+    Fail(kBadFileNumber);
     return;
   }
   if (count <= 0 || !block) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return;
   }
   std::int64_t done = 0;
   if (!ReadAll(h->fd, static_cast<char*>(block), count, done)) {
     FailErrno(errno);
   } else if (done < count) {
-    Fail(62);
+    Fail(kInputPastEnd);
   }
 }
 
@@ -214,15 +214,15 @@ void DosFiles::WriteBlock(int handle, const void* block, std::int64_t count) {
   error_ = 0;
   Handle* h = FindHandle(handle);
   if (!h) {
-    Fail(52);
+    Fail(kBadFileNumber);
     return;
   }
   if (count <= 0 || !block) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return;
   }
   if (!h->writable) {
-    Fail(75);
+    Fail(kAccessDenied);
     return;
   }
   std::int64_t done = 0;
@@ -230,7 +230,7 @@ void DosFiles::WriteBlock(int handle, const void* block, std::int64_t count) {
   if (!ok && done == 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
     FailErrno(errno);
   } else if (done < count) {
-    Fail(61);
+    Fail(kDiskFull);
   }
 }
 
@@ -238,7 +238,7 @@ std::int64_t DosFiles::FileSize(int handle) {
   error_ = 0;
   Handle* h = FindHandle(handle);
   if (!h) {
-    Fail(52);
+    Fail(kBadFileNumber);
     return -1;
   }
   struct stat info;
@@ -253,7 +253,7 @@ void DosFiles::CloseFile(int handle) {
   error_ = 0;
   auto it = handles_.find(handle);
   if (handle < kFirstHandle || it == handles_.end()) {
-    Fail(52);
+    Fail(kBadFileNumber);
     return;
   }
   int fd = it->second.fd;
@@ -266,14 +266,14 @@ void DosFiles::CopyFile(std::string_view source, std::string_view destination,
   error_ = 0;
   stage = 0;
   if (buffer.size() <= 64) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return;
   }
   stage = 1;
   Target from;
   if (!Locate(source, true, from)) return;
   if (from.last.empty() || !from.hostName) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   fs::path sourcePath = from.Path();
@@ -285,7 +285,7 @@ void DosFiles::CopyFile(std::string_view source, std::string_view destination,
   struct stat sourceInfo;
   if (fstat(in, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
     close(in);
-    Fail(75);
+    Fail(kAccessDenied);
     return;
   }
   stage = 2;
@@ -295,7 +295,7 @@ void DosFiles::CopyFile(std::string_view source, std::string_view destination,
   if (destinationPath && stat(destinationPath->c_str(), &destinationInfo) == 0 &&
       destinationInfo.st_dev == sourceInfo.st_dev && destinationInfo.st_ino == sourceInfo.st_ino) {
     close(in);
-    Fail(75);
+    Fail(kAccessDenied);
     return;
   }
   error_ = 0;
@@ -328,7 +328,7 @@ void DosFiles::CopyFile(std::string_view source, std::string_view destination,
   close(in);
   if (failed) {
     unlink(destinationPath ? destinationPath->c_str() : "");
-    Fail(61);
+    Fail(kDiskFull);
   }
 }
 
@@ -336,7 +336,7 @@ int DosFiles::OpenToChange(std::string_view name) {
   Target target;
   if (!Locate(name, true, target)) return -1;
   if (target.last.empty() || !target.hostName) {
-    Fail(53);
+    Fail(kFileNotFound);
     return -1;
   }
   fs::path path = target.Path();
@@ -346,7 +346,7 @@ int DosFiles::OpenToChange(std::string_view name) {
     return -1;
   }
   if (!S_ISREG(info.st_mode) || dosfiles::IsReadOnly(path, info)) {
-    Fail(75);
+    Fail(kAccessDenied);
     return -1;
   }
   int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -373,7 +373,7 @@ void DosFiles::SetFileDateTime(std::string_view name, std::string_view timeText,
     stamp.second = now.second;
   } else if (!timeText.empty() && !ParseTime(timeText, stamp.hour, stamp.minute, stamp.second)) {
     close(fd);
-    Fail(80);
+    Fail(kInvalidTimeData);
     return;
   }
   if (dateText == "*") {
@@ -382,7 +382,7 @@ void DosFiles::SetFileDateTime(std::string_view name, std::string_view timeText,
     stamp.day = now.day;
   } else if (!dateText.empty() && !ParseDate(dateText, stamp.year, stamp.month, stamp.day)) {
     close(fd);
-    Fail(81);
+    Fail(kInvalidDateData);
     return;
   }
   std::tm tm{};
@@ -419,7 +419,7 @@ void DosFiles::SetFileSize(std::string_view name, std::int64_t& size) {
   close(fd);
   if (known && after.st_size != size) {
     size = after.st_size;
-    Fail(61);
+    Fail(kDiskFull);
   } else if (cutError != 0 || !known) {
     FailErrno(cutError != 0 ? cutError : EIO);
   }
@@ -428,13 +428,13 @@ void DosFiles::SetFileSize(std::string_view name, std::int64_t& size) {
 std::int64_t DosFiles::CountFileLines(std::string_view name, const std::string& buffer) {
   error_ = 0;
   if (buffer.size() < 256) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return -1;
   }
   Target target;
   if (!Locate(name, true, target)) return -1;
   if (target.last.empty() || !target.hostName) {
-    Fail(53);
+    Fail(kFileNotFound);
     return -1;
   }
   int fd = open(target.Path().c_str(), O_RDONLY | O_CLOEXEC);

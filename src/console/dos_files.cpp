@@ -19,6 +19,7 @@
 #include "console/dos_files_internal.h"
 #include "console/dos_names.h"
 #include "console/host_process.h"
+#include "console/strings.h"
 
 namespace tw {
 
@@ -63,8 +64,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 std::vector<std::string> SplitPath(std::string_view text) {
   std::vector<std::string> parts;
   std::string part;
@@ -96,7 +95,7 @@ std::string WithoutTrailingDots(std::string part) {
 }
 
 char DriveOf(std::string_view text, char currentDrive) {
-  if (text.size() >= 2 && IsLetter(text[0]) && text[1] == ':') return Upper(text[0]);
+  if (text.size() >= 2 && IsLetter(text[0]) && text[1] == ':') return AsciiUpper(text[0]);
   if (!text.empty() && text[0] == '/') return 'Z';
   return currentDrive;
 }
@@ -162,12 +161,12 @@ std::optional<std::string> LookupName(const fs::path& dir, const std::string& na
   std::vector<std::string> names;
   if (!ReadDirectory(dir, names)) return std::nullopt;
   for (const std::string& n : names) {
-    if (SameNameNoCase(n, name)) return n;
+    if (EqualsNoCase(n, name)) return n;
   }
   if (name.find('~') != std::string::npos) {
     std::vector<std::string> shown = ShortNames(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (SameNameNoCase(shown[i], name)) return names[i];
+      if (EqualsNoCase(shown[i], name)) return names[i];
     }
   }
   return std::nullopt;
@@ -254,23 +253,23 @@ DosFiles::DosFiles(DosFiles&& other) noexcept
 
 bool DosFiles::FailErrno(int err, bool pathMissing) {
   int number = DosErrorFromErrno(err, pathMissing);
-  return Fail(number != 0 ? number : 127);
+  return Fail(number != 0 ? number : kUndefinedError);
 }
 
 bool DosFiles::Locate(std::string_view dosName, bool limitLength, Target& target) {
-  if (dosName.empty() || (limitLength && dosName.size() > kMaxName)) return Fail(64);
+  if (dosName.empty() || (limitLength && dosName.size() > kMaxName)) return Fail(kBadFileName);
   ParsedName parsed = ParseName(dosName, drive_, currentDirs_);
   std::optional<fs::path> root = map_.Root(parsed.drive);
-  if (!root || !IsDirectory(*root)) return Fail(76);
+  if (!root || !IsDirectory(*root)) return Fail(kPathNotFound);
   target = Target{};
   target.drive = parsed.drive;
   target.dir = *root;
   for (const std::string& part : parsed.dirs) {
-    if (HasWildcards(part)) return Fail(76);
+    if (HasWildcards(part)) return Fail(kPathNotFound);
     std::optional<std::string> host = LookupName(target.dir, part);
-    if (!host) return Fail(76);
+    if (!host) return Fail(kPathNotFound);
     fs::path next = target.dir / *host;
-    if (!IsDirectory(next)) return Fail(76);
+    if (!IsDirectory(next)) return Fail(kPathNotFound);
     target.dir = std::move(next);
     target.hostDirs.push_back(*host);
   }
@@ -372,18 +371,18 @@ int DosFiles::CountDirs(std::string_view pattern) {
 void DosFiles::ListFiles(std::vector<std::string>& list) {
   error_ = 0;
   if (list.empty()) {
-    Fail(64);
+    Fail(kBadFileName);
     return;
   }
   std::vector<Match> found;
   if (!Search(list[0], Want::kFiles, found)) return;
   if (found.empty()) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   for (std::size_t k = 1; k <= found.size() && k < list.size(); ++k) {
     if (list[k].size() < 37) {
-      Fail(83);
+      Fail(kBufferTooSmall);
       return;
     }
     const Match& m = found[k - 1];
@@ -396,13 +395,13 @@ void DosFiles::ListFiles(std::vector<std::string>& list) {
 void DosFiles::ListShortNames(std::vector<std::string>& list, Want want) {
   error_ = 0;
   if (list.empty()) {
-    Fail(64);
+    Fail(kBadFileName);
     return;
   }
   std::vector<Match> found;
   if (!Search(list[0], want, found)) return;
   if (found.empty()) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   for (std::size_t k = 1; k <= found.size() && k < list.size(); ++k) {
@@ -420,7 +419,7 @@ void DosFiles::FileInfo(std::string_view name, FileInfoRecord& info) {
   std::vector<Match> found;
   if (!Search(name, Want::kAny, found)) return;
   if (found.empty()) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   const Match& m = found.front();
@@ -445,14 +444,14 @@ void DosFiles::DeleteFile(std::string_view name) {
   Target target;
   if (!Locate(name, true, target)) return;
   if (!target.hostName) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   fs::path path = target.Path();
   struct stat info;
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode) || dosfiles::IsReadOnly(path, info)) {
-      Fail(75);
+      Fail(kAccessDenied);
       return;
     }
   }
@@ -464,7 +463,7 @@ void DosFiles::MakeDir(std::string_view path) {
   Target target;
   if (!Locate(WithoutTrailingSeparators(path), true, target)) return;
   if (target.last.empty() || target.hostName) {
-    Fail(58);
+    Fail(kFileAlreadyExists);
     return;
   }
   if (mkdir(target.Path().c_str(), 0777) != 0) FailErrno(errno, true);
@@ -475,19 +474,19 @@ void DosFiles::RemoveDir(std::string_view path) {
   Target target;
   if (!Locate(WithoutTrailingSeparators(path), true, target)) return;
   if (target.last.empty()) {
-    Fail(75);  // a root or the current directory itself
+    Fail(kAccessDenied);  // a root or the current directory itself
     return;
   }
   fs::path host = target.Path();
   if (!target.hostName || !IsDirectory(host)) {
-    Fail(76);
+    Fail(kPathNotFound);
     return;
   }
   Target current;
   std::string here = std::string(1, target.drive) + ":" + currentDirs_[target.drive - 'A'] + "\\";
   if (Locate(here, false, current) && SameFile(current.Path(), host)) {
     error_ = 0;
-    Fail(75);
+    Fail(kAccessDenied);
     return;
   }
   error_ = 0;
@@ -506,7 +505,7 @@ void DosFiles::ChangeDir(std::string_view path) {
   std::vector<std::string> dirs = target.hostDirs;
   if (!target.last.empty()) {
     if (!target.hostName || !IsDirectory(target.Path())) {
-      Fail(76);
+      Fail(kPathNotFound);
       return;
     }
     dirs.push_back(*target.hostName);
@@ -523,28 +522,28 @@ void DosFiles::RenameFile(std::string_view oldName, std::string_view newName) {
   error_ = 0;
   if (oldName.empty() || oldName.size() > kMaxName || newName.empty() ||
       newName.size() > kMaxName) {
-    Fail(64);
+    Fail(kBadFileName);
     return;
   }
   if (DriveOf(oldName, drive_) != DriveOf(newName, drive_)) {
-    Fail(74);
+    Fail(kRenameAcrossDisks);
     return;
   }
   Target from, to;
   if (!Locate(oldName, true, from) || !Locate(newName, true, to)) return;
   if (!from.hostName) {
-    Fail(53);
+    Fail(kFileNotFound);
     return;
   }
   if (to.last.empty()) {
-    Fail(64);
+    Fail(kBadFileName);
     return;
   }
   fs::path source = from.Path();
   fs::path destination = to.dir / to.last;
   if (to.hostName) {
     if (!SameFile(source, to.Path())) {
-      Fail(58);
+      Fail(kFileAlreadyExists);
       return;
     }
     if (*to.hostName == to.last && to.dir == from.dir) return;  // nothing changes
@@ -554,9 +553,9 @@ void DosFiles::RenameFile(std::string_view oldName, std::string_view newName) {
     struct stat info;
     bool exists = lstat(destination.c_str(), &info) == 0;
     if (err == EEXIST || err == ENOTEMPTY || ((err == EACCES || err == EPERM) && exists)) {
-      Fail(58);
+      Fail(kFileAlreadyExists);
     } else if (err == EACCES || err == EPERM) {
-      Fail(75);
+      Fail(kAccessDenied);
     } else {
       FailErrno(err);
     }
@@ -574,25 +573,25 @@ std::string DosFiles::CurrentDir(std::string_view driveText) {
   error_ = 0;
   char drive = driveText.empty() ? drive_ : driveText.front();
   if (!IsLetter(drive) || !map_.Root(drive)) {
-    Fail(77);
+    Fail(kInvalidDriveSpec);
     return {};
   }
-  return currentDirs_[Upper(drive) - 'A'];
+  return currentDirs_[AsciiUpper(drive) - 'A'];
 }
 
 void DosFiles::ChangeDrive(std::string_view driveText) {
   error_ = 0;
   if (driveText.empty()) {
-    Fail(82);
+    Fail(kInvalidParameter);
     return;
   }
   char drive = driveText.front();
   if (!IsLetter(drive) || !map_.Root(drive)) {
-    Fail(77);
+    Fail(kInvalidDriveSpec);
     return;
   }
   char before = drive_;
-  drive_ = Upper(drive);
+  drive_ = AsciiUpper(drive);
   if (SyncHostDirectory()) return;
   // Its current directory went away: fall back to its root.
   error_ = 0;
@@ -600,7 +599,7 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
   if (SyncHostDirectory()) return;
   drive_ = before;
   error_ = 0;
-  Fail(77);
+  Fail(kInvalidDriveSpec);
 }
 
 // Every printer number from 1 up stands for the host's printer command.

@@ -3,11 +3,11 @@
 #include <array>
 #include <set>
 
+#include "console/strings.h"
+
 namespace tw {
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool ShortNameChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -20,12 +20,6 @@ bool ShortNameChar(char c) {
   }
 }
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
-
 // One part of an alias: blanks and dots dropped, characters that cannot stand
 // in a short name replaced by "_" (one for each UTF-8 character), upper case.
 std::string AliasPart(std::string_view s) {
@@ -34,7 +28,7 @@ std::string AliasPart(std::string_view s) {
     unsigned char u = static_cast<unsigned char>(c);
     if (c == ' ' || c == '.') continue;
     if (u >= 0x80 && u < 0xC0) continue;  // UTF-8 continuation byte
-    out += ShortNameChar(c) ? UpperAscii(c) : '_';
+    out += ShortNameChar(c) ? AsciiUpper(c) : '_';
   }
   return out;
 }
@@ -47,8 +41,8 @@ Spread SpreadName(std::string_view name) {
   std::size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-  for (std::size_t i = 0; i < base.size() && i < 8; ++i) s[i] = UpperAscii(base[i]);
-  for (std::size_t i = 0; i < ext.size() && i < 3; ++i) s[8 + i] = UpperAscii(ext[i]);
+  for (std::size_t i = 0; i < base.size() && i < 8; ++i) s[i] = AsciiUpper(base[i]);
+  for (std::size_t i = 0; i < ext.size() && i < 3; ++i) s[8 + i] = AsciiUpper(ext[i]);
   return s;
 }
 
@@ -63,7 +57,7 @@ Spread SpreadPattern(std::string_view pattern) {
         for (; k < length; ++k) s[first + k] = '?';
         continue;  // the rest of this part is ignored
       }
-      if (k < length) s[first + k++] = UpperAscii(pattern[i]);
+      if (k < length) s[first + k++] = AsciiUpper(pattern[i]);
     }
   };
   part(0, 8);
@@ -97,7 +91,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (IsShortName(hostNames[i])) {
       shown[i] = hostNames[i];
-      taken.insert(Upper(hostNames[i]));
+      taken.insert(AsciiUpperCopy(hostNames[i]));
     }
   }
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
@@ -129,14 +123,6 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
   Spread p = SpreadPattern(pattern);
   for (std::size_t i = 0; i < n.size(); ++i) {
     if (p[i] != '?' && p[i] != n[i]) return false;
-  }
-  return true;
-}
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
 }

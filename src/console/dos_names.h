@@ -34,7 +34,4 @@ bool HasWildcards(std::string_view text);
 // "*.Q??" also "ABC.Q".
 bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 
-// ASCII letters compared without regard to case.
-bool SameNameNoCase(std::string_view a, std::string_view b);
-
 }  // namespace tw

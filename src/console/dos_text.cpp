@@ -153,35 +153,35 @@ std::int32_t TimeToSeconds(std::string_view text) {
 }
 
 int ValidPath(std::string_view name) {
-  // 1. Length 1 to 64.
+  // From 1 to 64 characters.
   if (name.empty() || name.size() > 64) return 0;
   constexpr std::string_view kForbidden = "\"/[]*?|<>+=;,";
   bool seenDot = false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    // 2. No control characters, blanks or forbidden characters.
+    // No control characters, blanks or characters DOS forbids in a name.
     if (c < 33 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos) return 0;
     char prev = i > 0 ? name[i - 1] : '\0';
     switch (c) {
       case ':': {
-        // 3. Only in position 2, after a letter.
+        // A colon only in position 2, after a drive letter.
         bool letter = (prev >= 'A' && prev <= 'Z') || (prev >= 'a' && prev <= 'z');
         if (i != 1 || !letter) return 0;
         break;
       }
       case '.':
-        // 4. At most one, not first, not after "\" or ":".
+        // At most one dot, not first, not after "\" or ":".
         if (seenDot || i == 0 || prev == '\\' || prev == ':') return 0;
         seenDot = true;
         break;
       case '\\':
-        // 4. No "\" after the dot; 5. no two "\" in a row.
+        // No "\" after the dot, and no two "\" in a row.
         if (seenDot || prev == '\\') return 0;
         break;
       default: break;
     }
   }
-  // 6. The last character is neither ":" nor "\".
+  // The last character is neither ":" nor "\".
   char last = name.back();
   if (last == ':' || last == '\\') return 0;
   return -1;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/strings.h"
+
 namespace tw {
 
 namespace fs = std::filesystem;
@@ -18,7 +20,7 @@ namespace {
 int Slot(char letter) {
   unsigned char c = static_cast<unsigned char>(letter);
   if (!std::isalpha(c)) return -1;
-  return std::toupper(c) - 'A';
+  return AsciiUpper(c) - 'A';
 }
 
 // Absolute, lexically normal, without a trailing separator (except "/").

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/strings.h"
 
 namespace tw {
 
@@ -94,7 +95,7 @@ std::string KeyDecoder::FromChar(char32_t ch) {
 }
 
 std::string KeyDecoder::FromAltChar(char32_t ch) {
-  if (ch >= 'a' && ch <= 'z') ch -= 32;
+  ch = AsciiUpper(ch);
   if (ch >= 'A' && ch <= 'Z') return ExtendedKey(AltLetterScan(static_cast<char>(ch)));
   if (ch >= '1' && ch <= '9') return ExtendedKey(120 + static_cast<int>(ch - '1'));
   switch (ch) {

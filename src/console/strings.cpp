@@ -8,12 +8,6 @@
 
 namespace tw {
 
-namespace {
-
-char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-}  // namespace
-
 std::string TrimText(std::string_view text) {
   auto trimmed = [](char c) { return c == ' ' || c == '\0'; };
   std::size_t first = 0;
@@ -21,6 +15,27 @@ std::string TrimText(std::string_view text) {
   while (first < last && trimmed(text[first])) ++first;
   while (last > first && trimmed(text[last - 1])) --last;
   return std::string(text.substr(first, last - first));
+}
+
+std::string AsciiUpperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+std::string AsciiLowerCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
 int FindWild(int start, std::string_view text, std::string_view pattern) {
@@ -35,15 +50,14 @@ int FindWild(int start, std::string_view text, std::string_view pattern) {
     for (; k < plen; ++k) {
       char pc = pattern[k];
       if (pc == '?') continue;
-      if (FoldLetter(pc) != FoldLetter(text[p - 1 + k])) break;
+      if (AsciiUpper(pc) != AsciiUpper(text[p - 1 + k])) break;
     }
     if (k == plen) return static_cast<int>(p);
   }
   return 0;
 }
 
-// An empty pattern finds nothing (0): the description leaves it undefined and
-// no caller passes one.
+// An empty pattern finds nothing (0); no caller passes one.
 int FindLast(int start, std::string_view text, std::string_view pattern) {
   const long long len = static_cast<long long>(text.size());
   const long long plen = static_cast<long long>(pattern.size());

@@ -1,6 +1,7 @@
 #pragma once
-// Text and array primitives: trimming, wildcard searches, bit strings, list
-// insertion and deletion, and the string and record sorts.
+// Text and array primitives: trimming, ASCII letter case, wildcard searches,
+// bit strings, list insertion and deletion, and the string and record sorts.
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,6 +10,25 @@
 namespace tw {
 
 std::string TrimText(std::string_view text);
+
+// ASCII letter case: only A-Z and a-z change. DOS names, QWK fields and key
+// letters are cased this way; other codes, CP437 bytes above 127 among them,
+// stay as they are whatever locale the terminal set up. The character forms
+// take a char, a byte or a key code and give back the same type.
+template <std::integral Code>
+constexpr Code AsciiUpper(Code c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<Code>(c - 'a' + 'A') : c;
+}
+template <std::integral Code>
+constexpr Code AsciiLower(Code c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<Code>(c - 'A' + 'a') : c;
+}
+std::string AsciiUpperCopy(std::string_view text);
+std::string AsciiLowerCopy(std::string_view text);
+// Same length and the same characters but for ASCII letter case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view text, std::string_view tail);
+
 // 1-based position of the first match at or after start; "?" matches any
 // character, letters match in either case; 0 when none.
 int FindWild(int start, std::string_view text, std::string_view pattern);
@@ -22,7 +42,11 @@ inline int SmallerOf(int a, int b) { return a <= b ? a : b; }
 void SetBit(std::string& bits, int bit, int value);
 int TestBit(std::string_view bits, int bit);  // -1 set, 0 clear
 
-// items is the slice starting at element i; n as in the description.
+// Deletion and insertion in a list, given as the slice that starts at the
+// element concerned. ArrayDelete moves elements 1..count one place forward and
+// the first element behind them, to place count; ArrayInsert moves elements
+// 0..count-1 one place back, puts newText at 0 and hands back in newText the
+// element that was at count.
 void ArrayDelete(std::span<std::string> items, int count);
 void ArrayInsert(std::span<std::string> items, std::string& newText, int count);
 // Position (1-based) of the last non-empty of the given elements; 0 when none.

@@ -4,18 +4,11 @@
 
 #include <algorithm>
 
+#include "console/strings.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::string OpenErrorText(int code) {
   zip_error_t error;
@@ -54,11 +47,11 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
 
   ArchiveResult result;
   for (const std::filesystem::path& file : files) {
-    std::string entryName = Upper(ArchiveBareName(file.filename().string()));
+    std::string entryName = AsciiUpperCopy(ArchiveBareName(file.filename().string()));
     zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
       const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-      if (name && Upper(ArchiveBareName(name)) == entryName) zip_delete(zip, static_cast<zip_uint64_t>(i));
+      if (name && AsciiUpperCopy(ArchiveBareName(name)) == entryName) zip_delete(zip, static_cast<zip_uint64_t>(i));
     }
     zip_source_t* source = zip_source_file(zip, file.c_str(), 0, -1);
     zip_int64_t index = source ? zip_file_add(zip, entryName.c_str(), source, ZIP_FL_ENC_GUESS) : -1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "console/strings.h"
 #include "qwk/archive_reader.h"
 
 namespace tw {
@@ -18,17 +19,6 @@ std::string ArchiveBareName(std::string_view entryName) {
   if (bare == "." || bare == "..") return {};
   return std::string(bare);
 }
-
-namespace {
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-}  // namespace
 
 ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
   ArchiveListing listing;
@@ -80,7 +70,7 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
     }
     const char* name = archive_entry_pathname(entry);
     if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
-        !SameNameIgnoringCase(ArchiveBareName(name ? name : ""), bareName)) {
+        !EqualsNoCase(ArchiveBareName(name ? name : ""), bareName)) {
       continue;
     }
     char buffer[65536];

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "console/host_process.h"
+#include "console/strings.h"
 #include "qwk/archive_engine.h"
 #include "qwk/archive_reader.h"
 
@@ -22,14 +23,6 @@ namespace tw {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;  // NAME_MAX on the hosts we run on
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -85,11 +78,11 @@ class TargetDir {
       return;
     }
     rewinddir(dir);  // the duplicate shares the offset of earlier scans
-    std::string lower = Lower(name);
+    std::string lower = AsciiLowerCopy(name);
     std::vector<std::string> doomed;
     while (dirent* e = readdir(dir)) {
       std::string other = e->d_name;
-      if (other != name && Lower(other) == lower) doomed.push_back(other);
+      if (other != name && AsciiLowerCopy(other) == lower) doomed.push_back(other);
     }
     closedir(dir);
     for (const std::string& other : doomed) {
@@ -244,7 +237,7 @@ void UnzipFallback(const std::filesystem::path& archivePath, const TargetDir& ta
   std::error_code ec;
   for (const auto& item : std::filesystem::directory_iterator(privateDir, ec)) {
     std::string name = item.path().filename().string();
-    std::string lower = Lower(name);
+    std::string lower = AsciiLowerCopy(name);
     if (!wantedLower.contains(lower) || found.contains(lower)) continue;
     std::filesystem::path from = privateDir / name;
     int fd = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -343,7 +336,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
       if (n < 0) {
         std::string error = reader.Error();
         if (n == ARCHIVE_FAILED && reader.IsZip() && IsUnsupportedMethod(error) && !fallbackArchive.empty()) {
-          needFallback.insert(Lower(bare));
+          needFallback.insert(AsciiLowerCopy(bare));
         } else if (n == ARCHIVE_FAILED) {
           result.skipped.push_back(shownName + ": " + error);
         } else {
@@ -374,7 +367,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
       continue;
     }
     budget.Use(entryBytes);
-    needFallback.erase(Lower(bare));
+    needFallback.erase(AsciiLowerCopy(bare));
     result.written.push_back(bare);
   }
   if (result.ok && !needFallback.empty()) {

@@ -12,8 +12,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
 constexpr char kEscape = 0x10;
 constexpr std::size_t kFieldWidth = 5;
 // The longest line a well-formed file can hold: an entry of nothing but CR

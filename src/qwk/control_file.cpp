@@ -13,7 +13,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
 constexpr std::size_t kConferenceNameWidth = 13;
 // How far ahead the shifted-count check looks: far enough to see every pair
 // the program keeps.

@@ -16,17 +16,7 @@ namespace tw {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
-
 constexpr int kSubjectKeySize = 12;
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 // A header of spaces stands in for a block that does not exist.
 MessageHeader BlankHeader() {
@@ -86,7 +76,7 @@ std::int64_t IndexEntryCount(const std::filesystem::path& hostPath) {
 }
 
 std::string SubjectKey(std::string_view subject) {
-  const std::string upper = Upper(subject);
+  const std::string upper = AsciiUpperCopy(subject);
   std::size_t from = 0;
   if (upper.starts_with("(R)"))
     from = 3;
@@ -173,13 +163,13 @@ void SortIndexBySubject(DosFiles& files, std::string_view workDirectory, std::st
 }
 
 bool TwitMatch(const MessageHeader& header, std::span<const std::string> twitList) {
-  const std::string subject = Upper(header.subject);
-  const std::string from = Upper(TrimText(header.from));
-  const std::string to = Upper(TrimText(header.to));
+  const std::string subject = AsciiUpperCopy(header.subject);
+  const std::string from = AsciiUpperCopy(TrimText(header.from));
+  const std::string to = AsciiUpperCopy(TrimText(header.to));
   for (const std::string& entry : twitList) {
-    const std::string trimmed = Upper(TrimText(entry));
+    const std::string trimmed = AsciiUpperCopy(TrimText(entry));
     if (trimmed.empty()) continue;
-    if (subject.find(Upper(entry)) != std::string::npos || from == trimmed || to == trimmed) return true;
+    if (subject.find(AsciiUpperCopy(entry)) != std::string::npos || from == trimmed || to == trimmed) return true;
   }
   return false;
 }

@@ -1,7 +1,6 @@
 #include "qwk/index_repair.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,14 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDiskFull = 61;
 // Longer digit strings than this can not be a conference number.
 constexpr std::size_t kMaxDigits = 9;
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The conference number of an index file name made of digits and ".ndx"
 // (any case); nullopt for every other name.
@@ -36,14 +29,8 @@ std::optional<int> IndexNumberOf(std::string_view name) {
   if (dot == 0 || dot == std::string_view::npos || dot > kMaxDigits) return std::nullopt;
   const std::string_view digits = name.substr(0, dot);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  if (Lower(std::string(name.substr(dot))) != ".ndx") return std::nullopt;
+  if (!EqualsNoCase(name.substr(dot), ".ndx")) return std::nullopt;
   return std::stoi(std::string(digits));
-}
-
-std::string UpperTrimmed(std::string_view text) {
-  std::string trimmed = TrimText(text);
-  for (char& c : trimmed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return trimmed;
 }
 
 struct IndexOnDisk {
@@ -86,7 +73,7 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string name = it->path().filename().string();
-    taken.insert(Lower(name));
+    taken.insert(AsciiLowerCopy(name));
     if (const std::optional<int> number = IndexNumberOf(name)) indexNames.emplace_back(name, *number);
   }
   std::sort(indexNames.begin(), indexNames.end());
@@ -112,16 +99,15 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   MessageFile messages(messagesPath);
   std::vector<FoundMessage> found;
   bool byteConferenceMode = false;
-  const std::string user = UpperTrimmed(control.UserName());
+  const std::string user = AsciiUpperCopy(TrimText(control.UserName()));
   if (messages.IsOpen()) {
     ScanMessages(messages, [&](std::int64_t block, std::span<const std::uint8_t, kBlockSize> header) {
       FoundMessage message;
       message.block = block;
       message.conference = static_cast<std::uint16_t>(header[kConferenceAt] | (header[kConferenceAt + 1] << 8));
       if (header[kConferenceAt + 1] > 16) byteConferenceMode = true;
-      message.personal =
-          !anyIndexCame && !user.empty() &&
-          UpperTrimmed(std::string_view(reinterpret_cast<const char*>(header.data()) + kToAt, kNameWidth)) == user;
+      const std::string_view to(reinterpret_cast<const char*>(header.data()) + kToAt, kNameWidth);
+      message.personal = !anyIndexCame && !user.empty() && AsciiUpperCopy(TrimText(to)) == user;
       found.push_back(message);
     });
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/dos_error.h"
+#include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 
@@ -13,14 +14,10 @@ namespace tw {
 
 namespace {
 
-constexpr int kInputPastEnd = 62;
-constexpr int kDiskFull = 61;
 constexpr std::string_view kTempName = "temp.$$$";
 
 std::string IdentificationBlock(std::string_view bbsId) {
-  std::string block(bbsId.substr(0, kBlockSize));
-  for (char& c : block)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string block = AsciiUpperCopy(bbsId.substr(0, kBlockSize));
   block.resize(kBlockSize, ' ');
   return block;
 }

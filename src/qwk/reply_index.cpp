@@ -12,9 +12,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kBadFileName = 64;
-constexpr int kAccessDenied = 75;
-
 void Remove(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::remove(path, error);

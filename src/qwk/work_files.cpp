@@ -8,12 +8,6 @@
 
 namespace tw {
 
-namespace {
-
-constexpr int kDiskFull = 61;
-
-}  // namespace
-
 std::filesystem::path WorkFilePath(DosFiles& files, std::string_view workDirectory, std::string_view name) {
   const std::optional<std::filesystem::path> path = files.HostPath(std::string(workDirectory) + std::string(name));
   if (!path) RaiseError(files.DosError(), std::string(name));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/program_name.h"
+#include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
@@ -145,7 +146,7 @@ PacketExit LeavePacket(PacketContext& ctx) {
   return PacketExit::ToPacketList;
 }
 
-bool IsKey(int key, char letter) { return key == letter || key == letter - 'A' + 'a'; }
+bool IsKey(int key, char letter) { return key == letter || key == AsciiLower(letter); }
 
 }  // namespace
 

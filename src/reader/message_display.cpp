@@ -31,12 +31,7 @@ int MoreAttr(const Settings& s) { return MakeAttribute(s.more.fg, s.more.bg); }
 int HighliteAttr(const Settings& s) { return MakeAttribute(s.highlite.fg, s.highlite.bg); }
 
 bool IsRepliesIndex(const PacketSession& packet) {
-  const std::string& name = packet.conference.indexName;
-  constexpr std::string_view kReply = "reply.ndx";
-  if (name.size() < kReply.size()) return false;
-  std::string tail = name.substr(name.size() - kReply.size());
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  return tail == kReply;
+  return EndsWithNoCase(packet.conference.indexName, "reply.ndx");
 }
 
 void DrawFrame(PacketContext& ctx) {

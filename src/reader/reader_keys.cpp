@@ -85,7 +85,7 @@ Command KeyCommand(int key) {
   }
   if (key == kEnter || key == kSpace) return Command::kNextPage;
   if (key == kEscape) return Command::kConferences;
-  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  key = AsciiUpper(key);
   switch (key) {
     case '+': return Command::kNext;
     case '-': return Command::kPrevious;

@@ -24,14 +24,6 @@ std::string ListFileName(const std::string& indexName) {
   return indexName.substr(0, indexName.find('.')) + ".lst";
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  text.remove_prefix(text.size() - tail.size());
-  for (std::size_t k = 0; k < tail.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(text[k])) != tail[k]) return false;
-  return true;
-}
-
 }  // namespace
 
 void ShowIndexList(PacketContext& ctx, ReaderState& reader) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "console/strings.h"
+
 namespace tw {
 
 namespace {
-
-char Capital(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
 
 bool NumberCharacter(int code) {
   return (code >= '0' && code <= '9') || code == '+' || code == '-' || code == '.' ||
@@ -97,7 +97,7 @@ class ScreenField {
 
   void WriteOriginal() {
     std::string shown = original_.substr(0, static_cast<std::size_t>(last_ - first_ + 1));
-    if (upperCase_) std::transform(shown.begin(), shown.end(), shown.begin(), Capital);
+    if (upperCase_) shown = AsciiUpperCopy(shown);
     con_.PrintAt(shown, row_, first_, editAttr_);
   }
 
@@ -160,7 +160,7 @@ class ScreenField {
     if (code < 32) return code;
     if (numberOnly_ && !NumberCharacter(code)) return kGoOn;
     char ch = static_cast<char>(code);
-    if (upperCase_) ch = Capital(ch);
+    if (upperCase_) ch = AsciiUpper(ch);
     if (insert_) {
       for (int c = last_; c > cursor_; --c) PutChar(c, Char(c - 1));
     }

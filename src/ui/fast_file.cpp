@@ -61,19 +61,19 @@ int FastFileLoad(DosFiles& dos, FastFile& ff, std::string_view name) {
   int error = 0;
   std::int64_t size = dos.FileSize(handle);
   if (size < 0) {
-    error = dos.DosErrorFlag() ? dos.DosErrorNumber() : 62;
+    error = dos.DosErrorFlag() ? dos.DosErrorNumber() : kInputPastEnd;
   } else if (size > ff.limits.stringSpace - kFastFileReserve) {
-    error = 14;
+    error = kOutOfStringSpace;
   } else if (size < 1) {
-    error = 62;
+    error = kInputPastEnd;
   } else if (2 * ((size + 1) / 2) > FreeMemory(ff.limits) - kFastFileReserve) {
-    error = 7;
+    error = kOutOfMemory;
   } else {
     std::string buffer;
     try {
       buffer.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
-      error = 7;
+      error = kOutOfMemory;
     }
     if (error == 0) {
       dos.ReadBlock(handle, buffer.data(), size);
@@ -94,7 +94,7 @@ void StrRest(DosFiles& dos, std::span<std::string> lines, std::string_view block
   dos.SetDosError(0);
   const int count = FastFileLineCount(block);
   if (lines.size() < static_cast<std::size_t>(count)) {
-    dos.SetDosError(100);
+    dos.SetDosError(kInsufficientElements);
     return;
   }
   std::string_view data = DataOf(block);
@@ -129,14 +129,14 @@ void FastFileSave(DosFiles& dos, std::string_view name, std::span<const std::str
     return;
   }
   if (2 * ((total + 1) / 2) > FreeMemory(limits) - kFastFileReserve) {
-    dos.SetDosError(7);
+    dos.SetDosError(kOutOfMemory);
     return;
   }
   std::string block;
   try {
     block.reserve(static_cast<std::size_t>(total));
   } catch (const std::bad_alloc&) {
-    dos.SetDosError(7);
+    dos.SetDosError(kOutOfMemory);
     return;
   }
   for (const std::string& line : used) {
@@ -146,7 +146,7 @@ void FastFileSave(DosFiles& dos, std::string_view name, std::span<const std::str
 
   std::optional<fs::path> target = dos.HostPath(name);
   if (!target) {
-    if (!dos.DosErrorFlag()) dos.SetDosError(64);
+    if (!dos.DosErrorFlag()) dos.SetDosError(kBadFileName);
     return;
   }
   // A read-only file or a directory of that name refuses the save exactly as
@@ -174,7 +174,7 @@ void FastFileSave(DosFiles& dos, std::string_view name, std::span<const std::str
   std::optional<fs::path> temp;
   if (error == 0) {
     temp = dos.HostPath(tempName);
-    if (!temp) error = dos.DosErrorFlag() ? dos.DosErrorNumber() : 64;
+    if (!temp) error = dos.DosErrorFlag() ? dos.DosErrorNumber() : kBadFileName;
   }
   if (error == 0) {
     std::error_code ec;

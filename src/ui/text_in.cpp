@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/strings.h"
+
 namespace tw {
 
 namespace {
@@ -197,7 +199,7 @@ class TextField {
       }
       return;
     }
-    if (upperCase_ && code >= 'a' && code <= 'z') code -= 32;
+    if (upperCase_) code = AsciiUpper(code);
     if (digitsOnly_ && (code < '0' || code > '9')) {
       RefuseSound(con_);
       return;

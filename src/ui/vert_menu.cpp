@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "console/strings.h"
 #include "ui/vert_menu_parts.h"
 
 namespace tw {
@@ -162,12 +163,9 @@ KeyResult HandleKey(Menu& m, std::string& key) {
     if (c == kEnter || c == kEsc || c == ' ') return KeyResult::Ended;
     auto code = static_cast<unsigned char>(c);
     if (code < 33 || code > 122) return KeyResult::Unhandled;
-    auto lower = [](unsigned char ch) {
-      return (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch + 32) : ch;
-    };
     auto matches = [&](int k) {
       const std::string& s = m.Item(k);
-      return !s.empty() && lower(static_cast<unsigned char>(s[0])) == lower(code);
+      return !s.empty() && AsciiLower(static_cast<unsigned char>(s[0])) == AsciiLower(code);
     };
     int found = 0;
     for (int k = m.current + 1; k <= st.count && !found; ++k)
@@ -179,7 +177,7 @@ KeyResult HandleKey(Menu& m, std::string& key) {
       m.current = found;
       Highlight(m);
     }
-    if (c >= 'a' && c <= 'z') key[0] = static_cast<char>(c - 32);
+    key[0] = AsciiUpper(c);
     return KeyResult::Handled;
   }
   if (key.size() != 2 || key[0] != '\0') return KeyResult::Unhandled;

@@ -24,11 +24,6 @@
 namespace tw::test {
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::vector<std::string> EntryNames(const fs::path& archive) {
   std::vector<std::string> names;
   for (const ArchiveEntryInfo& e : ListArchive(archive).entries) names.push_back(e.name);
@@ -296,7 +291,7 @@ TEST_F(OpenCloseTest, RecoverableErrorsOfTheOpeningRestart) {
     EXPECT_TRUE(EverShown(17, c.first));
     EXPECT_TRUE(EverShown(21, c.second)) << "the second box is below the first";
     EXPECT_EQ(ReadHost(Qwk()), before) << "nothing was added to the packet";
-    EXPECT_EQ(Upper(files->CurrentDir("")), "\\HOME");
+    EXPECT_EQ(AsciiUpperCopy(files->CurrentDir("")), "\\HOME");
     EXPECT_FALSE(app->packet.has_value());
   }
 }
@@ -311,7 +306,7 @@ TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
   Next next = Open([&](PacketContext& ctx) -> PacketExit {
     std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
     ctx.packet.read.readFlags[4] = flags;
-    RaiseError(61, "while storing a reply");
+    RaiseError(kDiskFull, "while storing a reply");
   });
   EXPECT_EQ(next, Next::End);
   EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 61 Disk is full"));
@@ -329,7 +324,7 @@ TEST_F(OpenCloseTest, AnErrorWithNoPacketOpenOnlyShowsTheMessage) {
   std::set<std::string> before = AllFiles();
   std::string packetBytes = ReadHost(Qwk());
   Answer(" ");
-  EXPECT_EQ(ErrorTrap(*app, ProgramError(75)), Next::End);
+  EXPECT_EQ(ErrorTrap(*app, ProgramError(kAccessDenied)), Next::End);
   EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 75"));
   EXPECT_EQ(AllFiles(), before);
   EXPECT_EQ(ReadHost(Qwk()), packetBytes);
@@ -424,10 +419,24 @@ TEST(AttachTablesTest, NamesFromThePacketBecomeSafeBareNames) {
 }
 
 TEST(ConferenceSortTest, ByNumberWithEqualNumbersInFileOrder) {
-  ConferenceTable table{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}};
-  SortConferenceTable(table);
-  EXPECT_EQ(table.conferenceNumbers, (std::vector<int>{0, 0, 3, 5}));
-  EXPECT_EQ(table.conferenceNames, (std::vector<std::string>{"ZeroA", "ZeroB", "Three", "Five"}));
+  struct Case {
+    ConferenceTable table;
+    ConferenceTable sorted;
+  } cases[] = {
+      {{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}}, {{0, 0, 3, 5}, {"ZeroA", "ZeroB", "Three", "Five"}}},
+      {{{}, {}}, {{}, {}}},
+      {{{7}, {"Seven"}}, {{7}, {"Seven"}}},
+      {{{1, 2, 3}, {"One", "Two", "Three"}}, {{1, 2, 3}, {"One", "Two", "Three"}}},
+      {{{9, 4, 9, 4, 9, -1}, {"NineA", "FourA", "NineB", "FourB", "NineC", "Minus"}},
+       {{-1, 4, 4, 9, 9, 9}, {"Minus", "FourA", "FourB", "NineA", "NineB", "NineC"}}},
+      {{{3, 1, 2}, {"Three"}}, {{1, 2, 3}, {"", "", "Three"}}},
+      {{{2, 1}, {"Two", "One", "Extra"}}, {{1, 2}, {"One", "Two"}}},
+  };
+  for (Case& c : cases) {
+    SortConferenceTable(c.table);
+    EXPECT_EQ(c.table.conferenceNumbers, c.sorted.conferenceNumbers);
+    EXPECT_EQ(c.table.conferenceNames, c.sorted.conferenceNames);
+  }
 }
 
 TEST(ArchiverChoiceTest, TheBuiltInEngineStandsInForMissingPkzip) {

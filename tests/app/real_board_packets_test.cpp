@@ -48,7 +48,7 @@ PacketDescription Described(std::string_view departure) {
   return parsed.description;
 }
 
-// What the description says every message holds, by message number.
+// What the packet description says every message holds, by message number.
 std::map<std::string, std::vector<std::string>> DescribedTexts(const PacketDescription& d) {
   std::map<std::string, std::vector<std::string>> texts;
   packet::ForEachMessage(d, [&texts](const packet::MessageSpec& m) { texts[TrimText(*m.number)] = m.lines; });

@@ -113,23 +113,23 @@ TEST_F(DosFilesTest, LongHostNamesAreListedAndReachedThroughTheirAlias) {
 
 TEST_F(DosFilesTest, UnmappedDrives) {
   EXPECT_EQ(files().FileExists("Q:\\*.*"), 0);
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   EXPECT_FALSE(files().HostPath("q:\\FILE.TXT"));
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   files().MakeDir("Q:\\TW$$WORK");
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   files().ChangeDrive("Q");
-  EXPECT_EQ(files().DosError(), 77);
+  EXPECT_EQ(files().DosError(), kInvalidDriveSpec);
   EXPECT_EQ(files().CurrentDrive(), 'C');
   EXPECT_EQ(files().CurrentDir("q"), "");
-  EXPECT_EQ(files().DosError(), 77);
+  EXPECT_EQ(files().DosError(), kInvalidDriveSpec);
   files().ChangeDrive("");
-  EXPECT_EQ(files().DosError(), 82);
+  EXPECT_EQ(files().DosError(), kInvalidParameter);
   files().ChangeDrive("1");
-  EXPECT_EQ(files().DosError(), 77);
+  EXPECT_EQ(files().DosError(), kInvalidDriveSpec);
   // A leading "/" means Z:, which is not mapped here.
   EXPECT_FALSE(files().HostPath("/tmp"));
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
 }
 
 TEST_F(DosFilesTest, LeadingSlashIsAHostAbsolutePathOnZ) {
@@ -170,10 +170,10 @@ TEST_F(DosFilesTest, PatternsInDirectoriesWithoutMatchesAndMissingDirectories) {
   }
   std::vector<std::string> list = {"C:\\QWK\\*.QWK", std::string(37, ' ')};
   files().ListFiles(list);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   list[0] = "C:\\NOPE\\*.QWK";
   files().ListFiles(list);
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
 }
 
 TEST_F(DosFilesTest, NamesOverSixtyFourCharacters) {
@@ -181,20 +181,20 @@ TEST_F(DosFilesTest, NamesOverSixtyFourCharacters) {
   EXPECT_EQ(files().FileExists(Name(64)), -1);
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_EQ(files().FileExists(Name(65)), 0);
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   EXPECT_FALSE(files().HostPath(Name(65)));
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   EXPECT_FALSE(files().HostPath(""));
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   files().DeleteFile(Name(65));
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   files().SetFileDateTime(Name(65), "", "");
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   files().SetFileDateTime("", "", "");
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   int stage = -1;
   files().CopyFile(Name(65), "C:\\X", std::string(4096, ' '), stage);
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
   EXPECT_EQ(stage, 1);
 }
 
@@ -225,7 +225,7 @@ TEST_F(DosFilesTest, CountDirsOfAPlainPathAndOfPatterns) {
   EXPECT_EQ(dirs[3], "");
   dirs[0] = "C:\\QWK\\A\\*.*";
   files().ListDirs(dirs);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
 }
 
 TEST_F(DosFilesTest, ListFilesElements) {
@@ -236,7 +236,7 @@ TEST_F(DosFilesTest, ListFilesElements) {
   std::vector<std::string> list = {"C:\\QWK\\*.QWK", std::string(40, '#'), std::string(36, '#'),
                                    std::string(37, '#')};
   files().ListFiles(list);
-  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().DosError(), kBufferTooSmall);
   EXPECT_EQ(list[1].size(), 40u);
   EXPECT_EQ(list[1].substr(0, 21), "abc.qwk           100");
   EXPECT_EQ(list[1].substr(37), "###");
@@ -249,7 +249,7 @@ TEST_F(DosFilesTest, ListFilesElements) {
   EXPECT_EQ(two[1].substr(0, 13), "abc.qwk      ");
   std::vector<std::string> none;
   files().ListFiles(none);
-  EXPECT_EQ(files().DosError(), 64);
+  EXPECT_EQ(files().DosError(), kBadFileName);
 }
 
 TEST_F(DosFilesTest, HiddenEntriesAndBrokenLinksStayOutOfFileSearches) {
@@ -263,7 +263,7 @@ TEST_F(DosFilesTest, HiddenEntriesAndBrokenLinksStayOutOfFileSearches) {
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_EQ(info.attribute, kAttrHidden | kAttrArchive);
   files().FileInfo("C:\\BROKEN.LNK", info);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   EXPECT_EQ(info.year, 0);
 }
 
@@ -286,10 +286,10 @@ TEST_F(DosFilesTest, FileInfoFillsTheRecord) {
   files().FileInfo("C:\\QWK", info);
   EXPECT_EQ(info.attribute, kAttrDirectory);
   files().FileInfo("C:\\QWK\\*.TXT", info);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   EXPECT_EQ(info.year, 0);
   files().FileInfo("C:\\NOPE\\*.TXT", info);
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
 }
 
 TEST_F(DosFilesTest, RenameFile) {
@@ -297,14 +297,14 @@ TEST_F(DosFilesTest, RenameFile) {
   c_.Write("b.txt", "b");
   fs::create_directories(c_.path() / "sub");
   files().RenameFile("C:\\A.TXT", "C:\\B.TXT");
-  EXPECT_EQ(files().DosError(), 58);
+  EXPECT_EQ(files().DosError(), kFileAlreadyExists);
   EXPECT_EQ(c_.Read("b.txt"), "b");
   files().RenameFile("C:\\A.TXT", "D:\\A.TXT");
-  EXPECT_EQ(files().DosError(), 74);
+  EXPECT_EQ(files().DosError(), kRenameAcrossDisks);
   files().RenameFile("C:\\NONE.TXT", "C:\\X.TXT");
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   files().RenameFile("C:\\NOPE\\A.TXT", "C:\\X.TXT");
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   files().RenameFile("C:\\a.txt", "C:\\A.TXT");  // a change of case only
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_TRUE(fs::exists(c_.path() / "A.TXT"));
@@ -322,25 +322,25 @@ TEST_F(DosFilesTest, ReadOnlyFiles) {
   files().FileInfo("C:\\RO.TXT", info);
   EXPECT_EQ(info.attribute, kAttrReadOnly | kAttrArchive);
   files().CreateFile("C:\\RO.TXT");
-  EXPECT_EQ(files().DosError(), 87);
+  EXPECT_EQ(files().DosError(), kReadOnlyConflict);
   files().DeleteFile("C:\\RO.TXT");
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
   std::int64_t size = 0;
   files().SetFileSize("C:\\RO.TXT", size);
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
   files().SetFileDateTime("C:\\RO.TXT", "*", "*");
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
   int stage = -1;
   c_.Write("src.txt", "new");
   files().CopyFile("C:\\SRC.TXT", "C:\\RO.TXT", std::string(100, ' '), stage);
-  EXPECT_EQ(files().DosError(), 87);
+  EXPECT_EQ(files().DosError(), kReadOnlyConflict);
   EXPECT_EQ(stage, 2);
   // It opens for reading; writing through the handle is refused.
   int handle = -1;
   files().OpenFile("C:\\RO.TXT", handle);
   ASSERT_EQ(files().DosError(), 0);
   files().WriteBlock(handle, "x", 1);
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
   char buffer[4];
   files().ReadBlock(handle, buffer, 4);
   EXPECT_EQ(files().DosError(), 0);
@@ -350,12 +350,12 @@ TEST_F(DosFilesTest, ReadOnlyFiles) {
 
 TEST_F(DosFilesTest, HandleOperations) {
   files().CloseFile(2);
-  EXPECT_EQ(files().DosError(), 52);
+  EXPECT_EQ(files().DosError(), kBadFileNumber);
   files().CloseFile(99);
-  EXPECT_EQ(files().DosError(), 52);
+  EXPECT_EQ(files().DosError(), kBadFileNumber);
   int handle = 0;
   files().OpenFile("C:\\MISSING.DAT", handle);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   EXPECT_EQ(handle, -1);
   files().CreateFile("C:\\DATA.DAT");
   ASSERT_EQ(files().DosError(), 0);
@@ -365,10 +365,10 @@ TEST_F(DosFilesTest, HandleOperations) {
   files().WriteBlock(handle, "hello", 5);
   EXPECT_EQ(files().DosError(), 0);
   files().WriteBlock(handle, "hello", 0);
-  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().DosError(), kBufferTooSmall);
   EXPECT_EQ(files().FileSize(handle), 5);
   EXPECT_EQ(files().FileSize(77), -1);
-  EXPECT_EQ(files().DosError(), 52);
+  EXPECT_EQ(files().DosError(), kBadFileNumber);
   int second = -1;
   files().OpenFile("C:\\DATA.DAT", second);
   EXPECT_NE(second, handle);
@@ -376,20 +376,20 @@ TEST_F(DosFilesTest, HandleOperations) {
   files().ReadBlock(second, buffer, 3);
   EXPECT_EQ(std::string(buffer, 3), "hel");
   files().ReadBlock(second, buffer, 8);
-  EXPECT_EQ(files().DosError(), 62);
+  EXPECT_EQ(files().DosError(), kInputPastEnd);
   files().ReadBlock(second, buffer, 0);
-  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().DosError(), kBufferTooSmall);
   files().CloseFile(second);
   EXPECT_EQ(files().DosError(), 0);
   files().CloseFile(second);
-  EXPECT_EQ(files().DosError(), 52);
+  EXPECT_EQ(files().DosError(), kBadFileNumber);
   files().CloseFile(handle);
   EXPECT_EQ(c_.Read("DATA.DAT"), "hello");
   files().OpenFile("C:\\", handle);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   fs::create_directories(c_.path() / "dir");
   files().OpenFile("C:\\DIR", handle);
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
 }
 
 TEST_F(DosFilesTest, SetFileDateTime) {
@@ -437,7 +437,7 @@ TEST_F(DosFilesTest, SetFileDateTime) {
     EXPECT_EQ(info.second, c.second) << c.time << " " << c.date;
   }
   files().SetFileDateTime("C:\\NONE.REP", "", "");
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
 }
 
 TEST_F(DosFilesTest, SetFileSize) {
@@ -452,7 +452,7 @@ TEST_F(DosFilesTest, SetFileSize) {
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_EQ(fs::file_size(c_.path() / "tw.bmk"), 200u);
   files().SetFileSize("C:\\NONE.BMK", size);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
 }
 
 TEST_F(DosFilesTest, CountFileLines) {
@@ -470,9 +470,9 @@ TEST_F(DosFilesTest, CountFileLines) {
     EXPECT_EQ(files().DosError(), 0);
   }
   EXPECT_EQ(files().CountFileLines("C:\\TEXT.TXT", std::string(255, ' ')), -1);
-  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().DosError(), kBufferTooSmall);
   EXPECT_EQ(files().CountFileLines("C:\\NONE.TXT", std::string(4096, ' ')), -1);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
 }
 
 TEST_F(DosFilesTest, CopyFile) {
@@ -482,13 +482,13 @@ TEST_F(DosFilesTest, CopyFile) {
   files().SetFileDateTime("C:\\ATTACH.ZIP", "10:20", "6-7-1995");
   int stage = -1;
   files().CopyFile("C:\\ATTACH.ZIP", "D:\\Copy.Zip", std::string(64, ' '), stage);
-  EXPECT_EQ(files().DosError(), 83);
+  EXPECT_EQ(files().DosError(), kBufferTooSmall);
   EXPECT_EQ(stage, 0);
   files().CopyFile("C:\\NONE.ZIP", "D:\\Copy.Zip", std::string(65, ' '), stage);
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   EXPECT_EQ(stage, 1);
   files().CopyFile("C:\\ATTACH.ZIP", "D:\\NOPE\\Copy.Zip", std::string(65, ' '), stage);
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   EXPECT_EQ(stage, 2);
   files().CopyFile("C:\\ATTACH.ZIP", "D:\\Copy.Zip", std::string(65, ' '), stage);
   EXPECT_EQ(files().DosError(), 0);
@@ -500,7 +500,7 @@ TEST_F(DosFilesTest, CopyFile) {
   EXPECT_EQ(info.hour, 10);
   EXPECT_EQ(info.minute, 20);
   files().CopyFile("C:\\ATTACH.ZIP", "C:\\attach.zip", std::string(4096, ' '), stage);
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
   EXPECT_EQ(c_.Read("attach.zip"), content);
 }
 
@@ -517,7 +517,7 @@ TEST_F(DosFilesTest, FullDiskGivesDiskIsFull) {
     int failures = 0;
     int stage = -1;
     files().CopyFile("C:\\BIG.DAT", "D:\\COPY.DAT", std::string(1000, ' '), stage);
-    if (files().DosError() != 61) failures |= 1;
+    if (files().DosError() != kDiskFull) failures |= 1;
     if (stage != 2) failures |= 2;
     if (fs::exists(d_.path() / "COPY.DAT")) failures |= 4;
     files().CreateFile("D:\\OUT.DAT");
@@ -525,13 +525,13 @@ TEST_F(DosFilesTest, FullDiskGivesDiskIsFull) {
     files().OpenFile("D:\\OUT.DAT", handle);
     std::string block(10000, 'w');
     files().WriteBlock(handle, block.data(), static_cast<std::int64_t>(block.size()));
-    if (files().DosError() != 61) failures |= 8;
+    if (files().DosError() != kDiskFull) failures |= 8;
     files().WriteBlock(handle, block.data(), 10);
-    if (files().DosError() != 61) failures |= 16;
+    if (files().DosError() != kDiskFull) failures |= 16;
     files().CloseFile(handle);
     std::int64_t size = 20000;
     files().SetFileSize("D:\\OUT.DAT", size);
-    if (files().DosError() != 61 || size != 4096) failures |= 32;
+    if (files().DosError() != kDiskFull || size != 4096) failures |= 32;
     _exit(failures);
   }
   int status = 0;
@@ -546,9 +546,9 @@ TEST_F(DosFilesTest, DirectoriesAndTheCurrentDirectory) {
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_TRUE(fs::is_directory(c_.path() / "Replies"));
   files().MakeDir("C:\\REPLIES");
-  EXPECT_EQ(files().DosError(), 58);
+  EXPECT_EQ(files().DosError(), kFileAlreadyExists);
   files().MakeDir("C:\\NOPE\\SUB");
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   c_.Write("Replies/inner/x.txt", "x");
   files().ChangeDrive("c");
   files().ChangeDir("replies");
@@ -559,21 +559,21 @@ TEST_F(DosFilesTest, DirectoriesAndTheCurrentDirectory) {
   EXPECT_EQ(files().FileExists("..\\REPLIES\\INNER\\X.TXT"), -1);
   EXPECT_EQ(files().FullName("inner\\x.txt"), "C:\\Replies\\inner\\x.txt");
   files().RemoveDir("C:\\REPLIES");
-  EXPECT_EQ(files().DosError(), 75);  // the current directory
+  EXPECT_EQ(files().DosError(), kAccessDenied);  // the current directory
   files().RemoveDir("INNER");
-  EXPECT_EQ(files().DosError(), 75);  // not empty
+  EXPECT_EQ(files().DosError(), kAccessDenied);  // not empty
   files().DeleteFile("INNER\\X.TXT");
   EXPECT_EQ(files().DosError(), 0);
   files().DeleteFile("INNER\\X.TXT");
-  EXPECT_EQ(files().DosError(), 53);
+  EXPECT_EQ(files().DosError(), kFileNotFound);
   files().DeleteFile("INNER");
-  EXPECT_EQ(files().DosError(), 75);
+  EXPECT_EQ(files().DosError(), kAccessDenied);
   files().RemoveDir("INNER");
   EXPECT_EQ(files().DosError(), 0);
   files().RemoveDir("INNER");
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   files().ChangeDir("\\NOPE");
-  EXPECT_EQ(files().DosError(), 76);
+  EXPECT_EQ(files().DosError(), kPathNotFound);
   EXPECT_EQ(files().CurrentDir(""), "\\Replies");
   // Another drive's directory changes without moving the host directory.
   fs::create_directories(d_.path() / "work");
@@ -617,28 +617,62 @@ TEST_F(DosFilesTest, PrinterIsTheConfiguredProgram) {
 }
 
 TEST_F(DosFilesTest, StatusIsClearedByEachOperation) {
-  files().SetDosError(53);
+  files().SetDosError(kFileNotFound);
   EXPECT_EQ(files().DosErrorFlag(), -1);
-  EXPECT_EQ(files().DosErrorNumber(), 53);
+  EXPECT_EQ(files().DosErrorNumber(), kFileNotFound);
   EXPECT_EQ(files().CurrentDrive(), 'C');
   EXPECT_EQ(files().DosErrorFlag(), 0);
-  files().SetDosError(53);
-  (void)DosErrorText(76);  // no status
-  EXPECT_EQ(files().DosError(), 53);
+  files().SetDosError(kFileNotFound);
+  (void)DosErrorText(kPathNotFound);  // no status
+  EXPECT_EQ(files().DosError(), kFileNotFound);
 }
 
-TEST(DosErrorTest, Texts) {
-  struct Case {
+// Each name stands for the number the error trap shows, with its text.
+TEST(DosErrorTest, NamesNumbersAndTexts) {
+  struct Named {
+    int name;
     int number;
     const char* text;
-  } cases[] = {
-      {53, "File not found"},  {52, "Bad file number"}, {61, "Disk is full"},
-      {64, "Bad filename"},    {76, "Path not found"},  {77, "Invalid drive spec"},
-      {87, "Read-only conflict"}, {100, "Insufficient number of elements"},
-      {0, "Undefined error"},  {99, "Undefined error"}, {300, "Undefined error"},
-      {-1, "Undefined error"}, {127, "Undefined error"}, {128, "Undefined error"},
+  } named[] = {
+      {kOutOfMemory, 7, "Out of memory"},
+      {kOutOfStringSpace, 14, "Out of string space"},
+      {kDeviceFault, 25, "Device fault"},
+      {kOutOfPaper, 27, "Out of paper"},
+      {kBadFileNumber, 52, "Bad file number"},
+      {kFileNotFound, 53, "File not found"},
+      {kDeviceIoError, 57, "Device I/O error"},
+      {kFileAlreadyExists, 58, "File already exists"},
+      {kDiskFull, 61, "Disk is full"},
+      {kInputPastEnd, 62, "Input past end"},
+      {kBadFileName, 64, "Bad filename"},
+      {kDirectoryFull, 67, "Directory is full"},
+      {kDeviceUnavailable, 68, "Device unavailable"},
+      {kWriteProtectViolation, 70, "Write protect violation"},
+      {kDriveNotReady, 71, "Drive not ready"},
+      {kDiskMediaError, 72, "Disk media error"},
+      {kNetworkNotInstalled, 73, "Network not installed"},
+      {kRenameAcrossDisks, 74, "Rename across disks"},
+      {kAccessDenied, 75, "Access denied"},
+      {kPathNotFound, 76, "Path not found"},
+      {kInvalidDriveSpec, 77, "Invalid drive spec"},
+      {kTooManyHandles, 78, "Too many handles"},
+      {kBadFatImage, 79, "Bad FAT image"},
+      {kInvalidTimeData, 80, "Invalid time data"},
+      {kInvalidDateData, 81, "Invalid date data"},
+      {kInvalidParameter, 82, "Invalid parameter"},
+      {kBufferTooSmall, 83, "Buffer too small"},
+      {kCurrentDirectoryRenamed, 84, "Current directory renamed"},
+      {kLockingConflict, 85, "Locking conflict"},
+      {kSharingConflict, 86, "Sharing conflict"},
+      {kReadOnlyConflict, 87, "Read-only conflict"},
+      {kInsufficientElements, 100, "Insufficient number of elements"},
+      {kUndefinedError, 127, "Undefined error"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DosErrorText(c.number), c.text) << c.number;
+  for (const Named& c : named) {
+    EXPECT_EQ(c.name, c.number) << c.text;
+    EXPECT_EQ(DosErrorText(c.number), c.text) << c.number;
+  }
+  for (int number : {0, 99, 300, -1, 128}) EXPECT_EQ(DosErrorText(number), "Undefined error") << number;
 }
 
 TEST(DosErrorTest, FromErrno) {
@@ -647,15 +681,28 @@ TEST(DosErrorTest, FromErrno) {
     bool pathMissing;
     int number;
   } cases[] = {
-      {0, false, 0},       {ENOENT, false, 53},  {ENOENT, true, 76},  {ENOTDIR, false, 76},
-      {EACCES, false, 75}, {EPERM, false, 75},   {ENOSPC, false, 61}, {EDQUOT, false, 61},
-      {EFBIG, false, 61},  {EROFS, false, 70},   {EEXIST, false, 58}, {EXDEV, false, 74},
-      {EMFILE, false, 78}, {ENFILE, false, 78},  {ENAMETOOLONG, false, 64},
-      {EBADF, false, 52},  {EIO, false, 57},     {ENOTEMPTY, false, 75},
+      {0, false, 0},
+      {ENOENT, false, kFileNotFound},
+      {ENOENT, true, kPathNotFound},
+      {ENOTDIR, false, kPathNotFound},
+      {EACCES, false, kAccessDenied},
+      {EPERM, false, kAccessDenied},
+      {ENOSPC, false, kDiskFull},
+      {EDQUOT, false, kDiskFull},
+      {EFBIG, false, kDiskFull},
+      {EROFS, false, kWriteProtectViolation},
+      {EEXIST, false, kFileAlreadyExists},
+      {EXDEV, false, kRenameAcrossDisks},
+      {EMFILE, false, kTooManyHandles},
+      {ENFILE, false, kTooManyHandles},
+      {ENAMETOOLONG, false, kBadFileName},
+      {EBADF, false, kBadFileNumber},
+      {EIO, false, kDeviceIoError},
+      {ENOTEMPTY, false, kAccessDenied},
   };
   for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err, c.pathMissing), c.number) << c.err;
   EXPECT_EQ(DosErrorText(DosErrorFromErrno(EPROTO)), "Undefined error");
-  EXPECT_NE(DosErrorFromErrno(EPROTO), 0);
+  EXPECT_EQ(DosErrorFromErrno(EPROTO), kUndefinedError);
 }
 
 }  // namespace

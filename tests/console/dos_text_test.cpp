@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(ListingLine, ExampleOfTheDescription) {
+TEST(ListingLine, NameSizeDateAndTimeInTheirColumns) {
   std::string line = ListingLine("ABC.QWK", 12345, DateTime{1994, 3, 5, 13, 7, 0});
   EXPECT_EQ(line, "ABC.QWK      " "   12345" " " "03-05-94" " " "01:07" "p");
   EXPECT_EQ(line.size(), 37u);

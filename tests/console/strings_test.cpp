@@ -22,6 +22,83 @@ TEST(TrimText, BlanksAndNulsBothEnds) {
   EXPECT_EQ(TrimText("\tA\t"), "\tA\t");
 }
 
+TEST(AsciiCase, LettersChangeAndEverythingElseStays) {
+  struct Case {
+    char c;
+    char upper;
+    char lower;
+  } cases[] = {
+      {'a', 'A', 'a'},       {'z', 'Z', 'z'},       {'m', 'M', 'm'},       {'A', 'A', 'a'},
+      {'Z', 'Z', 'z'},       {'@', '@', '@'},       {'[', '[', '['},       {'`', '`', '`'},
+      {'{', '{', '{'},       {'0', '0', '0'},       {' ', ' ', ' '},       {'\0', '\0', '\0'},
+      {'\x80', '\x80', '\x80'}, {'\x87', '\x87', '\x87'}, {'\xE1', '\xE1', '\xE1'}, {'\xFF', '\xFF', '\xFF'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AsciiUpper(c.c), c.upper) << static_cast<int>(c.c);
+    EXPECT_EQ(AsciiLower(c.c), c.lower) << static_cast<int>(c.c);
+  }
+  // CP437 bytes above 127 (accented letters among them) are never cased.
+  for (int b = 128; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    EXPECT_EQ(AsciiUpper(c), c) << b;
+    EXPECT_EQ(AsciiLower(c), c) << b;
+    EXPECT_EQ(AsciiUpper(static_cast<unsigned char>(b)), b) << b;
+  }
+  // Key codes: letters change, extended keys (negative) and wide characters
+  // outside ASCII do not.
+  EXPECT_EQ(AsciiUpper(int{'q'}), 'Q');
+  EXPECT_EQ(AsciiUpper(-72), -72);
+  EXPECT_EQ(AsciiUpper(U'b'), U'B');
+  EXPECT_EQ(AsciiUpper(U'\u00E9'), U'\u00E9');
+  EXPECT_EQ(AsciiLower(U'\u00C9'), U'\u00C9');
+}
+
+TEST(AsciiCase, Copies) {
+  struct Case {
+    const char* text;
+    const char* upper;
+    const char* lower;
+  } cases[] = {
+      {"", "", ""},
+      {"Tw.Bmk", "TW.BMK", "tw.bmk"},
+      {"John Doe 42", "JOHN DOE 42", "john doe 42"},
+      {"caf\x82 \x90X", "CAF\x82 \x90X", "caf\x82 \x90x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AsciiUpperCopy(c.text), c.upper) << c.text;
+    EXPECT_EQ(AsciiLowerCopy(c.text), c.lower) << c.text;
+  }
+  EXPECT_EQ(AsciiUpperCopy("a\0b"s), "A\0B"s);
+}
+
+TEST(AsciiCase, EqualsAndEndsWithNoCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+    bool endsWith;  // a ends with b
+  } cases[] = {
+      {"reply.ndx", "REPLY.NDX", true, true},
+      {"Tarnwick", "tARNWICK", true, true},
+      {"", "", true, true},
+      {"abc", "abd", false, false},
+      {"abcd", "abc", false, false},
+      {"abcd", "BCD", false, true},
+      {"000.NDX", ".ndx", false, true},
+      {"ndx", ".ndx", false, false},
+      {"x.ndx", "", false, true},
+      {"@", "`", false, false},            // 0x40 and 0x60 are no letters
+      {"[", "{", false, false},
+      {"\x82", "\x90", false, false},      // CP437 e-acute and E-acute stay apart
+      {"caf\x82", "CAF\x82", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+    EXPECT_EQ(EqualsNoCase(c.b, c.a), c.equal) << c.b << " " << c.a;
+    EXPECT_EQ(EndsWithNoCase(c.a, c.b), c.endsWith) << c.a << " " << c.b;
+  }
+}
+
 struct WildCase {
   int start;
   const char* text;

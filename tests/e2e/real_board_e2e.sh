@@ -83,7 +83,7 @@ wait_until "whole text of message 1" text_is "Alice says welcome." "Glad to have
 key Space
 wait_until "Conference 1, the long message" showing 2 3 CAROL
 mapfile -t carol < <(grep '^Carol line' "$desc")
-[ ${#carol[@]} = 18 ] || fail "the description's long message is not 18 lines"
+[ ${#carol[@]} = 18 ] || fail "the packet description's long message is not 18 lines"
 wait_until "all 18 lines of the long message" text_is "${carol[@]}"
 row_has 24 "[More]" && fail "[More] under an 18-line message"
 key Space

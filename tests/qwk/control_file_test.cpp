@@ -81,7 +81,7 @@ TEST_F(ControlFileTest, MissingFileRaises53) {
     ReadControlFile(files(), kWork);
     FAIL() << "no error raised";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 53);
+    EXPECT_EQ(error.number, kFileNotFound);
   }
 }
 

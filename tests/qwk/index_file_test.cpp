@@ -87,7 +87,7 @@ TEST_F(IndexFileTest, SortingMissingFilesRaises) {
     SortIndexBySubject(files(), kWork, "007.ndx");
     FAIL() << "no messages.dat";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 53);
+    EXPECT_EQ(error.number, kFileNotFound);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "console/strings.h"
 #include "qwk/archive_engine.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
@@ -50,10 +51,7 @@ std::string FileName(const fs::path& dir, std::string name) {
   // The archive stores upper-case names; the loose files keep the builder's.
   for (const auto& item : fs::directory_iterator(dir)) {
     std::string found = item.path().filename().string();
-    std::string a = found, b = name;
-    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (a == b) return found;
+    if (EqualsNoCase(found, name)) return found;
   }
   return name;
 }

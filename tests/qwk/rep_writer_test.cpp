@@ -169,7 +169,7 @@ TEST_F(RepWriterTest, UnsafeBoardIdentifiers) {
     Store(Job(' ', "1", "X", "S", 1, "t"));
     FAIL() << "a name of dots only must be refused";
   } catch (const ProgramError& error) {
-    EXPECT_EQ(error.number, 64);
+    EXPECT_EQ(error.number, kBadFileName);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/dos_error.h"
 #include "temp_dir.h"
 
 namespace tw {
@@ -84,7 +85,7 @@ TEST_F(FastFileTest, EmptyFileGives62AndKeepsThePreviousLoad) {
   dir_.Write("EMPTY.TXT", "");
   ASSERT_EQ(FastFileLoad(dos(), ff, "C:\\TWO.TXT"), 2);
   EXPECT_EQ(FastFileLoad(dos(), ff, "C:\\EMPTY.TXT"), 2);
-  EXPECT_EQ(dos().DosError(), 62);
+  EXPECT_EQ(dos().DosError(), kInputPastEnd);
   EXPECT_EQ(ff.loadBuffer, "A\r\nB\r\n");
 }
 
@@ -92,9 +93,9 @@ TEST_F(FastFileTest, MissingFileGivesNotFoundAndThePreviousCount) {
   dir_.Write("THREE.TXT", "1\r\n2\r\n3\r\n");
   ASSERT_EQ(FastFileLoad(dos(), ff, "C:\\THREE.TXT"), 3);
   EXPECT_EQ(FastFileLoad(dos(), ff, "C:\\NOSUCH.TXT"), 3);
-  EXPECT_EQ(dos().DosError(), 53);
+  EXPECT_EQ(dos().DosError(), kFileNotFound);
   EXPECT_EQ(FastFileLoad(dos(), ff, "C:\\NODIR\\NOSUCH.TXT"), 3);
-  EXPECT_EQ(dos().DosError(), 76);
+  EXPECT_EQ(dos().DosError(), kPathNotFound);
 }
 
 TEST_F(FastFileTest, ArrayTooSmallGives100AndChangesNothing) {
@@ -102,7 +103,7 @@ TEST_F(FastFileTest, ArrayTooSmallGives100AndChangesNothing) {
   ASSERT_EQ(FastFileLoad(dos(), ff, "C:\\THREE.TXT"), 3);
   std::vector<std::string> lines{"keep"};
   FastFileGet(dos(), ff, lines);
-  EXPECT_EQ(dos().DosError(), 100);
+  EXPECT_EQ(dos().DosError(), kInsufficientElements);
   EXPECT_EQ(lines, std::vector<std::string>{"keep"});
 }
 
@@ -189,7 +190,7 @@ TEST_F(FastFileTest, FailedSaveLeavesTheOldFileWhole) {
   dir_.Write("OUT.LST", "old\r\n");
   std::vector<std::string> lines{"new"};
   FastFileSave(dos(), "C:\\OUT.LST", lines, FastFileLimits{kStringSpace, kFastFileReserve + 1});
-  EXPECT_EQ(dos().DosError(), 7);
+  EXPECT_EQ(dos().DosError(), kOutOfMemory);
   EXPECT_EQ(dir_.Read("OUT.LST"), "old\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"OUT.LST"});
 }
@@ -200,7 +201,7 @@ TEST_F(FastFileTest, SaveOverReadOnlyFileIsRefused) {
                   fs::perm_options::remove);
   std::vector<std::string> lines{"new"};
   FastFileSave(dos(), "C:\\OUT.LST", lines);
-  EXPECT_EQ(dos().DosError(), 87);
+  EXPECT_EQ(dos().DosError(), kReadOnlyConflict);
   EXPECT_EQ(dir_.Read("OUT.LST"), "old\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"OUT.LST"});
 }
@@ -208,7 +209,7 @@ TEST_F(FastFileTest, SaveOverReadOnlyFileIsRefused) {
 TEST_F(FastFileTest, SaveIntoMissingDirectoryGives76) {
   std::vector<std::string> lines{"new"};
   FastFileSave(dos(), "C:\\NODIR\\OUT.LST", lines);
-  EXPECT_EQ(dos().DosError(), 76);
+  EXPECT_EQ(dos().DosError(), kPathNotFound);
   EXPECT_TRUE(Entries().empty());
 }
 

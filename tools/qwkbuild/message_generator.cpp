@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "console/strings.h"
 #include "packet_description.h"
 
 namespace tw::packet {
@@ -50,14 +51,6 @@ constexpr std::array<const char*, 48> kWords = {
     "quite",   "never",   "always",  "would",   "could",   "should",  "maybe",   "great",
     "slow",    "fast",    "node",    "echo",    "net",     "mail",    "reader",  "archive",
     "screen",  "colour",  "keyboard", "disk",   "memory",  "user",    "program", "friend"};
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::string Trim(std::string_view text) {
   std::size_t start = text.find_first_not_of(' ');
@@ -116,7 +109,7 @@ std::vector<Conference> AllConferences(const PacketDescription& description) {
 }
 
 void ForEachMessage(const PacketDescription& description, const std::function<void(const MessageSpec&)>& visit) {
-  std::string user = Upper(Trim(description.user));
+  std::string user = AsciiUpperCopy(Trim(description.user));
   std::int64_t nextNumber = 1;
   std::int64_t ordinal = 0;  // position in the file, explicit and generated alike
   // A message's own offset wins over the packet's "every K" rule.
@@ -131,7 +124,7 @@ void ForEachMessage(const PacketDescription& description, const std::function<vo
       if (!m.number) {
         m.number = description.kind == PacketKind::kRep ? std::to_string(m.conference) : std::to_string(nextNumber);
       }
-      if (!m.personal) m.personal = Upper(Trim(m.to)) == user;
+      if (!m.personal) m.personal = AsciiUpperCopy(Trim(m.to)) == user;
       ++nextNumber;
       applyRule(m);
       visit(m);
@@ -143,7 +136,7 @@ void ForEachMessage(const PacketDescription& description, const std::function<vo
       int conference = 1 + static_cast<int>(i * g.conferences / g.messages);
       MessageSpec m = GenerateMessage(random, conference, nextNumber++, description.user);
       if (description.kind == PacketKind::kRep) m.number = std::to_string(conference);
-      m.personal = Upper(Trim(m.to)) == user;
+      m.personal = AsciiUpperCopy(Trim(m.to)) == user;
       applyRule(m);
       visit(m);
     }

@@ -2,13 +2,15 @@
 
 #include <zip.h>
 
+#include "console/strings.h"
+
 namespace tw::packet {
 namespace {
 
 std::string MemberName(std::string name, MemberCase memberCase) {
   for (char& c : name) {
-    if (memberCase == MemberCase::kUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (memberCase == MemberCase::kLower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (memberCase == MemberCase::kUpper) c = AsciiUpper(c);
+    if (memberCase == MemberCase::kLower) c = AsciiLower(c);
   }
   return name;
 }

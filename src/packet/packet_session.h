@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/strings.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/bookmark.h"
 #include "qwk/control_file.h"
@@ -91,6 +92,9 @@ struct OpenConference {
   int messagePosition = 1;
   // SkipReadOnEntry: set each time the list is entered.
   bool skipReadOnEntry = false;
+
+  // The Replies pseudo-conference is open: the replies' own index.
+  bool IsReplies() const { return EndsWithNoCase(indexName, kReplyIndexName); }
 };
 
 struct PacketSession {

@@ -30,10 +30,6 @@ const std::string kRule(80, static_cast<char>(0xC4));
 int MoreAttr(const Settings& s) { return MakeAttribute(s.more.fg, s.more.bg); }
 int HighliteAttr(const Settings& s) { return MakeAttribute(s.highlite.fg, s.highlite.bg); }
 
-bool IsRepliesIndex(const PacketSession& packet) {
-  return EndsWithNoCase(packet.conference.indexName, "reply.ndx");
-}
-
 void DrawFrame(PacketContext& ctx) {
   Console& con = ctx.con;
   const Settings& s = ctx.settings;
@@ -73,7 +69,7 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   const int attr = ctx.settings.attr.hdr;
   const MessageHeader& h = reader.header;
   reader.statusText = StatusTextOf(h.status);
-  const std::string number = IsRepliesIndex(packet) ? "N/A" : h.messageNumber;
+  const std::string number = packet.conference.IsReplies() ? "N/A" : h.messageNumber;
 
   con.PrintAt("To      :", 1, 2, attr);
   con.PrintAt(h.to, 1, 12, attr);
@@ -266,7 +262,7 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   con.PrintAt("[Line " + std::to_string(reader.topLine) + "]\xC4\xC4\xC4", 5, 68, more);
   con.PrintAt(reader.topLine < lineCount - kPageStep ? "[More]" : std::string(6, '\xC4'), 24, 70, more);
 
-  const bool replies = IsRepliesIndex(packet);
+  const bool replies = packet.conference.IsReplies();
   const int replyNumber = replies ? reader.messagePosition : packet.replies.store.replyCount + 1;
   const auto slot = static_cast<std::size_t>(replyNumber);
   if (replyNumber >= 1 && slot < packet.replies.attachName.size() && !packet.replies.attachName[slot].empty())

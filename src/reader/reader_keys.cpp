@@ -201,12 +201,6 @@ void Configure(PacketContext& ctx) {
   settings.messageSort = messageSort;
 }
 
-bool InReplies(const PacketContext& ctx) {
-  const std::string& name = ctx.packet.conference.indexName;
-  return name.size() >= 9 && (name.compare(name.size() - 9, 9, "reply.ndx") == 0 ||
-                              name.compare(name.size() - 9, 9, "REPLY.NDX") == 0);
-}
-
 // The commands carried out by the other screens of the reader.
 std::optional<CommandOutcome> OtherScreen(PacketContext& ctx, ReaderState& reader, Command command) {
   switch (command) {
@@ -304,7 +298,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
     case Command::kKill:
       // Killing a reply comes with the reply screens; elsewhere the key only
       // says it does not apply.
-      if (!InReplies(ctx)) ctx.con.Tone(kKillToneHz, kKillToneTicks);
+      if (!ctx.packet.conference.IsReplies()) ctx.con.Tone(kKillToneHz, kKillToneTicks);
       return std::nullopt;
     case Command::kMark:
       ctx.memory.markedPosition = reader.messagePosition;

@@ -2,6 +2,8 @@
 // the command menu, the mark, leaving the conference and the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,62 @@ TEST_F(ReaderTest, CommandMenuRunsTheChosenCommand) {
   tc.term.Scan(scan::kF1).Key("c").Key("\r");
   EXPECT_EQ(Read(), PacketExit::ToPacketList);
   EXPECT_TRUE(ReadBit(kVisitedBit));
+}
+
+// Configure in the reader: the configuration program runs and the settings
+// are read again, but the open packet keeps its directories and sort order.
+TEST_F(ReaderTest, ConfigureReadsTheSettingsAgainButKeepsThePacketsDirectories) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  files.ChangeDrive("C:");
+  files.ChangeDir("\\");
+  const std::filesystem::path program = dir.Write(
+      "makecfg", "#!/bin/sh\nprintf 'QWKDIR=C:\\\\NEW\\r\\nSAVENAME=after.sav\\r\\nMESSAGESORT=SUBJECT\\r\\n' > tarnwick.cfg\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  settings.qwkDir = "C:\\QWK\\";
+  settings.saveName = "before.sav";
+  tc.term.Scan(scan::kAltC, 0.2).Key("c", 0.5);
+  Read();
+  EXPECT_EQ(tc.term.suspends, 1);
+  EXPECT_EQ(settings.saveName, "after.sav");
+  EXPECT_EQ(settings.qwkDir, "C:\\QWK\\");
+  EXPECT_EQ(settings.messageSort, "NUMBER");
+}
+
+TEST_F(ReaderTest, ConfigureWithoutTheProgramSaysSoAndChangesNothing) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  files.ChangeDrive("C:");
+  files.ChangeDir("\\");
+  settings.saveName = "before.sav";
+  tc.term.Scan(scan::kAltC, 0.2).Key(" ", 0.5).Key("c", 0.5);
+  Read();
+  EXPECT_EQ(tc.term.suspends, 0);
+  EXPECT_EQ(settings.saveName, "before.sav");
+  EXPECT_NE(FirstWith(19, 17, "The supplied .CFG does not exist!"), nullptr);
+}
+
+// The shell comes back to the drive and directory it left, whatever the
+// shell did.
+TEST_F(ReaderTest, ShellComesBackToTheSamePlace) {
+  Conference(1, "General");
+  Messages(1, 2);
+  OpenConference(1);
+  files.ChangeDrive("C:");
+  files.ChangeDir("\\TW$$WORK");
+  const std::filesystem::path shell = dir.Write("fake-shell", "#!/bin/sh\ncd / && pwd > \"$0.out\"\n");
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  const char* oldShell = std::getenv("SHELL");
+  const std::string saved = oldShell ? oldShell : "";
+  setenv("SHELL", shell.c_str(), 1);
+  tc.term.Scan(scan::kAltL, 0.2).Key("c", 0.5);
+  Read();
+  if (oldShell) setenv("SHELL", saved.c_str(), 1); else unsetenv("SHELL");
+  EXPECT_EQ(tc.term.suspends, 1);
+  EXPECT_EQ(dir.Read("fake-shell.out"), "/\n");
+  EXPECT_EQ(files.CurrentDir(""), "\\TW$$WORK");
 }
 
 }  // namespace

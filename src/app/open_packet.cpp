@@ -31,12 +31,6 @@ std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
   return lines;
 }
 
-void WaitForButtonsUp(Console& con) {
-  int row = 0, col = 0, buttons = 0;
-  do con.MouseState(row, col, buttons);
-  while (buttons != 0);
-}
-
 // A REP packet of this board is already waiting; when it is older than the
 // QWK packet the user may have it deleted. Returns true when it is to be
 // unpacked, false when the user had it deleted.
@@ -48,7 +42,7 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   std::int32_t repAge = TimeKey(listing.size() > 1 ? listing[1] : std::string(37, ' '));
   if (repAge >= qwkAge) return true;
 
-  WaitForButtonsUp(con);
+  con.WaitForButtonsUp();
   con.ClearScreen();
   con.Locate(12, 1, false);
   con.MouseShow();

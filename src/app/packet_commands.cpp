@@ -47,12 +47,6 @@ bool OnPacket(App& app, const PacketListing& listing) {
   return app.state.listSelection >= 1 && app.state.listSelection <= listing.packetCount;
 }
 
-void WaitForButtonsUp(Console& con) {
-  int row = 0, col = 0, buttons = 0;
-  do con.MouseState(row, col, buttons);
-  while (buttons != 0);
-}
-
 // The decimal number at the start of a text: leading blanks skipped, 0 when
 // there are no digits.
 int NumberValue(std::string_view text) {
@@ -86,7 +80,7 @@ ListAction DeletePacket(App& app, const PacketListing& listing) {
     con.PlayTune(kTuneRefused);
     return ListAction::Continue;
   }
-  WaitForButtonsUp(con);
+  con.WaitForButtonsUp();
   con.Locate(14, 1, false);
   BoxColours box(app);
   MsgBox(con, app.msgBox, "Delete this Packet?", 22, app.state.popupColours);

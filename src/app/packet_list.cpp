@@ -3,6 +3,7 @@
 #include "app/packet_commands.h"
 #include "console/strings.h"
 #include "ui/memory_report.h"
+#include "ui/status_line.h"
 #include "ui/vert_menu.h"
 
 namespace tw {
@@ -292,12 +293,7 @@ void DrawPacketListScreen(App& app, std::string_view pattern) {
   for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
   con.PrintAt("  Please support your favorite BBS by contributing, ask your Sysop for details  ",
               1, 1, kStatusAttr);
-  con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
-  con.PrintAt(pattern, 25, 2, kStatusAttr);
-  con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
-  std::int64_t freeMemory = HostMemoryLeft() / 1000;
-  con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
-  con.StatusClock(25, 69, kStatusAttr, 1);
+  DrawStatusLine(con, pattern, ProgramTitle(), 34, kStatusAttr);
   DrawHelpBox(con, app.state.packetSortMode);
   DrawLogoBox(con);
 }

@@ -394,6 +394,12 @@ void Console::MouseState(int& row, int& col, int& buttons) {
   col = x / 8 + 1;
 }
 
+void Console::WaitForButtonsUp() {
+  int row = 0, col = 0, buttons = 0;
+  do MouseState(row, col, buttons);
+  while (buttons != 0);
+}
+
 void Console::MousePresses(int button, int& buttonsNow, int& count, int& x, int& y) {
   buttonsNow = count = x = y = 0;
   if (!mousePresent_ || button < 1 || button > 3) return;

@@ -110,6 +110,9 @@ class Console {
   void MouseMove(int x, int y);
   void MousePointerColours(int foregroundRule, int backgroundRule);
   void MouseState(int& row, int& col, int& buttons);
+  // Returns once no mouse button is held, so that a release is not taken for
+  // the answer to what comes next.
+  void WaitForButtonsUp();
   void MouseStateRaw(int& x, int& y, int& buttons);
   // button: 1 left, 2 right, 3 middle.
   void MousePresses(int button, int& buttonsNow, int& count, int& x, int& y);

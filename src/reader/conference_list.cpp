@@ -15,6 +15,7 @@
 #include "reader/reader_commands.h"
 #include "ui/choose_columns.h"
 #include "ui/memory_report.h"
+#include "ui/status_line.h"
 
 namespace tw {
 
@@ -62,12 +63,7 @@ void DrawListScreen(PacketContext& ctx) {
   con.PrintAt("R", 1, 50, kKeyLetterAttr);
   con.PrintAt("E", 1, 65, kKeyLetterAttr);
 
-  con.PrintAt(std::string(80, ' '), 25, 1, kStatusAttr);
-  con.PrintAt("Packet: " + ctx.packet.data.packetFileName, 25, 2, kStatusAttr);
-  con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 34, kStatusAttr);
-  const std::int64_t freeMemory = HostMemoryLeft() / 1000;
-  con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, kStatusAttr);
-  con.StatusClock(25, 69, kStatusAttr, 1);
+  DrawStatusLine(con, "Packet: " + ctx.packet.data.packetFileName, ProgramTitle(), 34, kStatusAttr);
 }
 
 void DrawListFrame(PacketContext& ctx) {

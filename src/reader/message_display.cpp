@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "config/program_name.h"
-#include "console/host_memory.h"
 #include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
@@ -15,6 +14,7 @@
 #include "packet/read_marks.h"
 #include "reader/conference_entries.h"
 #include "ui/msg_box.h"
+#include "ui/status_line.h"
 
 namespace tw {
 
@@ -43,14 +43,9 @@ void DrawFrame(PacketContext& ctx) {
 void DrawStatusLine(PacketContext& ctx) {
   Console& con = ctx.con;
   const int attr = ctx.settings.attr.status;
-  con.PrintAt(std::string(80, ' '), 25, 1, attr);
   std::string board = ctx.packet.data.control.controlLines[0];
   board.resize(16, ' ');
-  con.PrintAt(board + " \xB3 " + ctx.packet.data.control.bbsId, 25, 2, attr);
-  con.PrintAt(std::string(kProgramName) + " v" + std::string(kProgramVersion), 25, 33, attr);
-  const std::int64_t freeMemory = HostMemoryLeft() / 1000;
-  con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, attr);
-  con.StatusClock(25, 69, attr, 1);
+  DrawStatusLine(con, board + " \xB3 " + ctx.packet.data.control.bbsId, ProgramTitle(), 33, attr);
 }
 
 // The conference name of a number; the list's name for the entry when the

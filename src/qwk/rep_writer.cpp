@@ -99,30 +99,46 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
   return true;
 }
 
-void ReplaceReply(DosFiles& files, ReplyStore& store, ReplyJob& job) {
+namespace {
+
+// Writes the REP message file anew through "temp.$$$": the blocks before
+// first, then replacement, then the blocks after the count blocks from first;
+// one rename puts it in the old file's place, so a failure leaves the old file
+// as it was and there is no moment without replies. Rebuilds "reply.ndx".
+void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, std::int64_t count,
+                        std::string_view replacement) {
   const std::filesystem::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
   const std::filesystem::path tempPath = WorkFilePath(files, store.workDirectory, kTempName);
   const std::int64_t totalBlocks = HostFileSize(messagePath) / kBlockSize;
-  const std::int64_t first = job.readerCurrentBlock;
   if (first < 2 || first > totalBlocks) RaiseError(kInputPastEnd, "reply block");
-  const std::int64_t resume = first + std::clamp<std::int64_t>(job.readerCurrentBlockCount, 1, totalBlocks - first + 1);
+  const std::int64_t resume = first + std::clamp<std::int64_t>(count, 1, totalBlocks - first + 1);
   {
     std::ifstream in(messagePath, std::ios::binary);
     std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
     if (!in.is_open() || !out.is_open()) RaiseError(kDiskFull, std::string(kTempName));
     CopyBlocks(in, out, 1, first - 1);
-    const std::string blocks = ReplyBlocks(job);
-    if (!out.write(blocks.data(), static_cast<std::streamsize>(blocks.size())))
+    if (!out.write(replacement.data(), static_cast<std::streamsize>(replacement.size())))
       RaiseError(kDiskFull, std::string(kTempName));
     CopyBlocks(in, out, resume, totalBlocks);
     if (!out.flush()) RaiseError(kDiskFull, std::string(kTempName));
   }
-  // One rename replaces the old file, so there is no moment without replies.
   std::error_code error;
   std::filesystem::rename(tempPath, messagePath, error);
   if (error) RaiseError(DosErrorFromErrno(error.value()), std::string(kTempName));
   RebuildReplyIndex(files, store);
+}
+
+}  // namespace
+
+void ReplaceReply(DosFiles& files, ReplyStore& store, ReplyJob& job) {
+  RewriteReplyBlocks(files, store, job.readerCurrentBlock, job.readerCurrentBlockCount, ReplyBlocks(job));
   job.headerOnly = false;
+}
+
+int RemoveReply(DosFiles& files, ReplyStore& store, std::int64_t firstBlock, std::int64_t blockCount) {
+  RewriteReplyBlocks(files, store, firstBlock, blockCount, {});
+  store.conferenceListStale = true;
+  return store.replyCount;
 }
 
 }  // namespace tw

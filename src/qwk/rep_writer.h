@@ -53,4 +53,9 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
 // Raises 62 when the block to replace is not a reply block of the file.
 void ReplaceReply(DosFiles& files, ReplyStore& store, ReplyJob& job);
 
+// Removes the reply at firstBlock (blockCount blocks) the same way and
+// returns ReplyCount after it. With no reply left, the rebuild deletes the
+// message file and "reply.ndx". The reader closes its files before.
+int RemoveReply(DosFiles& files, ReplyStore& store, std::int64_t firstBlock, std::int64_t blockCount);
+
 }  // namespace tw

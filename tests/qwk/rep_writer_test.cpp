@@ -95,14 +95,20 @@ TEST_F(RepWriterTest, NewHeaderOnlyEditedAndKilledReplies) {
   EXPECT_EQ(store_.replyCount, 3);
   EXPECT_FALSE(Exists("temp.$$$"));
 
-  // Kill the Add request (the kill command cuts its block out) and rebuild.
-  Write("mybbs.msg", block1 + edited + header3 + body3);
-  EXPECT_EQ(RebuildReplyIndex(files(), store_), 2);
+  // Kill the Add request in the middle: its block is cut out, the rest moves up.
+  store_.conferenceListStale = false;
+  EXPECT_EQ(RemoveReply(files(), store_, 5, 1), 2);
+  EXPECT_EQ(Read("mybbs.msg"), block1 + edited + header3 + body3);
   EXPECT_EQ(Index(), two + five);
+  EXPECT_TRUE(store_.conferenceListStale);
+  EXPECT_FALSE(Exists("temp.$$$"));
 
-  // Kill the rest: only the identification block is left.
-  Write("mybbs.msg", block1);
-  EXPECT_EQ(RebuildReplyIndex(files(), store_), 0);
+  // Kill the last, then the only one left: with only the identification
+  // block left, the message file and the index go.
+  EXPECT_EQ(RemoveReply(files(), store_, 5, 3), 1);
+  EXPECT_EQ(Read("mybbs.msg"), block1 + edited);
+  EXPECT_EQ(Index(), two);
+  EXPECT_EQ(RemoveReply(files(), store_, 2, 3), 0);
   EXPECT_FALSE(Exists("mybbs.msg"));
   EXPECT_FALSE(Exists("reply.ndx"));
 

@@ -1,5 +1,6 @@
 #include "reader/reader_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "packet/read_marks.h"
 #include "reader/reader_commands.h"
 #include "reply/index_list.h"
+#include "reply/kill_reply.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"
@@ -295,11 +297,22 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
     case Command::kEnterMessage:
       // The reply composer and the tagline list come with the reply screens.
       return std::nullopt;
-    case Command::kKill:
-      // Killing a reply comes with the reply screens; elsewhere the key only
-      // says it does not apply.
-      if (!ctx.packet.conference.IsReplies()) ctx.con.Tone(kKillToneHz, kKillToneTicks);
-      return std::nullopt;
+    case Command::kKill: {
+      if (!ctx.packet.conference.IsReplies()) {
+        ctx.con.Tone(kKillToneHz, kKillToneTicks);
+        return std::nullopt;
+      }
+      const int remembered = reader.messagePosition;
+      const int left = KillReply(ctx, reader);
+      ctx.packet.list.needsRebuild = true;
+      if (left == 0) return CommandOutcome::kConferences;
+      if (left > 0) {
+        reader.messagePosition = std::min(remembered, left);
+        if (!OpenConferenceFiles(ctx, reader)) return CommandOutcome::kConferences;
+      }
+      reader.showAsIs = true;
+      return CommandOutcome::kShow;
+    }
     case Command::kMark:
       ctx.memory.markedPosition = reader.messagePosition;
       if (ctx.settings.BeepOn()) ctx.con.PlayTune(1);

@@ -1,0 +1,66 @@
+#include "reply/kill_reply.h"
+
+#include <cstddef>
+#include <string>
+
+#include "qwk/rep_writer.h"
+#include "qwk/safe_name.h"
+#include "ui/msg_box.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kBoxWidth = 23;
+constexpr int kPromptAttr = 0x70;
+
+// The entry of the killed reply leaves the table; those behind it move up
+// one place and the table keeps its size.
+void RemoveEntry(std::vector<std::string>& table, int replyNumber) {
+  const auto index = static_cast<std::size_t>(replyNumber);
+  if (replyNumber < 1 || index >= table.size()) return;
+  table.erase(table.begin() + static_cast<std::ptrdiff_t>(index));
+  table.emplace_back();
+}
+
+void DeleteIfThere(DosFiles& files, const std::string& name) {
+  if (!name.empty() && files.FileExists(name)) files.DeleteFile(name);
+  files.SetDosError(0);
+}
+
+}  // namespace
+
+int KillReply(PacketContext& ctx, ReaderState& reader) {
+  Console& con = ctx.con;
+  con.Locate(12, 1, false);
+  MsgBox(con, ctx.msgBox, "Kill this message?", kBoxWidth, ctx.popupColours);
+  std::string answer = "N";
+  int key = 0;
+  con.AskYesNo(answer, "", key, kPromptAttr, ctx.popupColours.text, 13, 50);
+  if (answer != "Y" || key == 27) {
+    con.Locate(std::nullopt, std::nullopt, false);
+    MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
+    return -1;
+  }
+
+  StoredReplies& replies = ctx.packet.replies;
+  RemoveEntry(replies.attachName, reader.messagePosition);
+  RemoveEntry(replies.attachPath, reader.messagePosition);
+  RemoveEntry(replies.attachStoredName, reader.messagePosition);
+
+  reader.conferenceIndex.reset();
+  reader.messageFile.reset();
+  const int left = RemoveReply(ctx.files, replies.store, reader.readerCurrentBlock, reader.readerCurrentBlockCount);
+  if (left == 0) {
+    // Nothing is left to send: a REP packet built earlier would send the
+    // killed replies all the same.
+    const std::string repName = BbsFileName(ctx.packet.data.control.bbsId, ".rep");
+    if (!repName.empty()) DeleteIfThere(ctx.files, ctx.settings.replyDir + repName);
+    DeleteIfThere(ctx.files, ctx.packet.data.workDirectory + "attxref.dat");
+  }
+  con.Locate(std::nullopt, std::nullopt, false);
+  MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
+  return left;
+}
+
+}  // namespace tw

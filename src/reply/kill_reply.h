@@ -1,0 +1,17 @@
+#pragma once
+// The Kill command: the stored reply on screen deleted from the REP message
+// file, its index and the attachment tables, after the user says yes.
+#include "packet/packet_context.h"
+#include "packet/reader_state.h"
+
+namespace tw {
+
+// Asks "Kill this message?" and, on Y, removes the reply on screen
+// (ReaderCurrentBlock, its block count, reply number MessagePosition). The
+// reader's message and index files are closed; the caller opens them again
+// when replies are left. With none left, the REP packet already built and
+// "attxref.dat" go too. Returns ReplyCount after the kill, or -1 when the
+// answer was not Y and nothing changed.
+int KillReply(PacketContext& ctx, ReaderState& reader);
+
+}  // namespace tw

@@ -1,0 +1,99 @@
+// Kill in the Replies conference: the reply on screen leaves the REP message
+// file, its index and the attachment tables; the reader shows the reply now
+// at its place (or the last), or goes back to the list when none is left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qwk/reply_index.h"
+#include "qwk/safe_name.h"
+#include "reader_fixture.h"
+
+namespace tw::test {
+namespace {
+
+class KillTest : public ReaderTest {
+ protected:
+  // Stores one reply per subject and opens the Replies conference at position.
+  void OpenReplies(const std::vector<std::string>& subjects, int position) {
+    Conference(1, "General");
+    Messages(1, 1);
+    Open();
+    for (const std::string& subject : subjects) StoreReply(1, subject);
+    BuildConferenceEntries(ctx);
+    session.replies.attachName.assign(51, {});
+    session.replies.attachPath.assign(51, {});
+    session.replies.attachStoredName.assign(51, {});
+    for (std::size_t k = 1; k <= subjects.size(); ++k) session.replies.attachName[k] = "FILE" + std::to_string(k);
+    session.conference.indexName = std::string(kReplyIndexName);
+    session.conference.messageFileName = RepMessageFileName(session.replies.store);
+    session.conference.slot = kRepliesSlot;
+    session.conference.messagePosition = position;
+  }
+  std::string ShownSubject() const { return LastText(3, 12, 25); }
+};
+
+struct KillCase {
+  const char* name;
+  int position;
+  const char* answer;
+  std::string shown;                 // "N of M" from column 61
+  std::string subject;               // the reply then shown
+  std::vector<std::string> attached;  // attachment names of replies 1 to 3
+};
+
+class KillCases : public KillTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KillCases, RemoveTheReplyOnScreen) {
+  const KillCase& c = GetParam();
+  OpenReplies({"First", "Second", "Third"}, c.position);
+  tc.term.Key("k", 0.2).Key(c.answer, 0.2).Key("c", 0.5);
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_EQ(ShownPosition(), c.shown);
+  EXPECT_EQ(ShownSubject(), PadField(c.subject, 25));
+  for (std::size_t k = 0; k < c.attached.size(); ++k)
+    EXPECT_EQ(session.replies.attachName[k + 1], c.attached[k]) << k + 1;
+  EXPECT_TRUE(session.list.needsRebuild);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, KillCases,
+    ::testing::Values(KillCase{"Middle", 2, "y", " 2 of 2   ", "Third", {"FILE1", "FILE3", ""}},
+                      KillCase{"Last", 3, "Y", " 2 of 2   ", "Second", {"FILE1", "FILE2", ""}},
+                      KillCase{"First", 1, "y", " 1 of 2   ", "Second", {"FILE2", "FILE3", ""}},
+                      KillCase{"AnsweredNo", 2, "n", " 2 of 3   ", "Second", {"FILE1", "FILE2", "FILE3"}},
+                      KillCase{"Escaped", 2, "\x1b", " 2 of 3   ", "Second", {"FILE1", "FILE2", "FILE3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KillTest, TheMiddleReplyIsCutOutOfTheMessageFile) {
+  OpenReplies({"First", "Second", "Third"}, 2);
+  const std::string messageFile = RepMessageFileName(session.replies.store);
+  const std::string before = ReadWork(messageFile);
+  ASSERT_EQ(before.size(), 7u * 128);
+  tc.term.Key("k", 0.2).Key("y", 0.2).Key("c", 0.5);
+  Read();
+  EXPECT_EQ(ReadWork(messageFile), before.substr(0, 3 * 128) + before.substr(5 * 128));
+  EXPECT_EQ(session.replies.store.replyCount, 2);
+  EXPECT_EQ(ReadWork("reply.ndx").size(), 2u * 5);
+}
+
+TEST_F(KillTest, KillingTheOnlyReplyRemovesEverythingThatWouldSendIt) {
+  OpenReplies({"Only"}, 1);
+  const std::string messageFile = RepMessageFileName(session.replies.store);
+  const std::string repPacket = BbsFileName(session.data.control.bbsId, ".rep");
+  ASSERT_TRUE(WorkExists(messageFile));
+  settings.replyDir = "C:\\REP\\";
+  dir.Write("REP/" + repPacket, "an earlier REP packet");
+  dir.Write("TW$$WORK/attxref.dat", "A1,FILE1\r\n");
+  tc.term.Key("k", 0.2).Key("y", 0.2);
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_EQ(session.replies.store.replyCount, 0);
+  EXPECT_FALSE(WorkExists(messageFile));
+  EXPECT_FALSE(WorkExists("reply.ndx"));
+  EXPECT_FALSE(WorkExists("attxref.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "REP" / repPacket));
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -306,10 +306,8 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       const int left = KillReply(ctx, reader);
       ctx.packet.list.needsRebuild = true;
       if (left == 0) return CommandOutcome::kConferences;
-      if (left > 0) {
-        reader.messagePosition = std::min(remembered, left);
-        if (!OpenConferenceFiles(ctx, reader)) return CommandOutcome::kConferences;
-      }
+      if (left > 0) reader.messagePosition = std::min(remembered, left);
+      if (!reader.conferenceIndex && !OpenConferenceFiles(ctx, reader)) return CommandOutcome::kConferences;
       reader.showAsIs = true;
       return CommandOutcome::kShow;
     }

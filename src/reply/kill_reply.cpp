@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "console/dos_error.h"
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"
 #include "ui/msg_box.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kBoxWidth = 23;
 constexpr int kPromptAttr = 0x70;
+constexpr int kFailureWidth = 40;
+constexpr int kFailureTune = 9;
 
 // The entry of the killed reply leaves the table; those behind it move up
 // one place and the table keeps its size.
@@ -44,13 +47,31 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
   }
 
   StoredReplies& replies = ctx.packet.replies;
+  const StoredReplies before = replies;
   RemoveEntry(replies.attachName, reader.messagePosition);
   RemoveEntry(replies.attachPath, reader.messagePosition);
   RemoveEntry(replies.attachStoredName, reader.messagePosition);
 
   reader.conferenceIndex.reset();
   reader.messageFile.reset();
-  const int left = RemoveReply(ctx.files, replies.store, reader.readerCurrentBlock, reader.readerCurrentBlockCount);
+  int left = 0;
+  try {
+    left = RemoveReply(ctx.files, replies.store, reader.readerCurrentBlock, reader.readerCurrentBlockCount);
+  } catch (const ProgramError& error) {
+    // The new message file is written beside the old one and renamed over
+    // it, so after a failure every reply is still there: say so and keep
+    // the attachment tables as they were.
+    replies = before;
+    MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
+    con.Locate(12, 1, false);
+    const std::string text = "The reply was not killed: " + std::to_string(error.number) + " " +
+                             std::string(DosErrorText(error.number));
+    MsgBox(con, ctx.msgBox, text, kFailureWidth, ctx.popupColours);
+    con.PlayTune(kFailureTune);
+    con.WaitKey();
+    MsgBox(con, ctx.msgBox, "", kFailureWidth, ctx.popupColours);
+    return -1;
+  }
   if (left == 0) {
     // Nothing is left to send: a REP packet built earlier would send the
     // killed replies all the same.

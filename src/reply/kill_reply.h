@@ -11,7 +11,8 @@ namespace tw {
 // reader's message and index files are closed; the caller opens them again
 // when replies are left. With none left, the REP packet already built and
 // "attxref.dat" go too. Returns ReplyCount after the kill, or -1 when the
-// answer was not Y and nothing changed.
+// answer was not Y or the files could not be written (the user is told), and
+// every reply is as it was.
 int KillReply(PacketContext& ctx, ReaderState& reader);
 
 }  // namespace tw

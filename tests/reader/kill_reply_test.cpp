@@ -78,6 +78,29 @@ TEST_F(KillTest, TheMiddleReplyIsCutOutOfTheMessageFile) {
   EXPECT_EQ(ReadWork("reply.ndx").size(), 2u * 5);
 }
 
+// A kill that can not write its new message file keeps every reply, its
+// index and the attachment tables, and says so.
+TEST_F(KillTest, AFailedWriteKeepsEveryReply) {
+  OpenReplies({"First", "Second", "Third"}, 2);
+  const std::string messageFile = RepMessageFileName(session.replies.store);
+  const std::string before = ReadWork(messageFile);
+  const std::string index = ReadWork("reply.ndx");
+  std::filesystem::create_directory(WorkPath() / "temp.$$$");
+  tc.term.Key("k", 0.2).Key("y", 0.2).Key(" ", 0.5).Key("c", 0.5);
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  EXPECT_EQ(ReadWork(messageFile), before);
+  EXPECT_EQ(ReadWork("reply.ndx"), index);
+  EXPECT_EQ(session.replies.store.replyCount, 3);
+  EXPECT_EQ(session.replies.attachName[2], "FILE2");
+  EXPECT_EQ(session.replies.attachName[3], "FILE3");
+  EXPECT_EQ(ShownPosition(), " 2 of 3   ");
+  EXPECT_EQ(ShownSubject(), PadField("Second", 25));
+  bool told = false;
+  for (const Screen& screen : tc.term.screens)
+    for (int row = 1; row <= 25 && !told; ++row) told = screen.RowText(row).find("not killed") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
 TEST_F(KillTest, KillingTheOnlyReplyRemovesEverythingThatWouldSendIt) {
   OpenReplies({"Only"}, 1);
   const std::string messageFile = RepMessageFileName(session.replies.store);

@@ -1,0 +1,87 @@
+#pragma once
+// The text of a reply: the lines prepared in "reply.msg" before the editor
+// runs (the quoted message, or a stored reply to edit) and the reply text
+// made from the edited lines (tear line and tagline line appended, each line
+// ended by the QWK line terminator). Pure functions: no files, no screen.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "packet/reader_state.h"
+
+namespace tw {
+
+// The QWK line terminator that ends every line of ReplyText.
+inline constexpr char kQwkLineEnd = '\xE3';
+// Quoted lines are cut to this length (and GAP box lines padded to it).
+inline constexpr std::size_t kQuoteWidth = 72;
+
+// The quoting styles, chosen by the first three characters of QUOTETYPE.
+enum class QuoteStyle { All, None, Paragraph, First, Gap };
+QuoteStyle QuoteStyleOf(std::string_view quoteType);
+
+// The first initial of the name and the character after its first space
+// (the first character again when there is no space). The name is padded to
+// 25 characters first, so a one-word name gives a space as second initial.
+std::string QuoteInitials(std::string_view quoteName);
+
+// The name shown in the PAR and GAP styles: the name in lower case, trimmed;
+// "sysop" becomes the sysop line of control.dat up to its first comma; then
+// each letter that begins the text or follows a space is capitalised and
+// spaces and zero bytes are trimmed at both ends.
+std::string QuoteDisplayName(std::string_view quoteName, std::string_view sysopLine);
+
+struct QuoteOptions {
+  QuoteStyle style = QuoteStyle::All;
+  std::string quoteChar = ">";  // QUOTECHAR
+  std::string initials;         // used by ALL and FIR
+  std::string displayName;      // used by PAR and GAP
+};
+
+// The message lines quoted in one pass of the given style.
+std::vector<std::string> QuoteMessageLines(const std::vector<std::string>& messageLines,
+                                           const QuoteOptions& options);
+
+// The GAP box borders, 76 characters of CP437 box bytes.
+std::string GapTopBorder(std::string_view displayName);
+std::string GapBottomBorder();
+
+// What a quoted reply is made of besides the message on screen.
+struct QuotedReplySource {
+  std::string quoteName;  // QuoteName: the addressee as the form showed it
+  std::string routeFlag;  // RouteFlag: "YES" or "NO"
+  std::string sysopLine;  // line 4 of control.dat
+  // The header block of the message on screen, written when HDRINREPLY is on.
+  std::vector<std::string> headerBlock;
+};
+
+// The lines of "reply.msg" for a quoted reply: the route line and an empty
+// line (route on and a route line captured), the header block and an empty
+// line (HDRINREPLY on), then the message lines quoted by QUOTETYPE.
+std::vector<std::string> QuotedReplyLines(const ReaderState& reader, const Settings& settings,
+                                          const QuotedReplySource& source);
+
+// The lines of "reply.msg" for an edited reply: the stored text without its
+// old tear line and tagline line.
+std::vector<std::string> EditedReplyLines(const std::vector<std::string>& messageLines);
+
+// The lines of a text file: a line ends at CR LF, a lone CR or a lone LF; a
+// last line without an end still counts, an end at the very end adds none.
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// " * Tarnwick v1.0 * " + tagline.
+std::string TaglineLine(std::string_view tagline);
+
+// Expands the macros of one line; an empty one leaves lines as they are.
+using LineExpander = std::function<std::string(std::string_view)>;
+
+// ReplyText made from the edited lines of "reply.msg": each line (expanded)
+// followed by 0xE3. A "---" line followed by a line whose first 8 characters
+// hold "\xFE TLX v" ends the text there, and that line's tagline replaces
+// taglineText. Then "---" and the tagline line (tagline expanded) are added.
+std::string ReplyTextFromLines(const std::vector<std::string>& lines, std::string taglineText,
+                               const LineExpander& expand = {});
+
+}  // namespace tw

@@ -175,22 +175,6 @@ std::vector<std::string> EditedReplyLines(const std::vector<std::string>& messag
   return out;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
-  return lines;
-}
-
 std::string TaglineLine(std::string_view tagline) {
   return " * " + std::string(kProgramName) + " v" + std::string(kProgramVersion) + " * " + std::string(tagline);
 }

@@ -67,9 +67,6 @@ std::vector<std::string> QuotedReplyLines(const ReaderState& reader, const Setti
 // old tear line and tagline line.
 std::vector<std::string> EditedReplyLines(const std::vector<std::string>& messageLines);
 
-// The lines of a text file: a line ends at CR LF, a lone CR or a lone LF; a
-// last line without an end still counts, an end at the very end adds none.
-std::vector<std::string> SplitTextLines(std::string_view text);
 
 // " * Tarnwick v1.0 * " + tagline.
 std::string TaglineLine(std::string_view tagline);

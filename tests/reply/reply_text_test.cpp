@@ -2,6 +2,7 @@
 // route line and header block, the stored reply prepared for editing, and the
 // reply text read back with its tear line and tagline line.
 #include "reply/reply_text.h"
+#include "ui/text_viewer.h"
 
 #include <gtest/gtest.h>
 

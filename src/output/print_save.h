@@ -1,11 +1,12 @@
 #pragma once
-// The message output of Print, Save and the ANSI view: the header block, the
-// text writer and the ANSI-marker replacement. The reply composer writes the
-// same header block at the top of a reply.
+// The message output of Print, Save and the ANSI view: the header block (in
+// packet/header_block.h, shared with the reply composer), the text writer and
+// the ANSI-marker replacement.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "packet/header_block.h"
 #include "packet/packet_context.h"
 #include "packet/reader_state.h"
 
@@ -19,9 +20,6 @@ void AnsiView(PacketContext& ctx, ReaderState& reader);
 // Replaces every occurrence of search in text, left to right; the search goes
 // on behind each inserted replacement, which is never searched again.
 void ReplaceAll(std::string& text, std::string_view search, std::string_view replacement);
-
-// The seven lines of the header block of the message on screen.
-std::vector<std::string> HeaderBlockLines(const PacketContext& ctx, const ReaderState& reader);
 
 // The message lines as Save and the ANSI view write them, each turned from
 // the board's ANSI markers (back-quote or 0xFA before "[") into ESC "[" in

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kThree, 1},
         ListCase{"DeleteThenChoose", "STICKY", kThree, 2, {kDelete, kEnter}, {}, "Three",
                  "One\r\nThree\r\n", 2},
-        // Step 3 runs again after a change: SEQ moves on.
+        // Every change preselects again: SEQ moves on.
         ListCase{"DeleteMovesSeqOn", "SEQ", kThree, 0, {kDelete, kEnter}, {}, "Three",
                  "Two\r\nThree\r\n", 2},
         ListCase{"LastOneIsKept", "STICKY", "Only\r\n", 1, {kDelete, kEnter}, {}, "Only", "Only\r\n", 1},

@@ -11,6 +11,9 @@ struct RunMemory {
   int markedPosition = 0;
   // The Locate command's search text, offered again at the next Locate.
   std::string searchText;
+  // TaglineIndex: the tagline entry the list highlights, kept from one reply
+  // to the next and never saved; 0 until a tagline is first preselected.
+  int taglineIndex = 0;
 };
 
 }  // namespace tw

@@ -1,0 +1,141 @@
+// The tagline list: a vertical menu run in steps over the tagline file's
+// entries, with the list's own keys handled between the menu's polls.
+#include "reply/tagline_list.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/strings.h"
+#include "ui/text_in.h"
+#include "ui/vert_menu.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kListTop = 14;
+constexpr int kListLeft = 10;
+constexpr int kListRowLimit = 23;
+constexpr int kLabelCol = 16;
+constexpr std::string_view kLabel = "[ Alt-A to Add \xFE Alt-D to Delete \xFE Alt-E to Edit ]";
+constexpr std::string_view kOnlyOneLeft = "Only one tagline left, can't delete it!";
+constexpr int kOnlyOneWidth = 40;
+constexpr int kOnlyOneTicks = 36;
+constexpr std::string_view kEditPrompt = "Edit tagline, <Enter> to accept tagline, <Esc> to exit";
+constexpr int kEditWindow = 2;
+constexpr int kEscape = 27;
+
+// How a pass over the shown list ended.
+enum class ListEnd { Chosen, Back, Reread, Changed };
+
+// Edits text in the tagline edit window; false when the user left with Esc.
+bool EditTagline(PacketContext& ctx, std::string& text) {
+  const int attr = ctx.settings.attr.tagPopup;
+  ctx.windows.Window(ctx.con, kEditWindow, WindowManager::kOpen, 8, 7, 11, 74, attr);
+  ctx.con.PrintAt(kEditPrompt, 9, 14, attr);
+  ctx.con.Locate(10, 10, true);
+  int fieldExit = kFieldNext;
+  TextIn(ctx.con, text, kTaglineFieldWidth, false, false, fieldExit, attr);
+  ctx.windows.Window(ctx.con, kEditWindow, WindowManager::kClose, 0, 0, 0, 0, 0);
+  return fieldExit != kFieldCancel;
+}
+
+// Shows the list with the current entry highlighted until the user chooses,
+// goes back or changes the list. current follows the highlight.
+ListEnd RunList(PacketContext& ctx, TaglineList& list, int& current) {
+  Console& con = ctx.con;
+  PopupColours colours = ctx.popupColours;
+  colours.frame = ctx.settings.attr.tagPopup;
+  colours.text = ctx.settings.attr.tagPopup;
+  const int labelAttr = ctx.settings.attr.tagPopup & 0x70;  // black on the list's background
+
+  // The menu draws on a copy: it may turn an entry of its own into a rule.
+  std::vector<std::string> items = list;
+  VertMenuState menu;
+  int menuMode = kMenuOpen;
+  std::string key;
+  auto closeList = [&] {
+    std::string none;
+    int rowLimit = kListRowLimit;
+    int closeMode = kMenuClose;
+    VertMenu(con, menu, items, current, kTaglineWidth, rowLimit, none, closeMode, colours);
+  };
+
+  con.Locate(kListTop, kListLeft, false);
+  for (;;) {
+    con.MouseShow();
+    int rowLimit = kListRowLimit;
+    VertMenu(con, menu, items, current, kTaglineWidth, rowLimit, key, menuMode, colours);
+    con.MouseHide();
+    con.PrintAt(kLabel, kListTop, kLabelCol, labelAttr);
+    if (menuMode == kMenuFinished) {
+      closeList();
+      return KeyNumber(key) == kEscape ? ListEnd::Back : ListEnd::Chosen;
+    }
+    const int code = KeyNumber(key);
+    if (list.empty() && (code == -scan::kAltD || code == -scan::kAltE)) continue;  // nothing to act on
+    if (code == -scan::kAltD) {
+      if (list.size() == 1) {
+        // The last tagline stays: the list never runs empty by deleting.
+        con.Locate(kListTop, std::nullopt, false);
+        const PopupColours boxColours{ctx.settings.attr.box, ctx.settings.attr.boxText,
+                                      ctx.settings.attr.boxText};
+        MsgBox(con, ctx.msgBox, kOnlyOneLeft, kOnlyOneWidth, boxColours);
+        con.Delay(kOnlyOneTicks);
+        MsgBox(con, ctx.msgBox, "", kOnlyOneWidth, boxColours);
+        closeList();
+        return ListEnd::Changed;
+      }
+      closeList();
+      if (current >= 1 && current <= static_cast<int>(list.size()))
+        list.erase(list.begin() + (current - 1));
+      return ListEnd::Changed;
+    }
+    if (code == -scan::kAltE || code == -scan::kAltA) {
+      const bool adding = code == -scan::kAltA;
+      std::string text = adding ? std::string() : list[static_cast<std::size_t>(current) - 1];
+      const bool accepted = EditTagline(ctx, text);
+      closeList();
+      if (!accepted) return ListEnd::Reread;
+      const std::size_t at = current >= 1 ? static_cast<std::size_t>(current) - 1 : 0;
+      if (adding)
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), text);
+      else
+        list[at] = text;
+      return ListEnd::Changed;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ChooseTagline(PacketContext& ctx, const TaglineDraw& draw) {
+  const TagType type = ParseTagType(ctx.settings.tagType);
+  int& taglineIndex = ctx.memory.taglineIndex;
+  for (;;) {
+    if (type == TagType::None) return std::string();
+    std::optional<TaglineList> loaded = LoadTaglines(ctx.files);
+    if (!loaded) return std::string();
+    TaglineList list = std::move(*loaded);
+    ListEnd end = ListEnd::Changed;
+    while (end == ListEnd::Changed) {
+      // Empty entries at the end are neither shown nor saved.
+      list.resize(static_cast<std::size_t>(LastUsed(list)));
+      const int count = static_cast<int>(list.size());
+      taglineIndex = PreselectTagline(type, taglineIndex, count, draw);
+      int current = taglineIndex;
+      end = RunList(ctx, list, current);
+      taglineIndex = current;
+    }
+    if (end == ListEnd::Back) return std::nullopt;
+    if (end == ListEnd::Chosen) {
+      SaveTaglines(ctx.files, list);
+      if (taglineIndex < 1 || taglineIndex > static_cast<int>(list.size())) return std::string();
+      return TaglineText(list[static_cast<std::size_t>(taglineIndex) - 1]);
+    }
+  }
+}
+
+}  // namespace tw

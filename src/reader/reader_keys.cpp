@@ -15,6 +15,7 @@
 #include "reader/reader_commands.h"
 #include "reply/index_list.h"
 #include "reply/kill_reply.h"
+#include "reply/steal_tagline.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"
@@ -293,9 +294,11 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
     case Command::kAnsiView:
       return OtherScreen(ctx, reader, command);
     case Command::kStealTagline:
+      StealTagline(ctx, reader);
+      return std::nullopt;
     case Command::kReply:
     case Command::kEnterMessage:
-      // The reply composer and the tagline list come with the reply screens.
+      // Writing replies comes with the reply composer.
       return std::nullopt;
     case Command::kKill: {
       if (!ctx.packet.conference.IsReplies()) {

@@ -573,7 +573,7 @@ std::string DosFiles::CurrentDir(std::string_view driveText) {
   error_ = 0;
   char drive = driveText.empty() ? drive_ : driveText.front();
   if (!IsLetter(drive) || !map_.Root(drive)) {
-    Fail(kInvalidDriveSpec);
+    Fail(kInvalidDrive);
     return {};
   }
   return currentDirs_[AsciiUpper(drive) - 'A'];
@@ -587,7 +587,7 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
   }
   char drive = driveText.front();
   if (!IsLetter(drive) || !map_.Root(drive)) {
-    Fail(kInvalidDriveSpec);
+    Fail(kInvalidDrive);
     return;
   }
   char before = drive_;
@@ -599,7 +599,7 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
   if (SyncHostDirectory()) return;
   drive_ = before;
   error_ = 0;
-  Fail(kInvalidDriveSpec);
+  Fail(kInvalidDrive);
 }
 
 // Every printer number from 1 up stands for the host's printer command.

@@ -176,7 +176,7 @@ std::vector<std::string> EditedReplyLines(const std::vector<std::string>& messag
 }
 
 std::string TaglineLine(std::string_view tagline) {
-  return " * " + std::string(kProgramName) + " v" + std::string(kProgramVersion) + " * " + std::string(tagline);
+  return " * " + ProgramTitle() + " * " + std::string(tagline);
 }
 
 std::string ReplyTextFromLines(const std::vector<std::string>& lines, std::string taglineText,

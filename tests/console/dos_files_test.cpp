@@ -119,14 +119,14 @@ TEST_F(DosFilesTest, UnmappedDrives) {
   files().MakeDir("Q:\\TW$$WORK");
   EXPECT_EQ(files().DosError(), kPathNotFound);
   files().ChangeDrive("Q");
-  EXPECT_EQ(files().DosError(), kInvalidDriveSpec);
+  EXPECT_EQ(files().DosError(), kInvalidDrive);
   EXPECT_EQ(files().CurrentDrive(), 'C');
   EXPECT_EQ(files().CurrentDir("q"), "");
-  EXPECT_EQ(files().DosError(), kInvalidDriveSpec);
+  EXPECT_EQ(files().DosError(), kInvalidDrive);
   files().ChangeDrive("");
   EXPECT_EQ(files().DosError(), kInvalidParameter);
   files().ChangeDrive("1");
-  EXPECT_EQ(files().DosError(), kInvalidDriveSpec);
+  EXPECT_EQ(files().DosError(), kInvalidDrive);
   // A leading "/" means Z:, which is not mapped here.
   EXPECT_FALSE(files().HostPath("/tmp"));
   EXPECT_EQ(files().DosError(), kPathNotFound);
@@ -654,7 +654,7 @@ TEST(DosErrorTest, NamesNumbersAndTexts) {
       {kRenameAcrossDisks, 74, "Rename across disks"},
       {kAccessDenied, 75, "Access denied"},
       {kPathNotFound, 76, "Path not found"},
-      {kInvalidDriveSpec, 77, "Invalid drive spec"},
+      {kInvalidDrive, 77, "Invalid drive spec"},
       {kTooManyHandles, 78, "Too many handles"},
       {kBadFatImage, 79, "Bad FAT image"},
       {kInvalidTimeData, 80, "Invalid time data"},

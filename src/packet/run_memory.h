@@ -14,6 +14,8 @@ struct RunMemory {
   // TaglineIndex: the tagline entry the list highlights, kept from one reply
   // to the next and never saved; 0 until a tagline is first preselected.
   int taglineIndex = 0;
+  // PickIndex: the pick-list entry highlighted last, kept for the whole run.
+  int pickIndex = 0;
 };
 
 }  // namespace tw

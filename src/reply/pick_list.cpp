@@ -1,0 +1,123 @@
+// The pick list: a vertical menu run in steps over the names of the pick-list
+// file, with the list's own keys handled between the menu's polls.
+#include "reply/pick_list.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/strings.h"
+#include "reply/taglines.h"
+#include "ui/msg_box.h"
+#include "ui/vert_menu.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kListTop = 13;
+constexpr int kListLeft = 17;
+constexpr int kListWidth = 25;
+constexpr int kListRowLimit = 22;
+constexpr int kLabelCol = 20;
+constexpr std::string_view kLabel = "[ Alt-T, Alt-F, Alt-D ]";
+constexpr std::string_view kOnlyOneLeft = "Only one item left, can't delete it!";
+constexpr int kOnlyOneRow = 17;
+constexpr int kOnlyOneWidth = 36;
+constexpr int kOnlyOneTicks = 36;
+constexpr int kEscape = 27;
+
+// How a pass over the shown list ended.
+enum class ListEnd { Chosen, Back, Reopen };
+
+// Shows the list with the current entry highlighted until the user chooses,
+// goes back or asks for a change (made to list before returning Reopen).
+// current follows the highlight.
+ListEnd RunList(PacketContext& ctx, const PickNames& names, std::vector<std::string>& list,
+                int& current) {
+  Console& con = ctx.con;
+  const int attr = ctx.settings.attr.tagPopup;
+  PopupColours colours = ctx.popupColours;
+  colours.frame = attr;
+  colours.text = attr;
+
+  // The menu draws on a copy: it may turn an entry of its own into a rule.
+  std::vector<std::string> items = list;
+  VertMenuState menu;
+  int menuMode = kMenuOpen;
+  std::string key;
+  auto closeList = [&] {
+    std::string none;
+    int rowLimit = kListRowLimit;
+    int closeMode = kMenuClose;
+    VertMenu(con, menu, items, current, kListWidth, rowLimit, none, closeMode, colours);
+  };
+
+  con.Locate(kListTop, kListLeft, false);
+  for (;;) {
+    con.MouseShow();
+    int rowLimit = kListRowLimit;
+    VertMenu(con, menu, items, current, kListWidth, rowLimit, key, menuMode, colours);
+    con.MouseHide();
+    con.PrintAt(kLabel, kListTop, kLabelCol, attr);
+    if (menuMode == kMenuFinished) {
+      closeList();
+      return KeyNumber(key) == kEscape ? ListEnd::Back : ListEnd::Chosen;
+    }
+    const int code = KeyNumber(key);
+    if (code == -scan::kAltT || code == -scan::kAltF) {
+      closeList();
+      const std::string& name = code == -scan::kAltT ? names.answeredTo : names.addressee;
+      // The new name takes the highlighted place; an empty list gets it first.
+      const std::size_t at = current >= 1 ? static_cast<std::size_t>(current) - 1 : 0;
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), name);
+      return ListEnd::Reopen;
+    }
+    if (code == -scan::kAltD) {
+      if (list.empty()) continue;  // nothing to delete
+      if (list.size() == 1) {
+        // The last name stays: the list never runs empty by deleting.
+        con.Locate(kOnlyOneRow, std::nullopt, false);
+        const PopupColours boxColours{ctx.settings.attr.box, ctx.settings.attr.boxText,
+                                      ctx.settings.attr.boxText};
+        MsgBox(con, ctx.msgBox, kOnlyOneLeft, kOnlyOneWidth, boxColours);
+        con.Delay(kOnlyOneTicks);
+        MsgBox(con, ctx.msgBox, "", kOnlyOneWidth, boxColours);
+        closeList();
+        return ListEnd::Reopen;
+      }
+      closeList();
+      if (current >= 1 && current <= static_cast<int>(list.size()))
+        list.erase(list.begin() + (current - 1));
+      return ListEnd::Reopen;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> PickList(PacketContext& ctx, const PickNames& names) {
+  // The pick-list file has the tagline file's form: one entry a line.
+  std::optional<TaglineList> loaded = LoadTaglines(ctx.files, kPickListFile);
+  if (!loaded) return std::nullopt;
+  std::vector<std::string> list = std::move(*loaded);
+  int& pickIndex = ctx.memory.pickIndex;
+  for (;;) {
+    // Empty entries at the end are neither shown nor saved.
+    list.resize(static_cast<std::size_t>(LastUsed(list)));
+    int current = pickIndex;
+    const ListEnd end = RunList(ctx, names, list, current);
+    pickIndex = current;
+    if (end == ListEnd::Back) return names.entered;
+    if (end == ListEnd::Chosen) {
+      SaveTaglines(ctx.files, list, kPickListFile);
+      if (current < 1 || current > static_cast<int>(list.size())) return names.entered;
+      return list[static_cast<std::size_t>(current) - 1];
+    }
+  }
+}
+
+}  // namespace tw

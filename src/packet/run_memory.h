@@ -16,6 +16,9 @@ struct RunMemory {
   int taglineIndex = 0;
   // PickIndex: the pick-list entry highlighted last, kept for the whole run.
   int pickIndex = 0;
+  // PvtAnswer: the header form's private answer, "Y" or "N"; a message whose
+  // status says neither keeps the answer of the form before.
+  std::string pvtAnswer = "N";
 };
 
 }  // namespace tw

@@ -13,6 +13,7 @@
 #include "reader/conference_requests.h"
 #include "reader/read_conference.h"
 #include "reader/reader_commands.h"
+#include "reply/compose_reply.h"
 #include "ui/choose_columns.h"
 #include "ui/memory_report.h"
 #include "ui/status_line.h"
@@ -94,6 +95,27 @@ ChooseColumnsState ChooseEntry(PacketContext& ctx) {
   packet.list.position = state.current;
   packet.list.firstShown = state.firstShown;
   return state;
+}
+
+// E on a conference entry: a new message to that conference. On the
+// Replies and Personal entries nothing happens.
+void WriteNewMessage(PacketContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  const int position = packet.list.position;
+  if (KindOfEntry(packet, position) != EntryKind::kConference) return;
+  const ConferenceTable& table = packet.data.control.conferenceTable;
+  const auto i = static_cast<std::size_t>(position - packet.list.pseudoCount - 1);
+  if (i >= table.conferenceNumbers.size() || i >= table.conferenceNames.size()) return;
+  ComposeState state;
+  state.mode = ComposeMode::NewMessage;
+  state.header.status = ' ';
+  state.header.messageNumber = std::string(kMessageNumberWidth, ' ');
+  state.header.from = std::string(kNameWidth, ' ');
+  state.header.subject = std::string(kNameWidth, ' ');
+  state.header.conferenceNumber = static_cast<std::uint16_t>(table.conferenceNumbers[i]);
+  state.conferenceName = table.conferenceNames[i];
+  packet.conference.name = state.conferenceName;
+  ComposeReply(ctx, state, nullptr, SeededTaglineDraw(ctx.con.clock().Ticks()));
 }
 
 // Opens the entry at position in the reader. Nothing happens (nullopt) for a
@@ -197,8 +219,8 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
     } else if (IsKey(key, 'R')) {
       open = ResetReadFlags(ctx);
     } else if (IsKey(key, 'E')) {
-      // Writing a new message belongs to the reply composer, which is being
-      // built; until then the key does nothing.
+      WriteNewMessage(ctx);
+      entering = true;
     } else if (key == -scan::kF10) {
       MemoryReport(ctx.con, ctx.windows, ctx.settings.attr.box, ctx.settings.attr.boxText);
       redraw = Redraw::kFrame;

@@ -14,6 +14,7 @@
 #include "packet/read_marks.h"
 #include "reader/reader_commands.h"
 #include "reply/index_list.h"
+#include "reply/compose_reply.h"
 #include "reply/kill_reply.h"
 #include "reply/steal_tagline.h"
 #include "ui/memory_report.h"
@@ -246,6 +247,35 @@ std::optional<CommandOutcome> OtherScreen(PacketContext& ctx, ReaderState& reade
   return CommandOutcome::kPage;
 }
 
+// Reply and Enter message: the composer on the message on screen. Reply in
+// the Replies conference edits the stored reply and shows it again where it
+// was; the reader then opens the files the composer closed.
+CommandOutcome AnswerMessage(PacketContext& ctx, ReaderState& reader, bool newMessage) {
+  ComposeState state;
+  state.header = reader.header;
+  state.conferenceName = ctx.packet.conference.name;
+  if (newMessage) {
+    state.mode = ComposeMode::NewMessage;
+    state.header.messageNumber = std::string(kMessageNumberWidth, ' ');
+  } else {
+    state.mode = ctx.packet.conference.IsReplies() ? ComposeMode::EditReply : ComposeMode::QuotedReply;
+  }
+  // The form shows the name of the conference the message belongs to (in
+  // the Replies conference the open entry's name is not a conference's).
+  const ConferenceTable& table = ctx.packet.data.control.conferenceTable;
+  for (std::size_t i = 0; i < table.conferenceNumbers.size() && i < table.conferenceNames.size(); ++i)
+    if (table.conferenceNumbers[i] == state.header.conferenceNumber) {
+      state.conferenceName = table.conferenceNames[i];
+      break;
+    }
+  const int remembered = reader.messagePosition;
+  const bool stored = ComposeReply(ctx, state, &reader, SeededTaglineDraw(ctx.con.clock().Ticks()));
+  reader.messagePosition = remembered;
+  if (stored && state.mode == ComposeMode::EditReply) reader.showAsIs = true;
+  if (!reader.conferenceIndex && !OpenConferenceFiles(ctx, reader)) return CommandOutcome::kConferences;
+  return CommandOutcome::kShow;
+}
+
 // Runs a command; nullopt: nothing changed, keep waiting.
 std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Command command) {
   switch (command) {
@@ -298,8 +328,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       return std::nullopt;
     case Command::kReply:
     case Command::kEnterMessage:
-      // Writing replies comes with the reply composer.
-      return std::nullopt;
+      return AnswerMessage(ctx, reader, command == Command::kEnterMessage);
     case Command::kKill: {
       if (!ctx.packet.conference.IsReplies()) {
         ctx.con.Tone(kKillToneHz, kKillToneTicks);

@@ -1,0 +1,205 @@
+#include "reply/compose_reply.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/dos_error.h"
+#include "packet/header_block.h"
+#include "qwk/rep_writer.h"
+#include "qwk/work_files.h"
+#include "reply/header_form.h"
+#include "reply/header_macros.h"
+#include "reply/reply_editor.h"
+#include "reply/reply_text.h"
+#include "ui/msg_box.h"
+#include "ui/text_in.h"
+#include "ui/text_viewer.h"
+
+namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBoxWindow = 1;
+
+const char* HostEnvironment(const char* name) { return std::getenv(name); }
+constexpr int kEscape = 27;
+constexpr int kNoticeWidth = 44;
+constexpr int kNoticeTune = 9;
+
+// A notice the user must see: a box, a tone, and a key to go on.
+void Notice(PacketContext& ctx, const std::string& text) {
+  ctx.con.Locate(12, 1, false);
+  MsgBox(ctx.con, ctx.msgBox, text, kNoticeWidth, ctx.popupColours);
+  ctx.con.PlayTune(kNoticeTune);
+  ctx.con.WaitKey();
+  MsgBox(ctx.con, ctx.msgBox, "", kNoticeWidth, ctx.popupColours);
+}
+
+std::string ErrorText(const ProgramError& error) {
+  return std::to_string(error.number) + " " + std::string(DosErrorText(error.number));
+}
+
+bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  return out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush();
+}
+
+std::optional<std::string> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines "reply.msg" starts with, for a quoted or an edited reply.
+std::vector<std::string> PreparedLines(PacketContext& ctx, const ComposeState& state, const ReaderState& reader) {
+  if (state.mode == ComposeMode::EditReply) return EditedReplyLines(reader.messageLines);
+  QuotedReplySource source;
+  source.quoteName = state.quoteName;
+  source.routeFlag = state.routeFlag;
+  source.sysopLine = ctx.packet.data.control.controlLines[3];
+  if (ctx.settings.HeaderInReply()) source.headerBlock = HeaderBlockLines(ctx, reader);
+  return QuotedReplyLines(reader, ctx.settings, source);
+}
+
+enum class Unchanged { Return, Continue, Abort };
+
+// The question asked when the editor left the file as it was.
+Unchanged AskUnchanged(PacketContext& ctx) {
+  Console& con = ctx.con;
+  const int box = ctx.settings.attr.replyBox;
+  ctx.windows.Window(con, kBoxWindow, WindowManager::kOpen, 11, 16, 15, 64, box);
+  con.PrintAt("The reply appears to be unchanged, do you", 12, 20, box);
+  con.PrintAt("want to Return to the editor, Continue on", 13, 20, box);
+  con.PrintAt("or Abort the reply ?  (R/C/A)            ", 14, 20, box);
+  std::optional<Unchanged> answer;
+  while (!answer) {
+    std::string text = "R";
+    int exit = kFieldNext;
+    con.Locate(14, 53, true);
+    TextIn(con, text, 1, false, true, exit, ctx.settings.attr.replyBoxTxt);
+    if (exit == kFieldCancel || text == "A") answer = Unchanged::Abort;
+    else if (text == "R") answer = Unchanged::Return;
+    else if (text == "C") answer = Unchanged::Continue;
+  }
+  ctx.windows.Window(con, kBoxWindow, WindowManager::kClose, 0, 0, 0, 0, 0);
+  return *answer;
+}
+
+// Runs the editor until the file changed or the user goes on with it as it
+// is. False when the reply is dropped: the editor left no file, could not
+// be started, or the user aborted.
+bool EditReplyFile(PacketContext& ctx, const std::string& dosName, const fs::path& hostName) {
+  const std::string command = EditorCommand(ctx.settings.editor, HostEnvironment);
+  const bool utf8 = EditorUsesUtf8(HostEnvironment);
+  for (;;) {
+    const std::int64_t before = HostFileSize(hostName);
+    ctx.con.MouseHide();
+    const bool started = RunEditor(ctx.files, ctx.commands, command, dosName, utf8);
+    ctx.con.MouseShow();
+    if (!started) {
+      Notice(ctx, "The editor could not be started: " + command);
+      return false;
+    }
+    std::error_code error;
+    if (!fs::exists(hostName, error)) return false;
+    if (HostFileSize(hostName) != before) return true;
+    switch (AskUnchanged(ctx)) {
+      case Unchanged::Abort: return false;
+      case Unchanged::Continue: return true;
+      case Unchanged::Return: break;
+    }
+  }
+}
+
+// The reply's attachment goes into the packet's tables under its number.
+void KeepAttachment(StoredReplies& replies, int replyNumber, const ReplyAttachment& attachment) {
+  const auto index = static_cast<std::size_t>(replyNumber);
+  for (std::vector<std::string>* table : {&replies.attachName, &replies.attachPath, &replies.attachStoredName})
+    if (table->size() <= index) table->resize(index + 1);
+  replies.attachName[index] = attachment.name;
+  replies.attachPath[index] = attachment.name.empty() ? std::string() : attachment.path;
+  replies.attachStoredName[index] = attachment.name.empty() ? std::string() : attachment.storedName;
+}
+
+}  // namespace
+
+bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, const TaglineDraw& draw) {
+  PacketSession& packet = ctx.packet;
+  StoredReplies& replies = packet.replies;
+  const bool editing = state.mode == ComposeMode::EditReply && reader;
+  if (!reader && state.mode != ComposeMode::NewMessage) state.mode = ComposeMode::NewMessage;
+  state.replyNumber = editing ? reader->messagePosition : replies.store.replyCount + 1;
+  if (editing) {
+    const auto index = static_cast<std::size_t>(state.replyNumber);
+    if (index < replies.attachName.size()) state.attachment.name = replies.attachName[index];
+    if (index < replies.attachPath.size()) state.attachment.path = replies.attachPath[index];
+    if (index < replies.attachStoredName.size()) state.attachment.storedName = replies.attachStoredName[index];
+  }
+  if (!HeaderForm(ctx, state, draw)) return false;
+
+  const std::string dosName = packet.data.workDirectory + std::string(kReplyWorkFile);
+  fs::path hostName;
+  try {
+    hostName = WorkFilePath(ctx.files, packet.data.workDirectory, kReplyWorkFile);
+  } catch (const ProgramError& error) {
+    Notice(ctx, "The reply could not be prepared: " + ErrorText(error));
+    return false;
+  }
+  if (state.mode == ComposeMode::NewMessage) {
+    std::error_code ignored;
+    fs::remove(hostName, ignored);
+  } else if (!WriteLines(hostName, PreparedLines(ctx, state, *reader))) {
+    Notice(ctx, "The reply could not be prepared: reply.msg could not be written");
+    return false;
+  }
+  // The editor runs with the message's lines given back; the reader reads
+  // the message again when it shows it.
+  if (reader) std::vector<std::string>().swap(reader->messageLines);
+
+  if (!EditReplyFile(ctx, dosName, hostName)) return false;
+  const std::optional<std::string> bytes = ReadBytes(hostName);
+  if (!bytes) {
+    Notice(ctx, "The reply could not be read back from reply.msg");
+    return false;
+  }
+
+  const MacroValues values = MacroValuesOf(state.header, packet.data.control, state.conferenceName, ctx.con.Now());
+  ReplyJob job;
+  job.header = state.header;
+  job.replyText = ReplyTextFromLines(SplitTextLines(*bytes), state.taglineText,
+                                     [&](std::string_view line) { return ExpandMacros(line, values); });
+  job.editReply = editing;
+  if (editing) {
+    job.readerCurrentBlock = reader->readerCurrentBlock;
+    job.readerCurrentBlockCount = reader->readerCurrentBlockCount;
+  }
+  // The reader's files on the REP message file and reply.ndx are closed
+  // while they change; the caller opens them again.
+  if (reader && packet.conference.IsReplies()) {
+    reader->conferenceIndex.reset();
+    reader->messageFile.reset();
+  }
+  try {
+    if (!WriteReply(ctx.files, replies.store, job, ctx.con.Now())) {
+      Notice(ctx, "The reply is too long to be stored; its text stays in reply.msg");
+      return false;
+    }
+  } catch (const ProgramError& error) {
+    Notice(ctx, "The reply was not stored: " + ErrorText(error) + ". Its text stays in reply.msg");
+    return false;
+  }
+  KeepAttachment(replies, state.replyNumber, state.attachment);
+  packet.list.needsRebuild = true;
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,211 @@
+// Reply and Enter message in the reader, with a small script as the editor:
+// what "reply.msg" holds when the editor starts, what is stored in the REP
+// message file, the unchanged-file question, a new message, an edited
+// reply, and a store that fails.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qwk/index_file.h"
+#include "qwk/reply_index.h"
+#include "reader_fixture.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kKeyDelay = 0.2;
+const std::string kEnter = "\r";
+constexpr char kEnd = '\xE3';
+
+// What the scripted editor does to the file it is given. Each one first
+// keeps a copy of the file as it found it ("seen"), when there is one.
+const char* const kAppend = "printf 'My answer.\\r\\n' >> \"$1\"";
+const char* const kUntouched = ":";
+const char* const kReplace = "printf 'A new text.\\r\\n' > \"$1\"";
+
+class ComposeTest : public ReaderTest {
+ protected:
+  ComposeTest() { files.ChangeDrive("C:"); }
+
+  // The editor: a script that copies what it gets to "seen", then acts.
+  void Editor(const char* action) {
+    const fs::path script = dir.path() / "editor.sh";
+    std::ofstream(script) << "#!/bin/sh\n[ -f \"$1\" ] && cp \"$1\" \"" << (dir.path() / "seen").string()
+                          << "\"\n" << action << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    settings.editor = script.string();
+  }
+  std::string Seen() const { return fs::exists(dir.path() / "seen") ? dir.Read("seen") : "<none>"; }
+
+  void Keys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) tc.term.Key(key, kKeyDelay);
+  }
+  // The form accepted as it stands: eight fields and "Everything Ok? ".
+  void AcceptForm() { Keys(std::vector<std::string>(8, kEnter)); }
+
+  std::string RepFile() const { return ReadWork(RepMessageFileName(session.replies.store)); }
+  // The text blocks of the stored reply k (1-based), padding included.
+  std::string ReplyText(int k) {
+    IndexFile index(WorkPath() / "reply.ndx");
+    MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+    const std::int64_t block = index.BlockNumber(k);
+    const MessageHeader header = *messages.ReadHeader(block);
+    return messages.ReadText(block, BlockCountOf(header));
+  }
+  static std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + kEnd;
+    return text;
+  }
+  static std::string TearAndTagline() { return Lines({"---", " * Tarnwick v1.0 * "}); }
+};
+
+TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
+  Conference(1, "General");
+  TextMessage(1, {"  Hello", "", "World"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "AB> Hello\r\n\r\nAB> World\r\n");
+  EXPECT_EQ(ReadWork("reply.msg"), "AB> Hello\r\n\r\nAB> World\r\nMy answer.\r\n");
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string expected = Lines({"AB> Hello", "", "AB> World", "My answer."}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+  EXPECT_EQ(ReplyText(1).find_first_not_of(' ', expected.size()), std::string::npos);
+  EXPECT_TRUE(session.list.needsRebuild);
+  EXPECT_EQ(tc.term.suspends, 1);  // the terminal went to the editor and came back
+  EXPECT_EQ(tc.term.resumes, 1);
+}
+
+struct UnchangedCase {
+  const char* name;
+  std::vector<std::string> answers;
+  int stored;
+  int editorRuns;
+};
+
+class UnchangedFile : public ComposeTest, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(UnchangedFile, AsksToReturnContinueOrAbort) {
+  const UnchangedCase& c = GetParam();
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor(kUntouched);
+  Keys({"r"});
+  AcceptForm();
+  Keys(c.answers);
+  Keys({"c"});
+  Read();
+  EXPECT_NE(ShownWith("The reply appears to be unchanged, do you", 12), nullptr);
+  EXPECT_EQ(session.replies.store.replyCount, c.stored);
+  EXPECT_EQ(tc.term.suspends, c.editorRuns);
+  EXPECT_EQ(ReadWork("reply.msg"), "AB> Hello\r\n");  // never deleted
+}
+
+INSTANTIATE_TEST_SUITE_P(Compose, UnchangedFile,
+                         ::testing::Values(UnchangedCase{"Abort", {"a"}, 0, 1},
+                                           UnchangedCase{"EscAborts", {"\x1b"}, 0, 1},
+                                           UnchangedCase{"Continue", {"c"}, 1, 1},
+                                           UnchangedCase{"EnterReturnsToTheEditor", {kEnter, "A"}, 0, 2},
+                                           UnchangedCase{"OtherKeysAskAgain", {"x", "C"}, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ComposeTest, ANewMessageStartsEmptyAndIsDroppedWhenNothingIsSaved) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  std::ofstream(WorkPath() / "reply.msg") << "old reply\r\n";
+  Editor(kUntouched);
+  Keys({"e"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "<none>");
+  EXPECT_FALSE(WorkExists("reply.msg"));
+  EXPECT_EQ(session.replies.store.replyCount, 0);
+  EXPECT_EQ(ShownWith("The reply appears to be unchanged", 12), nullptr);
+}
+
+TEST_F(ComposeTest, ANewMessageHasNoReferenceAndGoesToTheAddressee) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"e"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const MessageHeader header = *messages.ReadHeader(2);
+  EXPECT_EQ(TrimText(header.to), "ALPHA BETA");
+  EXPECT_EQ(ReadNumberField(header.referenceNumber), 0);
+  EXPECT_EQ(ReplyText(1).substr(0, 11), Lines({"My answer."}));
+}
+
+TEST_F(ComposeTest, AnEditedReplyLosesItsOldTearAndTaglineLines) {
+  Conference(1, "General");
+  Messages(1, 1);
+  Open();
+  StoreReply(1, "First");
+  ReplyJob job;
+  job.header.from = "ALPHA BETA";
+  job.header.subject = "Second";
+  job.header.messageNumber = "1";
+  job.header.conferenceNumber = 1;
+  job.replyText = Lines({"Old text.", "---", " * Tarnwick v1.0 * old tagline"});
+  WriteReply(files, session.replies.store, job, tc.con.Now());
+  StoreReply(1, "Third");
+  const std::string third = ReplyText(3);
+  BuildConferenceEntries(ctx);
+  session.conference.indexName = std::string(kReplyIndexName);
+  session.conference.messageFileName = RepMessageFileName(session.replies.store);
+  session.conference.slot = kRepliesSlot;
+  session.conference.messagePosition = 2;
+  // The edit makes the reply two blocks longer; the third reply moves.
+  Editor("printf '%0200d\\r\\n' 0 >> \"$1\"");
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "Old text.\r\n");
+  ASSERT_EQ(session.replies.store.replyCount, 3);
+  const std::string expected = Lines({"Old text.", std::string(200, '0')}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(2).substr(0, expected.size()), expected);
+  EXPECT_EQ(ReplyText(3), third);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  IndexFile index(WorkPath() / "reply.ndx");
+  EXPECT_EQ(TrimText(messages.ReadHeader(index.BlockNumber(2))->to), "ALPHA BETA");
+  EXPECT_EQ(ShownPosition(), " 2 of 3   ");
+}
+
+TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  // The REP message file's name is taken by a directory: no write can go there.
+  fs::create_directories(WorkPath() / RepMessageFileName(session.replies.store) / "x");
+  Editor(kReplace);
+  Keys({"r"});
+  AcceptForm();
+  tc.term.Key(kEnter, 2.0).Key("c", kKeyDelay);  // the notice clears keys typed ahead
+  Read();
+  EXPECT_NE(ShownWith("The reply was not stored", 13), nullptr);
+  EXPECT_EQ(session.replies.store.replyCount, 0);
+  EXPECT_EQ(ReadWork("reply.msg"), "A new text.\r\n");
+  EXPECT_FALSE(WorkExists("reply.ndx"));
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,193 @@
+// The message header form on the memory console: its cells, the answers and
+// how each field is left, the conference list, and the attached file.
+#include "reply/header_form.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/strings.h"
+#include "reader_command_fixture.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kKeyDelay = 0.2;
+const std::string kEnter = "\r", kEsc = "\x1b";
+const std::string kUp = ExtendedKey(scan::kUp), kDown = ExtendedKey(scan::kDown), kF2 = ExtendedKey(60),
+                  kClear = ExtendedKey(scan::kAltC);
+
+class HeaderFormTest : public ReaderCommandTest {
+ protected:
+  HeaderFormTest() { files.ChangeDrive("C:"); }
+
+  // A message from ALPHA BETA with the given status, loaded as on screen.
+  void Answering(char status) {
+    Conference(1, "General");
+    Add("ALPHA BETA", "Greetings", {"Hello"}, "ME");
+    description.messages.back().status = status;
+    OpenConference();
+    Load(1);
+    state.header = reader.header;
+    state.conferenceName = session.conference.name;
+  }
+  bool Run(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) tc.term.Key(key, kKeyDelay);
+    return HeaderForm(ctx, state, [](int) { return 1; });
+  }
+  static std::vector<std::string> Enters(int count) { return std::vector<std::string>(count, kEnter); }
+
+  ComposeState state;
+};
+
+TEST_F(HeaderFormTest, DrawsEveryFieldInItsPlace) {
+  Answering('*');
+  EXPECT_FALSE(Run({kEsc}));
+  const Screen* form = ShownWith("To      : ", 10);
+  ASSERT_NE(form, nullptr);
+  const int box = settings.attr.replyBox;
+  EXPECT_EQ(form->Text(9, 19, 45), "Alt-C to clear field \xFE Alt-R to restore field");
+  EXPECT_EQ(form->At(9, 19).attr, box & 0xF0);
+  EXPECT_EQ(form->Text(10, 8, 35), "To      : " + PadField("ALPHA BETA", 25));
+  EXPECT_EQ(form->Text(10, 45, 7), "Pvt : Y");
+  EXPECT_EQ(form->Text(10, 55, 9), "Route : N");
+  EXPECT_EQ(form->Text(10, 67, 7), "Hdr : N");
+  EXPECT_EQ(form->Text(11, 8, 35), "Subject : " + PadField("Greetings", 25));
+  EXPECT_EQ(form->Text(11, 45, 14), "Conference : 1");
+  EXPECT_EQ(form->Text(11, 62, 12), PadField("General", 12));
+  EXPECT_EQ(form->Text(12, 23, 16), std::string(16, ' '));  // no pick list file
+  EXPECT_EQ(form->Text(12, 45, 16), "Attached File : ");
+  EXPECT_EQ(form->Text(13, 8, 9), "Tagline :");
+  EXPECT_EQ(form->Text(15, 33, 15), "Everything Ok? ");
+  EXPECT_EQ(form->Text(16, 26, 30), std::string(30, '\xCD'));
+  EXPECT_EQ(form->At(10, 18).attr, settings.attr.replyBoxTxt);  // the To field is being edited
+  // Cancelling takes the window away.
+  EXPECT_EQ(tc.Text(10, 8, 10).find("To      :"), std::string::npos);
+}
+
+struct AnswerCase {
+  const char* name;
+  char status;
+  const char* hdrInReply;
+  std::vector<std::string> keys;
+  bool accepted;
+  char statusAfter;
+  const char* routeFlag;
+  const char* hdrAfter;
+};
+
+class HeaderFormAnswers : public HeaderFormTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(HeaderFormAnswers, SetTheHeaderAndFlags) {
+  const AnswerCase& c = GetParam();
+  settings.hdrInReply = c.hdrInReply;
+  Answering(c.status);
+  EXPECT_EQ(Run(c.keys), c.accepted);
+  EXPECT_EQ(state.header.status, c.statusAfter);
+  EXPECT_EQ(state.routeFlag, c.routeFlag);
+  EXPECT_EQ(settings.hdrInReply, c.hdrAfter);
+}
+
+std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, HeaderFormAnswers,
+    ::testing::Values(
+        AnswerCase{"PrivateAnswerStartsYes", '*', "NO", std::vector<std::string>(8, "\r"), true, '+', "NO", "NO"},
+        AnswerCase{"PublicStaysPublic", ' ', "NO", std::vector<std::string>(8, "\r"), true, ' ', "NO", "NO"},
+        AnswerCase{"AnswersTyped", '*', "YES", Join({{"\r", "\r", "n", "y", "n"}, std::vector<std::string>(3, "\r")}),
+                   true, ' ', "YES", "NO"},
+        AnswerCase{"UpStepsBackAField", ' ', "NO",
+                   Join({{"\r", "\r", ExtendedKey(scan::kUp), "\r", "y"}, std::vector<std::string>(5, "\r")}), true,
+                   '+', "NO", "NO"},
+        AnswerCase{"NAtTheEndStartsAgain", ' ', "NO",
+                   Join({std::vector<std::string>(7, "\r"), {"n"}, {"\r", "\r", "y"}, std::vector<std::string>(5, "\r")}),
+                   true, '+', "NO", "NO"},
+        AnswerCase{"EscAtTheEndCancels", ' ', "NO", Join({std::vector<std::string>(7, "\r"), {"\x1b"}}), false, ' ',
+                   "NO", "NO"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeaderFormTest, ConferenceListPicksTheFirstOfTwoEqualNames) {
+  Conference(2, "Same");
+  Conference(3, "Same");
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({Enters(5), {kF2, kDown, kDown, kEnter}, Enters(2)})));
+  EXPECT_EQ(state.header.conferenceNumber, 2);
+  EXPECT_EQ(TrimText(state.conferenceName), "Same");
+}
+
+TEST_F(HeaderFormTest, UnknownConferenceSoundsAndAsksAgain) {
+  Conference(2, "Second");
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({Enters(5), {kClear, "9", kEnter, kClear, "2", kEnter}, Enters(2)})));
+  EXPECT_GE(tc.term.bells, 1);
+  EXPECT_EQ(state.header.conferenceNumber, 2);
+  EXPECT_EQ(TrimText(state.conferenceName), "Second");
+}
+
+class AttachmentTest : public HeaderFormTest {
+ protected:
+  AttachmentTest() {
+    fs::create_directories(dir.path() / "DOCS");
+    std::ofstream(dir.path() / "DOCS" / "NOTE.TXT", std::ios::binary) << "attached bytes";
+  }
+  // The copies in the work directory: names of digits only.
+  std::vector<fs::path> Copies() const {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(WorkPath())) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") == std::string::npos) copies.push_back(entry.path());
+    }
+    return copies;
+  }
+  static std::vector<std::string> Attach(const std::string& name, const std::string& path) {
+    std::vector<std::string> keys{"y"};
+    for (char c : name) keys.emplace_back(1, c);
+    keys.push_back(kEnter);
+    for (char c : path) keys.emplace_back(1, c);
+    keys.push_back(kEnter);
+    return keys;
+  }
+};
+
+TEST_F(AttachmentTest, APathWithoutBackslashFindsTheFileAndItIsCopied) {
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({Enters(6), Attach("note.txt", "C:\\DOCS"), {kEnter}})));
+  EXPECT_EQ(state.attachment.name, "NOTE.TXT");
+  EXPECT_EQ(state.attachment.path, "C:\\DOCS\\");
+  ASSERT_EQ(Copies().size(), 1u);
+  const fs::path copy = Copies().front();
+  EXPECT_EQ(copy.filename().string(), state.attachment.storedName);
+  EXPECT_LE(state.attachment.storedName.size(), 8u);
+  EXPECT_EQ(ReadWork(state.attachment.storedName), "attached bytes");
+  const Screen* shown = ShownWith("Everything Ok? ", 15);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Text(12, 61, 8), "NOTE.TXT");
+}
+
+TEST_F(AttachmentTest, UpAtTheEndDropsTheAttachmentAndAsksAgain) {
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({Enters(6), Attach("note.txt", "C:\\DOCS\\"), {kUp, "n", kEnter}})));
+  EXPECT_TRUE(state.attachment.Empty());
+  EXPECT_EQ(Copies().size(), 1u);  // the copy stays until the next packet
+}
+
+TEST_F(AttachmentTest, AMissingFileIsToldAndTheQuestionComesAgain) {
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({Enters(6), Attach("none.txt", "C:\\DOCS"), {"n", kEnter}})));
+  EXPECT_NE(ShownWith("I can't find this file... try again!", 14), nullptr);
+  EXPECT_TRUE(state.attachment.Empty());
+  EXPECT_TRUE(Copies().empty());
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -134,6 +134,17 @@ TEST_F(HeaderFormTest, UnknownConferenceSoundsAndAsksAgain) {
   EXPECT_EQ(TrimText(state.conferenceName), "Second");
 }
 
+TEST_F(HeaderFormTest, F2InTheToFieldTakesANameFromThePickList) {
+  std::ofstream(dir.path() / "tarnwick.pck", std::ios::binary) << "ANN\r\nBOB SMITH\r\n";
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({{kF2, kDown, kEnter}, Enters(7)})));
+  EXPECT_EQ(state.header.from, PadField("BOB SMITH", 25));
+  EXPECT_EQ(state.quoteName, PadField("ALPHA BETA", 25));
+  const Screen* form = ShownWith("F2 for Pick List", 12);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Text(12, 23, 16), "F2 for Pick List");
+}
+
 class AttachmentTest : public HeaderFormTest {
  protected:
   AttachmentTest() {

@@ -319,6 +319,9 @@ wait_until "Replies entry with eight" screen_has "(8)"
 key Up Up Up
 key Enter
 wait_until "first reply again" row_has 1 " 1 of 8 "
+key End
+wait_until "last reply again" row_has 1 " 8 of 8 "
+wait_until "its attached file restored" row_has 24 "[File Attached : NOTE.TXT]"
 key c
 wait_until "list before leaving" in_list
 leave_packet

@@ -190,6 +190,57 @@ TEST_F(ComposeTest, AnEditedReplyLosesItsOldTearAndTaglineLines) {
   EXPECT_EQ(ShownPosition(), " 2 of 3   ");
 }
 
+TEST_F(ComposeTest, RouteLineAndHeaderBlockComeBeforeTheQuote) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello", "PostLink(tm) via (#1234/56) gate"}, "ALPHA BETA");
+  OpenConference(1);
+  settings.autoRoute = "YES";
+  settings.hdrInReply = "YES";
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  std::vector<std::string> lines;
+  std::string seen = Seen();
+  for (std::size_t at = 0; at < seen.size();) {
+    const std::size_t end = seen.find("\r\n", at);
+    lines.push_back(seen.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "->1234/56");
+  EXPECT_EQ(lines[1], "");
+  // The header block, as Save writes it, between its "=" and "-" rules.
+  EXPECT_EQ(lines[2].find_first_not_of('='), std::string::npos);
+  EXPECT_NE(lines[3].find("BBS Name: "), std::string::npos);
+  EXPECT_NE(lines[5].find("From    : ALPHA BETA"), std::string::npos);
+  EXPECT_EQ(lines[8].find_first_not_of('-'), std::string::npos);
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(lines[10], "AB> Hello");
+  EXPECT_EQ(lines[11], "AB> PostLink(tm) via (#1234/56) gate");
+  EXPECT_EQ(session.replies.store.replyCount, 1);
+}
+
+TEST_F(ComposeTest, MoreThanFiftyRepliesKeepTheirAttachments) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  for (int k = 1; k <= 51; ++k) StoreReply(1, "Reply " + std::to_string(k));
+  fs::create_directories(dir.path() / "DOCS");
+  std::ofstream(dir.path() / "DOCS" / "A.TXT") << "a";
+  Editor(kAppend);
+  Keys({"r"});
+  Keys(std::vector<std::string>(6, kEnter));
+  Keys({"y", "a", ".", "t", "x", "t", kEnter, "C", ":", "\\", "D", "O", "C", "S", kEnter, kEnter});
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 52);
+  ASSERT_GT(session.replies.attachName.size(), 52u);
+  EXPECT_EQ(session.replies.attachName[52], "A.TXT");
+  EXPECT_EQ(ReadWork(session.replies.attachStoredName[52]), "a");
+}
+
 TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
   Conference(1, "General");
   TextMessage(1, {"Hello"}, "ALPHA BETA");

@@ -10,6 +10,7 @@
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
+#include "../qwk/file_size_limit.h"
 #include "open_close_fixture.h"
 #include "app/error_trap.h"
 #include "app/open_packet.h"
@@ -393,6 +394,53 @@ TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
   EXPECT_EQ(ReadArchiveEntry(Qwk(), "tw.bmk").data, expected);
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, reply);
   EXPECT_FALSE(fs::exists(Work()));
+}
+
+// Replies stored while the packet is open reach the REP packet the error
+// trap builds, whatever the error: one raised by the program, or a third
+// reply that finds the disk full half-way and must leave nothing of itself.
+TEST_F(OpenCloseTest, TheErrorTrapPacksEveryStoredReply) {
+  struct Case {
+    const char* name;
+    bool diskFills;
+  } cases[] = {{"an error raised", false}, {"the disk full in the third reply", true}};
+  if (!FileSizeLimit(1 << 20).Active()) GTEST_SKIP() << "no file size limit here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    MakePacket(ThreeConferences());
+    std::string stored;
+    Answer(" ");
+    Next next = Open([&](PacketContext& ctx) -> PacketExit {
+      ReplyStore& store = ctx.packet.replies.store;
+      for (const char* subject : {"One", "Two"}) {
+        ReplyJob job;
+        job.header.from = "SYSOP";
+        job.header.subject = subject;
+        job.replyText = std::string(subject) + " is kept.\xE3" + std::string(150, 'k') + "\xE3";
+        EXPECT_TRUE(WriteReply(ctx.files, store, job, ctx.con.Now()));
+      }
+      const fs::path message = WorkFilePath(ctx.files, ctx.packet.data.workDirectory, RepMessageFileName(store));
+      stored = ReadHost(message);
+      if (!c.diskFills) RaiseError(kDeviceIoError, "while reading");
+      ReplyJob third;
+      third.header.subject = "Three";
+      third.replyText = std::string(1000, 't');
+      const FileSizeLimit limit(stored.size() + 200);
+      WriteReply(ctx.files, store, third, ctx.con.Now());
+      ADD_FAILURE() << "the third reply did not fit";
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_EQ(next, Next::End);
+    EXPECT_TRUE(EverShown(17, c.diskFills ? "Oh no, looks like an error: 61 Disk is full"
+                                          : "Oh no, looks like an error: 57 Device I/O error"));
+    EXPECT_EQ(stored.size(), 7u * 128) << "block 1 and two replies of three blocks";
+    ASSERT_TRUE(fs::exists(Rep()));
+    EXPECT_EQ(EntryNames(Rep()), (std::vector<std::string>{"TESTBBS.MSG"}));
+    EXPECT_TRUE(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data == stored) << "the two replies byte for byte";
+    EXPECT_FALSE(fs::exists(Work()));
+    fs::remove(Rep());
+  }
 }
 
 TEST_F(OpenCloseTest, AnErrorWithNoPacketOpenOnlyShowsTheMessage) {

@@ -235,7 +235,8 @@ class RepWriterFaultTest : public RepWriterTest {
     store_.replyCount = state.replyCount;
     store_.conferenceListStale = state.conferenceListStale;
   }
-  // Replies of 2 and 4 blocks: a message file of 896 bytes.
+  // The job of each operation: a reply of 4 blocks, for a replace the one
+  // that takes the first reply's place.
   ReplyJob JobFor(Operation operation) const {
     ReplyJob job = Job('+', "1234   ", "Ann Reader", "Hello", 7, std::string(300, 'n'));
     if (operation == Operation::kReplace) {
@@ -257,7 +258,7 @@ class RepWriterFaultTest : public RepWriterTest {
 
   // underFault sets the fault up, calls its argument and takes the fault away.
   void Check(Operation operation, int error, const std::function<void(const std::function<void()>&)>& underFault) {
-    if (operation != Operation::kFirstReply) {
+    if (operation != Operation::kFirstReply) {  // replies of 2 and 4 blocks
       ASSERT_TRUE(Store(Job(' ', "1", "X", "First", 1, "t")));
       ASSERT_TRUE(Store(Job(' ', "2", "Y", "Second", 1, std::string(300, 's'))));
       ASSERT_EQ(Read("mybbs.msg").size(), 896u);

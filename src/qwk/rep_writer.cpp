@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "console/dos_error.h"
+#include "console/read_only_file.h"
 #include "console/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
@@ -45,6 +47,49 @@ void CopyBlocks(std::ifstream& in, std::ofstream& out, std::int64_t first, std::
   }
 }
 
+// A file as it was before a write, so that a write that fails part-way can
+// be taken back: whether it was there, its size, and its bytes from the first
+// offset the write touches to its end (none when the write appends).
+class FileBefore {
+ public:
+  FileBefore(std::filesystem::path path, std::int64_t firstOffset) : path_(std::move(path)) {
+    std::error_code error;
+    existed_ = std::filesystem::exists(path_, error);
+    if (!existed_) return;
+    size_ = HostFileSize(path_);
+    offset_ = std::clamp<std::int64_t>(firstOffset, 0, size_);
+    kept_.resize(static_cast<std::size_t>(size_ - offset_));
+    if (kept_.empty()) return;
+    ReadOnlyFile file(path_);
+    if (file.ReadAt(offset_, kept_.data(), kept_.size()) != static_cast<std::int64_t>(kept_.size()))
+      RaiseError(kAccessDenied, path_.filename().string());
+  }
+
+  // Puts the file back: removed when it was not there, else its bytes and
+  // size as they were. Quiet: the error that made the write fail is the one
+  // the caller hears of.
+  void Restore() const {
+    std::error_code error;
+    if (!existed_) {
+      std::filesystem::remove(path_, error);
+      return;
+    }
+    if (!kept_.empty()) {
+      std::fstream out(path_, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(static_cast<std::streamoff>(offset_));
+      out.write(kept_.data(), static_cast<std::streamsize>(kept_.size()));
+    }
+    std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(size_), error);
+  }
+
+ private:
+  std::filesystem::path path_;
+  bool existed_ = false;
+  std::int64_t size_ = 0;
+  std::int64_t offset_ = 0;
+  std::string kept_;
+};
+
 }  // namespace
 
 void FillReplyHeader(ReplyJob& job, const std::string& userName, const DateTime& now) {
@@ -66,6 +111,19 @@ void FillReplyHeader(ReplyJob& job, const std::string& userName, const DateTime&
 bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTime& now) {
   if (!job.headerOnly && job.replyText.size() / kBlockSize + 2 > static_cast<std::size_t>(kMaxReplyBlocks))
     return false;
+  // The header as the form left it comes back after a failure, so that the
+  // same job can be stored again.
+  const MessageHeader formHeader = job.header;
+  if (job.editReply) {
+    FillReplyHeader(job, store.userName, now);
+    try {
+      ReplaceReply(files, store, job);
+    } catch (...) {
+      job.header = formHeader;
+      throw;
+    }
+    return true;
+  }
   const std::filesystem::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
   const std::filesystem::path indexPath = WorkFilePath(files, store.workDirectory, kReplyIndexName);
 
@@ -73,28 +131,37 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
   // count; kept within the file so that a damaged count can neither leave a
   // gap nor make the new reply overwrite the last one.
   const std::int64_t fileBlocks = HostFileSize(messagePath) / kBlockSize;
+  const bool firstReply = store.replyCount <= 0 || fileBlocks < 1;
   std::int64_t nextBlock = 2;
-  if (store.replyCount > 0 && fileBlocks >= 1) {
+  if (!firstReply) {
     nextBlock = fileBlocks + 1;
     IndexFile index(indexPath);
     const std::int64_t last = index.BlockNumber(store.replyCount);
     MessageFile messages(messagePath);
     if (const std::optional<MessageHeader> header = messages.ReadHeader(last); header && last >= 2)
       nextBlock = std::clamp<std::int64_t>(last + BlockCountOf(*header), last + 1, fileBlocks + 1);
-  } else {
-    WriteAt(messagePath, 0, IdentificationBlock(store.bbsId));
   }
 
   FillReplyHeader(job, store.userName, now);
-  if (job.editReply) {
-    ReplaceReply(files, store, job);
-    return true;
+  const std::string blocks = ReplyBlocks(job);
+  const auto record = IndexEntry::ForBlock(nextBlock).Bytes();
+  const std::int64_t recordOffset = std::int64_t{store.replyCount} * kIndexEntrySize;
+  // All or nothing: a write that fails part-way (a full disk, a file that
+  // can not be written) takes both files back to what they were.
+  const FileBefore messageBefore(messagePath, firstReply ? 0 : (nextBlock - 1) * kBlockSize);
+  const FileBefore indexBefore(indexPath, recordOffset);
+  try {
+    if (firstReply) WriteAt(messagePath, 0, IdentificationBlock(store.bbsId));
+    WriteAt(messagePath, (nextBlock - 1) * kBlockSize, blocks);
+    WriteAt(indexPath, recordOffset, std::string_view(record.data(), record.size()));
+  } catch (...) {
+    messageBefore.Restore();
+    indexBefore.Restore();
+    job.header = formHeader;
+    throw;
   }
-  WriteAt(messagePath, (nextBlock - 1) * kBlockSize, ReplyBlocks(job));
   job.headerOnly = false;
   store.conferenceListStale = true;
-  const auto record = IndexEntry::ForBlock(nextBlock).Bytes();
-  WriteAt(indexPath, std::int64_t{store.replyCount} * kIndexEntrySize, std::string_view(record.data(), record.size()));
   ++store.replyCount;
   return true;
 }
@@ -102,9 +169,10 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
 namespace {
 
 // Writes the REP message file anew through "temp.$$$": the blocks before
-// first, then replacement, then the blocks after the count blocks from first;
-// one rename puts it in the old file's place, so a failure leaves the old file
-// as it was and there is no moment without replies. Rebuilds "reply.ndx".
+// first, then replacement, then the blocks after the count blocks from first.
+// The new file and the index rebuilt from it then take the old ones' places
+// together, so a failure at any point leaves the old files as they were and
+// there is no moment without replies; "temp.$$$" does not stay behind.
 void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, std::int64_t count,
                         std::string_view replacement) {
   const std::filesystem::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
@@ -112,7 +180,7 @@ void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, 
   const std::int64_t totalBlocks = HostFileSize(messagePath) / kBlockSize;
   if (first < 2 || first > totalBlocks) RaiseError(kInputPastEnd, "reply block");
   const std::int64_t resume = first + std::clamp<std::int64_t>(count, 1, totalBlocks - first + 1);
-  {
+  try {
     std::ifstream in(messagePath, std::ios::binary);
     std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
     if (!in.is_open() || !out.is_open()) RaiseError(kDiskFull, std::string(kTempName));
@@ -120,12 +188,14 @@ void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, 
     if (!out.write(replacement.data(), static_cast<std::streamsize>(replacement.size())))
       RaiseError(kDiskFull, std::string(kTempName));
     CopyBlocks(in, out, resume, totalBlocks);
-    if (!out.flush()) RaiseError(kDiskFull, std::string(kTempName));
+    out.close();
+    if (!out) RaiseError(kDiskFull, std::string(kTempName));
+  } catch (...) {
+    std::error_code error;
+    std::filesystem::remove(tempPath, error);
+    throw;
   }
-  std::error_code error;
-  std::filesystem::rename(tempPath, messagePath, error);
-  if (error) RaiseError(DosErrorFromErrno(error.value()), std::string(kTempName));
-  RebuildReplyIndex(files, store);
+  InstallReplyFiles(files, store, tempPath);
 }
 
 }  // namespace

@@ -42,12 +42,15 @@ void FillReplyHeader(ReplyJob& job, const std::string& userName, const DateTime&
 
 // Stores the reply. False, with nothing written, when the text needs more
 // blocks than the block count field can hold. Raises the file error when a
-// file can not be written.
+// file can not be written, after putting the message file and "reply.ndx"
+// back as they were (a file the write created is removed); the store and the
+// job's header are then unchanged too, so the job can be stored again.
 bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTime& now);
 
 // Replaces the reply at job.readerCurrentBlock (job.readerCurrentBlockCount
 // blocks) with the job's header and text through "temp.$$$", which then takes
-// the message file's place in one rename, and rebuilds "reply.ndx". The reader
+// the message file's place together with the index rebuilt from it
+// (InstallReplyFiles): after a failure both files are as they were. The reader
 // closes its message and index files before and opens them again after.
 // Called by WriteReply for an edited reply, with the header already filled.
 // Raises 62 when the block to replace is not a reply block of the file.

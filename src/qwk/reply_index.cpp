@@ -1,7 +1,5 @@
 #include "qwk/reply_index.h"
 
-#include <filesystem>
-
 #include "console/dos_error.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
@@ -12,10 +10,29 @@ namespace tw {
 
 namespace {
 
-void Remove(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+// The new index while it is written, and the old one while the new files go
+// in, so that it can come back.
+constexpr std::string_view kNewIndexName = "reply.$$$";
+constexpr std::string_view kOldIndexName = "reply.old";
+
+void Rename(const fs::path& from, const fs::path& to) {
   std::error_code error;
-  std::filesystem::remove(path, error);
+  fs::rename(from, to, error);
+  if (error) RaiseError(DosErrorFromErrno(error.value()), from.filename().string());
+}
+
+void Remove(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
   if (error) RaiseError(DosErrorFromErrno(error.value()), path.filename().string());
+}
+
+// For files whose removal only tidies up.
+void RemoveQuietly(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
 }
 
 }  // namespace
@@ -26,35 +43,71 @@ std::string RepMessageFileName(const ReplyStore& store) {
   return name;
 }
 
-int RebuildReplyIndex(DosFiles& files, ReplyStore& store) {
-  const std::filesystem::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
-  const std::filesystem::path indexPath = WorkFilePath(files, store.workDirectory, kReplyIndexName);
-  store.replyCount = 0;
-  if (!std::filesystem::is_regular_file(messagePath)) return 0;
-  Remove(indexPath);
+std::string ReplyIndexRecords(const fs::path& messagePath) {
+  std::string records;
+  MessageFile messages(messagePath);
+  if (!messages.IsOpen()) RaiseError(kAccessDenied, messagePath.filename().string());
+  const std::int64_t lastBlock = messages.BlockTotal();
+  for (std::int64_t block = 2; block <= lastBlock;) {
+    const std::optional<MessageHeader> header = messages.ReadHeader(block);
+    if (!header) break;
+    const std::int64_t count = BlockCountOf(*header);
+    if (count < 1) break;
+    const auto entry = IndexEntry::ForBlock(block).Bytes();
+    records.append(entry.begin(), entry.end());
+    if (count > lastBlock - block + 1) break;
+    block += count;
+  }
+  return records;
+}
 
-  if (HostFileSize(messagePath) / kBlockSize <= 1) {  // nothing but the identification block
-    Remove(messagePath);
+int RebuildReplyIndex(DosFiles& files, ReplyStore& store) {
+  const fs::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
+  if (!fs::is_regular_file(messagePath)) {
+    store.replyCount = 0;
     return 0;
   }
+  return InstallReplyFiles(files, store, messagePath);
+}
+
+int InstallReplyFiles(DosFiles& files, ReplyStore& store, const fs::path& newMessage) {
+  const fs::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
+  const fs::path indexPath = WorkFilePath(files, store.workDirectory, kReplyIndexName);
+  const fs::path newIndexPath = WorkFilePath(files, store.workDirectory, kNewIndexName);
+  const fs::path oldIndexPath = WorkFilePath(files, store.workDirectory, kOldIndexName);
+  const bool replacing = newMessage != messagePath;
+  const bool onlyIdentification = HostFileSize(newMessage) / kBlockSize <= 1;
   std::string records;
-  {
-    MessageFile messages(messagePath);
-    if (!messages.IsOpen()) RaiseError(kAccessDenied, messagePath.filename().string());
-    const std::int64_t lastBlock = messages.BlockTotal();
-    for (std::int64_t block = 2; block <= lastBlock;) {
-      const std::optional<MessageHeader> header = messages.ReadHeader(block);
-      if (!header) break;
-      const std::int64_t count = BlockCountOf(*header);
-      if (count < 1) break;
-      const auto entry = IndexEntry::ForBlock(block).Bytes();
-      records.append(entry.begin(), entry.end());
-      ++store.replyCount;
-      if (count > lastBlock - block + 1) break;
-      block += count;
+  try {
+    if (!onlyIdentification) records = ReplyIndexRecords(newMessage);
+    if (!records.empty()) {
+      RemoveQuietly(newIndexPath);  // a leftover of an interrupted run
+      WriteAt(newIndexPath, 0, records);
     }
+    std::error_code error;
+    const bool hadIndex = fs::exists(indexPath, error);
+    if (hadIndex) Rename(indexPath, oldIndexPath);
+    try {
+      if (!records.empty()) Rename(newIndexPath, indexPath);
+      if (onlyIdentification)
+        Remove(messagePath);
+      else if (replacing)
+        Rename(newMessage, messagePath);
+    } catch (...) {
+      if (hadIndex)
+        fs::rename(oldIndexPath, indexPath, error);
+      else
+        fs::remove(indexPath, error);
+      throw;
+    }
+    RemoveQuietly(oldIndexPath);
+  } catch (...) {
+    RemoveQuietly(newIndexPath);
+    if (replacing) RemoveQuietly(newMessage);
+    throw;
   }
-  if (!records.empty()) WriteAt(indexPath, 0, records);
+  if (replacing) RemoveQuietly(newMessage);  // still there when it held no reply
+  store.replyCount = static_cast<int>(records.size() / kIndexEntrySize);
   return store.replyCount;
 }
 

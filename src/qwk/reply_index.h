@@ -3,6 +3,7 @@
 // its index "reply.ndx" in the work directory, one 5-byte record per reply:
 // the MBF block number of the reply's header block and the character "0".
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "console/dos_files.h"
@@ -25,6 +26,10 @@ struct ReplyStore {
 // ("Bad filename") when the board identifier has no usable characters.
 std::string RepMessageFileName(const ReplyStore& store);
 
+// The "reply.ndx" records of a REP message file, one per reply, found by the
+// walk RebuildReplyIndex describes. Raises 75 when the file can not be opened.
+std::string ReplyIndexRecords(const std::filesystem::path& messagePath);
+
 // Rewrites "reply.ndx" from the REP message file and sets replyCount, which
 // it returns. The walk starts at block 2 and moves on by each header's block
 // count; it ends at the end of the file, and also at a header whose count is
@@ -32,7 +37,19 @@ std::string RepMessageFileName(const ReplyStore& store);
 // past the end of the file (recorded, then the walk ends). A file of nothing
 // but its identification block is deleted. "reply.ndx" is left absent when
 // there is no reply. Files are closed on return: a reader that had them open
-// opens them again and sets its MessagePosition itself.
+// opens them again and sets its MessagePosition itself. Changes nothing when
+// the message file is missing but sets replyCount to 0. On a failure the
+// files and replyCount stay as they were and the error is raised.
 int RebuildReplyIndex(DosFiles& files, ReplyStore& store);
+
+// The same for a new REP message file: newMessage, a file of the work
+// directory, takes the message file's place (or, holding nothing but the
+// identification block, goes together with it) and "reply.ndx" is rebuilt
+// from it, as one change. The new index is written first beside the old one;
+// then renames, which need no room on the disk, put both files in place, and
+// one that fails takes the others back. On a failure newMessage is removed,
+// the message file, "reply.ndx" and replyCount stay as they were and the
+// error is raised.
+int InstallReplyFiles(DosFiles& files, ReplyStore& store, const std::filesystem::path& newMessage);
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
+#include "../qwk/file_size_limit.h"
 #include "open_close_fixture.h"
 #include "app/error_trap.h"
 #include "app/open_packet.h"
@@ -20,6 +21,12 @@
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
 #include "qwk/bookmark.h"
+#include "qwk/index_file.h"
+#include "qwk/message_scan.h"
+#include "qwk/rep_writer.h"
+#include "qwk/reply_index.h"
+#include "qwk/work_files.h"
+#include "reader/conference_entries.h"
 
 namespace tw::test {
 namespace {
@@ -187,6 +194,77 @@ TEST_F(OpenCloseTest, ANewerRepIsUnpackedAndTheRebuiltOneKeepsItsDate) {
   EXPECT_EQ(LocalStamp(Rep()), "2024-05-01 09:05");
 }
 
+// A REP packet another reader wrote: its member name in lower case, or its
+// last text blocks padded with NULs. Its replies open into the Replies
+// conference and read back line for line.
+TEST_F(OpenCloseTest, ARepOfAnotherReaderOpensIntoTheReplies) {
+  struct Case {
+    const char* name;
+    packet::MemberCase memberCase;
+    char padding;
+  } cases[] = {
+      {"lower-case member, NUL padding", packet::MemberCase::kLower, '\0'},
+      {"lower-case member", packet::MemberCase::kLower, ' '},
+      {"NUL padding", packet::MemberCase::kUpper, '\0'},
+  };
+  const std::vector<std::vector<std::string>> texts = {{"First reply.", "Second line."},
+                                                       {std::string(200, 'w'), "", "Last line."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    MakePacket(ThreeConferences(), "TEST.QWK", "2024-04-30 10:00");
+    PacketDescription rep;
+    rep.kind = packet::PacketKind::kRep;
+    rep.memberCase = c.memberCase;
+    rep.padding = c.padding;
+    for (const std::vector<std::string>& lines : texts) {
+      packet::MessageSpec m;
+      m.subject = "Reply";
+      m.hasText = true;
+      m.lines = lines;
+      rep.messages.push_back(m);
+      rep.items.push_back(static_cast<int>(rep.messages.size()) - 1);
+    }
+    ASSERT_TRUE(packet::BuildPacket(rep, Rep()));
+    Stamp(Rep(), "2024-05-01 09:05");
+    const std::vector<ArchiveEntryInfo> members = ListArchive(Rep()).entries;
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, c.memberCase == packet::MemberCase::kLower ? "testbbs.msg" : "TESTBBS.MSG");
+    const std::string waiting = ReadArchiveEntry(Rep(), members[0].name).data;
+    ASSERT_EQ(waiting.back(), c.padding);
+
+    std::vector<std::vector<std::string>> readBack;
+    std::int64_t listed = -1;
+    std::string stored;
+    Open([&](PacketContext& ctx) {
+      EXPECT_EQ(ctx.packet.replies.store.replyCount, 2);
+      BuildConferenceEntries(ctx);
+      if (!ctx.packet.list.slots.empty() && ctx.packet.list.slots[0] == kRepliesSlot) listed = ctx.packet.list.counts[0];
+      const std::string work = ctx.packet.data.workDirectory;
+      IndexFile index(WorkFilePath(ctx.files, work, kReplyIndexName));
+      MessageFile messages(WorkFilePath(ctx.files, work, RepMessageFileName(ctx.packet.replies.store)));
+      for (std::int64_t k = 1; k <= index.EntryCount(); ++k)
+        readBack.push_back(SplitText(ReadMessage(messages, index.BlockNumber(k)).text));
+      // A reply written now goes into the same message file, after them.
+      ReplyJob job;
+      job.header.from = "SYSOP";
+      job.header.subject = "Third";
+      job.replyText = "Written here.\xE3";
+      EXPECT_TRUE(WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now()));
+      EXPECT_EQ(ctx.packet.replies.store.replyCount, 3);
+      stored = ReadHost(WorkFilePath(ctx.files, work, RepMessageFileName(ctx.packet.replies.store)));
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_EQ(listed, 2) << "the Replies entry and its count";
+    EXPECT_EQ(readBack, texts);
+    EXPECT_EQ(stored.substr(0, waiting.size()), waiting);
+    EXPECT_EQ(stored.size(), waiting.size() + 2 * 128);
+    EXPECT_EQ(EntryNames(Rep()), (std::vector<std::string>{"TESTBBS.MSG"}));
+    EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, stored);
+    fs::remove(Rep());
+  }
+}
+
 TEST_F(OpenCloseTest, AnOlderRepIsOfferedForDeletion) {
   struct Case {
     const char* name;
@@ -316,6 +394,53 @@ TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
   EXPECT_EQ(ReadArchiveEntry(Qwk(), "tw.bmk").data, expected);
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, reply);
   EXPECT_FALSE(fs::exists(Work()));
+}
+
+// Replies stored while the packet is open reach the REP packet the error
+// trap builds, whatever the error: one raised by the program, or a third
+// reply that finds the disk full half-way and must leave nothing of itself.
+TEST_F(OpenCloseTest, TheErrorTrapPacksEveryStoredReply) {
+  struct Case {
+    const char* name;
+    bool diskFills;
+  } cases[] = {{"an error raised", false}, {"the disk full in the third reply", true}};
+  if (!FileSizeLimit(1 << 20).Active()) GTEST_SKIP() << "no file size limit here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    MakePacket(ThreeConferences());
+    std::string stored;
+    Answer(" ");
+    Next next = Open([&](PacketContext& ctx) -> PacketExit {
+      ReplyStore& store = ctx.packet.replies.store;
+      for (const char* subject : {"One", "Two"}) {
+        ReplyJob job;
+        job.header.from = "SYSOP";
+        job.header.subject = subject;
+        job.replyText = std::string(subject) + " is kept.\xE3" + std::string(150, 'k') + "\xE3";
+        EXPECT_TRUE(WriteReply(ctx.files, store, job, ctx.con.Now()));
+      }
+      const fs::path message = WorkFilePath(ctx.files, ctx.packet.data.workDirectory, RepMessageFileName(store));
+      stored = ReadHost(message);
+      if (!c.diskFills) RaiseError(kDeviceIoError, "while reading");
+      ReplyJob third;
+      third.header.subject = "Three";
+      third.replyText = std::string(1000, 't');
+      const FileSizeLimit limit(stored.size() + 200);
+      WriteReply(ctx.files, store, third, ctx.con.Now());
+      ADD_FAILURE() << "the third reply did not fit";
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_EQ(next, Next::End);
+    EXPECT_TRUE(EverShown(17, c.diskFills ? "Oh no, looks like an error: 61 Disk is full"
+                                          : "Oh no, looks like an error: 57 Device I/O error"));
+    EXPECT_EQ(stored.size(), 7u * 128) << "block 1 and two replies of three blocks";
+    ASSERT_TRUE(fs::exists(Rep()));
+    EXPECT_EQ(EntryNames(Rep()), (std::vector<std::string>{"TESTBBS.MSG"}));
+    EXPECT_TRUE(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data == stored) << "the two replies byte for byte";
+    EXPECT_FALSE(fs::exists(Work()));
+    fs::remove(Rep());
+  }
 }
 
 TEST_F(OpenCloseTest, AnErrorWithNoPacketOpenOnlyShowsTheMessage) {

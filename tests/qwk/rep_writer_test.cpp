@@ -1,8 +1,14 @@
 #include "qwk/rep_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <set>
 
 #include "console/dos_error.h"
+#include "file_size_limit.h"
 #include "qwk/index_file.h"
 #include "qwk_fixture.h"
 
@@ -186,6 +192,162 @@ TEST_F(RepWriterTest, LongRepliesHaveNoStagingLimit) {
   EXPECT_EQ(file.size(), (2 + 201) * 128u);
   EXPECT_EQ(file.substr(128 + 116, 6), "202   ");
   EXPECT_EQ(file.substr(256, text.size()), text);
+}
+
+// A store that fails half-way, for a full disk or a file or directory that
+// can not be written, takes nothing with it: the message file, "reply.ndx",
+// the other files of the work directory and the store stay as they were, the
+// error goes on to the caller, and once the fault is gone the same job does
+// what it would have done.
+enum class Operation { kFirstReply, kAppend, kReplace, kRemove, kRebuild };
+
+class RepWriterFaultTest : public RepWriterTest {
+ protected:
+  struct State {
+    std::set<std::string> names;  // the files of the work directory
+    std::string message, index;
+    int replyCount = 0;
+    bool conferenceListStale = false;
+    bool operator==(const State&) const = default;
+  };
+  static void ExpectSame(const State& actual, const State& expected) {
+    EXPECT_EQ(actual.names, expected.names);
+    EXPECT_EQ(actual.message.size(), expected.message.size());
+    EXPECT_TRUE(actual.message == expected.message) << "the message file's bytes";
+    EXPECT_EQ(actual.index, expected.index);
+    EXPECT_EQ(actual.replyCount, expected.replyCount);
+    EXPECT_EQ(actual.conferenceListStale, expected.conferenceListStale);
+  }
+  State Take() const {
+    State state;
+    for (const auto& entry : std::filesystem::directory_iterator(dir().path()))
+      state.names.insert(entry.path().filename().string());
+    state.message = Read("mybbs.msg");
+    state.index = Read("reply.ndx");
+    state.replyCount = store_.replyCount;
+    state.conferenceListStale = store_.conferenceListStale;
+    return state;
+  }
+  void Put(const State& state) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir().path())) std::filesystem::remove(entry.path());
+    if (state.names.count("mybbs.msg")) Write("mybbs.msg", state.message);
+    if (state.names.count("reply.ndx")) Write("reply.ndx", state.index);
+    store_.replyCount = state.replyCount;
+    store_.conferenceListStale = state.conferenceListStale;
+  }
+  // The job of each operation: a reply of 4 blocks, for a replace the one
+  // that takes the first reply's place.
+  ReplyJob JobFor(Operation operation) const {
+    ReplyJob job = Job('+', "1234   ", "Ann Reader", "Hello", 7, std::string(300, 'n'));
+    if (operation == Operation::kReplace) {
+      job.editReply = true;
+      job.header.referenceNumber = "1234    ";
+      job.readerCurrentBlock = 2;
+      job.readerCurrentBlockCount = 2;
+    }
+    return job;
+  }
+  void Run(Operation operation, ReplyJob& job) {
+    if (operation == Operation::kRemove)
+      RemoveReply(files(), store_, 2, 2);
+    else if (operation == Operation::kRebuild)
+      RebuildReplyIndex(files(), store_);
+    else
+      WriteReply(files(), store_, job, kNow);
+  }
+
+  // underFault sets the fault up, calls its argument and takes the fault away.
+  void Check(Operation operation, int error, const std::function<void(const std::function<void()>&)>& underFault) {
+    if (operation != Operation::kFirstReply) {  // replies of 2 and 4 blocks
+      ASSERT_TRUE(Store(Job(' ', "1", "X", "First", 1, "t")));
+      ASSERT_TRUE(Store(Job(' ', "2", "Y", "Second", 1, std::string(300, 's'))));
+      ASSERT_EQ(Read("mybbs.msg").size(), 896u);
+      store_.conferenceListStale = false;
+    }
+    if (operation == Operation::kRebuild) {  // an index out of step: the second reply missing
+      Write("reply.ndx", Index().substr(0, kIndexEntrySize));
+      store_.replyCount = 1;
+    }
+    const State before = Take();
+    ReplyJob untouched = JobFor(operation);
+    Run(operation, untouched);
+    const State done = Take();
+    ASSERT_NE(done, before);
+    Put(before);
+
+    ReplyJob job = JobFor(operation);
+    std::optional<int> raised;
+    underFault([&] {
+      try {
+        Run(operation, job);
+      } catch (const ProgramError& failure) {
+        raised = failure.number;
+      }
+    });
+    ASSERT_TRUE(raised.has_value()) << "the failure goes on to the caller";
+    EXPECT_EQ(*raised, error);
+    ExpectSame(Take(), before);
+
+    Run(operation, job);
+    ExpectSame(Take(), done);
+    ASSERT_TRUE(Store(Job(' ', "3", "Z", "Next", 1, "z")));
+    EXPECT_EQ(store_.replyCount, done.replyCount + 1);
+    const std::string index = Index();
+    EXPECT_EQ(RebuildReplyIndex(files(), store_), done.replyCount + 1);
+    EXPECT_EQ(Index(), index);
+  }
+};
+
+TEST_F(RepWriterFaultTest, FullDisk) {
+  struct Case {
+    const char* name;
+    Operation operation;
+    std::uint64_t limit;  // the largest file size, in bytes
+  } cases[] = {
+      {"first reply: block 1 half written", Operation::kFirstReply, 64},
+      {"a reply after two, half written", Operation::kAppend, 1000},
+      {"replacing the first reply", Operation::kReplace, 500},
+      {"removing the first reply", Operation::kRemove, 300},
+      {"rebuilding the index", Operation::kRebuild, 8},
+  };
+  if (!test::FileSizeLimit(64).Active()) GTEST_SKIP() << "no file size limit here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put({});
+    Check(c.operation, kDiskFull, [&](const std::function<void()>& run) {
+      const test::FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.Active());
+      run();
+    });
+  }
+}
+
+TEST_F(RepWriterFaultTest, ReadOnlyFilesAndDirectory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes whatever the modes say";
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    Operation operation;
+    const char* readOnly;  // a file of the work directory; empty: the directory
+  } cases[] = {
+      {"first reply, directory", Operation::kFirstReply, ""},
+      {"replacing, directory", Operation::kReplace, ""},
+      {"removing, directory", Operation::kRemove, ""},
+      {"rebuilding the index, directory", Operation::kRebuild, ""},
+      {"a reply after two, reply.ndx: the message file was written", Operation::kAppend, "reply.ndx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put({});
+    Check(c.operation, kDiskFull, [&](const std::function<void()>& run) {
+      const fs::path path = dir().path() / c.readOnly;
+      const fs::perms modes = fs::status(path).permissions();
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+      run();
+      fs::permissions(path, modes);
+    });
+  }
 }
 
 }  // namespace

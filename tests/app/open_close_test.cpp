@@ -10,7 +10,7 @@
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
-#include "../qwk/file_size_limit.h"
+#include "file_size_limit.h"
 #include "open_close_fixture.h"
 #include "app/error_trap.h"
 #include "app/open_packet.h"

@@ -6,6 +6,7 @@
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"
 #include "reader/reader_commands.h"
+#include "ui/field_window.h"
 #include "ui/text_in.h"
 
 namespace tw {
@@ -51,8 +52,7 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
-  ctx.windows.Window(con, kLocateWindow, WindowManager::kOpen, 11, 16, 15, 62, box);
-  con.PrintAt("[ Alt-C to clear \xFE Alt-R to restore field ]", 11, 18, (box & 0xF0) | 15);
+  OpenFieldWindow(con, ctx.windows, kLocateWindow, box);
   con.PrintAt("Search for:", 13, 22, boxText);
   int fieldExit = kFieldNext;
   con.Locate(13, 34);

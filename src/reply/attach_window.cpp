@@ -4,6 +4,7 @@
 
 #include "console/dos_error.h"
 #include "console/strings.h"
+#include "ui/field_window.h"
 #include "ui/msg_box.h"
 #include "ui/text_in.h"
 #include "ui/unique_name.h"
@@ -59,8 +60,7 @@ bool AttachFile(PacketContext& ctx, ReplyAttachment& attachment) {
   Console& con = ctx.con;
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
-  ctx.windows.Window(con, kWindow, WindowManager::kOpen, 11, 16, 15, 62, box);
-  con.PrintAt("[ Alt-C to clear \xFE Alt-R to restore field ]", 11, 18, (box & 0xF0) | 0x0F);
+  OpenFieldWindow(con, ctx.windows, kWindow, box);
   con.PrintAt("Filename :", 13, 22, boxText);
   con.PrintAt("Path     :", 14, 22, boxText);
 

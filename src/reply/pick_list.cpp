@@ -10,9 +10,8 @@
 
 #include "console/console.h"
 #include "console/strings.h"
+#include "reply/list_menu.h"
 #include "reply/taglines.h"
-#include "ui/msg_box.h"
-#include "ui/vert_menu.h"
 
 namespace tw {
 
@@ -27,7 +26,6 @@ constexpr std::string_view kLabel = "[ Alt-T, Alt-F, Alt-D ]";
 constexpr std::string_view kOnlyOneLeft = "Only one item left, can't delete it!";
 constexpr int kOnlyOneRow = 17;
 constexpr int kOnlyOneWidth = 36;
-constexpr int kOnlyOneTicks = 36;
 constexpr int kEscape = 27;
 
 // How a pass over the shown list ended.
@@ -38,58 +36,29 @@ enum class ListEnd { Chosen, Back, Reopen };
 // current follows the highlight.
 ListEnd RunList(PacketContext& ctx, const PickNames& names, std::vector<std::string>& list,
                 int& current) {
-  Console& con = ctx.con;
   const int attr = ctx.settings.attr.tagPopup;
-  PopupColours colours = ctx.popupColours;
-  colours.frame = attr;
-  colours.text = attr;
-
-  // The menu draws on a copy: it may turn an entry of its own into a rule.
-  std::vector<std::string> items = list;
-  VertMenuState menu;
-  int menuMode = kMenuOpen;
-  std::string key;
-  auto closeList = [&] {
-    std::string none;
-    int rowLimit = kListRowLimit;
-    int closeMode = kMenuClose;
-    VertMenu(con, menu, items, current, kListWidth, rowLimit, none, closeMode, colours);
-  };
-
-  con.Locate(kListTop, kListLeft, false);
+  ListMenu menu(ctx, list, {kListTop, kListLeft, kListWidth, kListRowLimit, attr, kLabel, kLabelCol, attr});
   for (;;) {
-    con.MouseShow();
-    int rowLimit = kListRowLimit;
-    VertMenu(con, menu, items, current, kListWidth, rowLimit, key, menuMode, colours);
-    con.MouseHide();
-    con.PrintAt(kLabel, kListTop, kLabelCol, attr);
-    if (menuMode == kMenuFinished) {
-      closeList();
-      return KeyNumber(key) == kEscape ? ListEnd::Back : ListEnd::Chosen;
-    }
-    const int code = KeyNumber(key);
-    if (code == -scan::kAltT || code == -scan::kAltF) {
-      closeList();
-      const std::string& name = code == -scan::kAltT ? names.answeredTo : names.addressee;
+    const std::optional<int> code = menu.Poll(current);
+    if (menu.Finished()) return code == kEscape ? ListEnd::Back : ListEnd::Chosen;
+    if (!code) continue;
+    if (*code == -scan::kAltT || *code == -scan::kAltF) {
+      menu.Close(current);
+      const std::string& name = *code == -scan::kAltT ? names.answeredTo : names.addressee;
       // The new name takes the highlighted place; an empty list gets it first.
       const std::size_t at = current >= 1 ? static_cast<std::size_t>(current) - 1 : 0;
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), name);
       return ListEnd::Reopen;
     }
-    if (code == -scan::kAltD) {
+    if (*code == -scan::kAltD) {
       if (list.empty()) continue;  // nothing to delete
+      // The last name stays: the list never runs empty by deleting.
       if (list.size() == 1) {
-        // The last name stays: the list never runs empty by deleting.
-        con.Locate(kOnlyOneRow, std::nullopt, false);
-        const PopupColours boxColours{ctx.settings.attr.box, ctx.settings.attr.boxText,
-                                      ctx.settings.attr.boxText};
-        MsgBox(con, ctx.msgBox, kOnlyOneLeft, kOnlyOneWidth, boxColours);
-        con.Delay(kOnlyOneTicks);
-        MsgBox(con, ctx.msgBox, "", kOnlyOneWidth, boxColours);
-        closeList();
+        ShowKeptLastEntry(ctx, kOnlyOneLeft, kOnlyOneWidth, kOnlyOneRow);
+        menu.Close(current);
         return ListEnd::Reopen;
       }
-      closeList();
+      menu.Close(current);
       if (current >= 1 && current <= static_cast<int>(list.size()))
         list.erase(list.begin() + (current - 1));
       return ListEnd::Reopen;

@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "console/strings.h"
+#include "reply/list_menu.h"
 #include "ui/text_in.h"
-#include "ui/vert_menu.h"
 
 namespace tw {
 
@@ -22,7 +22,6 @@ constexpr int kLabelCol = 16;
 constexpr std::string_view kLabel = "[ Alt-A to Add \xFE Alt-D to Delete \xFE Alt-E to Edit ]";
 constexpr std::string_view kOnlyOneLeft = "Only one tagline left, can't delete it!";
 constexpr int kOnlyOneWidth = 40;
-constexpr int kOnlyOneTicks = 36;
 constexpr std::string_view kEditPrompt = "Edit tagline, <Enter> to accept tagline, <Esc> to exit";
 constexpr int kEditWindow = 2;
 constexpr int kEscape = 27;
@@ -45,59 +44,30 @@ bool EditTagline(PacketContext& ctx, std::string& text) {
 // Shows the list with the current entry highlighted until the user chooses,
 // goes back or changes the list. current follows the highlight.
 ListEnd RunList(PacketContext& ctx, TaglineList& list, int& current) {
-  Console& con = ctx.con;
-  PopupColours colours = ctx.popupColours;
-  colours.frame = ctx.settings.attr.tagPopup;
-  colours.text = ctx.settings.attr.tagPopup;
-  const int labelAttr = ctx.settings.attr.tagPopup & 0x70;  // black on the list's background
-
-  // The menu draws on a copy: it may turn an entry of its own into a rule.
-  std::vector<std::string> items = list;
-  VertMenuState menu;
-  int menuMode = kMenuOpen;
-  std::string key;
-  auto closeList = [&] {
-    std::string none;
-    int rowLimit = kListRowLimit;
-    int closeMode = kMenuClose;
-    VertMenu(con, menu, items, current, kTaglineWidth, rowLimit, none, closeMode, colours);
-  };
-
-  con.Locate(kListTop, kListLeft, false);
+  const int attr = ctx.settings.attr.tagPopup;
+  // The label is black on the list's background.
+  ListMenu menu(ctx, list, {kListTop, kListLeft, kTaglineWidth, kListRowLimit, attr, kLabel, kLabelCol, attr & 0x70});
   for (;;) {
-    con.MouseShow();
-    int rowLimit = kListRowLimit;
-    VertMenu(con, menu, items, current, kTaglineWidth, rowLimit, key, menuMode, colours);
-    con.MouseHide();
-    con.PrintAt(kLabel, kListTop, kLabelCol, labelAttr);
-    if (menuMode == kMenuFinished) {
-      closeList();
-      return KeyNumber(key) == kEscape ? ListEnd::Back : ListEnd::Chosen;
-    }
-    const int code = KeyNumber(key);
-    if (list.empty() && (code == -scan::kAltD || code == -scan::kAltE)) continue;  // nothing to act on
-    if (code == -scan::kAltD) {
+    const std::optional<int> code = menu.Poll(current);
+    if (menu.Finished()) return code == kEscape ? ListEnd::Back : ListEnd::Chosen;
+    if (!code || (list.empty() && (*code == -scan::kAltD || *code == -scan::kAltE))) continue;  // nothing to act on
+    if (*code == -scan::kAltD) {
+      // The last tagline stays: the list never runs empty by deleting.
       if (list.size() == 1) {
-        // The last tagline stays: the list never runs empty by deleting.
-        con.Locate(kListTop, std::nullopt, false);
-        const PopupColours boxColours{ctx.settings.attr.box, ctx.settings.attr.boxText,
-                                      ctx.settings.attr.boxText};
-        MsgBox(con, ctx.msgBox, kOnlyOneLeft, kOnlyOneWidth, boxColours);
-        con.Delay(kOnlyOneTicks);
-        MsgBox(con, ctx.msgBox, "", kOnlyOneWidth, boxColours);
-        closeList();
+        ShowKeptLastEntry(ctx, kOnlyOneLeft, kOnlyOneWidth, kListTop);
+        menu.Close(current);
         return ListEnd::Changed;
       }
-      closeList();
+      menu.Close(current);
       if (current >= 1 && current <= static_cast<int>(list.size()))
         list.erase(list.begin() + (current - 1));
       return ListEnd::Changed;
     }
-    if (code == -scan::kAltE || code == -scan::kAltA) {
-      const bool adding = code == -scan::kAltA;
+    if (*code == -scan::kAltE || *code == -scan::kAltA) {
+      const bool adding = *code == -scan::kAltA;
       std::string text = adding ? std::string() : list[static_cast<std::size_t>(current) - 1];
       const bool accepted = EditTagline(ctx, text);
-      closeList();
+      menu.Close(current);
       if (!accepted) return ListEnd::Reread;
       const std::size_t at = current >= 1 ? static_cast<std::size_t>(current) - 1 : 0;
       if (adding)

@@ -258,5 +258,36 @@ TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
   EXPECT_FALSE(WorkExists("reply.ndx"));
 }
 
+// E in the conference list: a new message to the highlighted conference,
+// with the form's fields blank; on the Replies entry nothing happens.
+TEST_F(ComposeTest, EInTheConferenceListWritesToTheHighlightedConference) {
+  Conference(1, "One");
+  Conference(12, "Twelve");
+  Messages(1, 1);
+  Messages(12, 1);
+  Open();
+  StoreReply(1, "Earlier");
+  Editor(kAppend);
+  // Replies, One, Twelve: E on Replies does nothing, E on Twelve writes.
+  tc.term.Key("e", kKeyDelay).Scan(scan::kDown, kKeyDelay).Scan(scan::kDown, kKeyDelay).Key("e", kKeyDelay);
+  tc.term.Keys("SYSOP", kKeyDelay).Key(kEnter, kKeyDelay).Keys("Hi", kKeyDelay);
+  for (int k = 0; k < 7; ++k) tc.term.Key(kEnter, kKeyDelay);
+  tc.term.Key("\x1b", 1.0);
+  Run();
+  const Screen* form = ShownWith("Conference : 12", 11);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Text(11, 62, 12), PadField("Twelve", 12));
+  EXPECT_EQ(tc.term.suspends, 1);  // only the second E ran the editor
+  ASSERT_EQ(session.replies.store.replyCount, 2);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  IndexFile index(WorkPath() / "reply.ndx");
+  const MessageHeader header = *messages.ReadHeader(index.BlockNumber(2));
+  EXPECT_EQ(header.conferenceNumber, 12);
+  EXPECT_EQ(header.to, PadField("SYSOP", 25));
+  EXPECT_EQ(header.subject, PadField("Hi", 25));
+  EXPECT_EQ(header.status, ' ');
+  EXPECT_EQ(header.referenceNumber, std::string(8, ' '));
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -134,6 +134,14 @@ TEST_F(HeaderFormTest, UnknownConferenceSoundsAndAsksAgain) {
   EXPECT_EQ(TrimText(state.conferenceName), "Second");
 }
 
+TEST_F(HeaderFormTest, AltCClearsAFieldAndAltRRestoresIt) {
+  Answering(' ');
+  const std::string restore = ExtendedKey(scan::kAltR);
+  EXPECT_TRUE(Run(Join({{kClear, "Z", "E", "D", kEnter, kClear, "X", restore, kEnter}, Enters(7)})));
+  EXPECT_EQ(state.header.from, PadField("ZED", 25));
+  EXPECT_EQ(state.header.subject, PadField("Greetings", 25));
+}
+
 TEST_F(HeaderFormTest, F2InTheToFieldTakesANameFromThePickList) {
   std::ofstream(dir.path() / "tarnwick.pck", std::ios::binary) << "ANN\r\nBOB SMITH\r\n";
   Answering(' ');

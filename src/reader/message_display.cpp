@@ -274,12 +274,7 @@ void LeaveConference(PacketContext& ctx, ReaderState& reader) {
   if (!flags) return;
   SetBit(*flags, kVisitedBit, 1);
   char marker = kVisitedMarker;
-  const std::int64_t last = std::min<std::int64_t>(reader.messageCount, kLastReadBit);
-  bool allRead = true;
-  for (int position = 1; position <= last && allRead; ++position)
-    allRead = TestBit(*flags, position) != 0;
-  // Positions past the last read bit can not be marked read.
-  if (reader.messageCount > kLastReadBit) allRead = false;
+  const bool allRead = AllMessagesRead(packet.read, packet.conference.slot, reader.messageCount);
   SetBit(*flags, kAllReadBit, allRead ? 1 : 0);
   if (allRead) marker = kAllReadMarker;
   const auto entry = static_cast<std::size_t>(packet.list.position);

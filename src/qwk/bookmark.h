@@ -15,6 +15,21 @@
 // Entries without CR and LF are written byte for byte, and a file without
 // such entries is exactly the plain line layout.
 //
+// A line holds the first 125 bytes of an entry. The bytes after them (the read
+// bits of positions from 998 on) go into a section between the lines and the
+// record, written only when one of them has a bit set:
+//   "+MORE READ MARKS" CR LF
+//   for each such slot, in slot order: the slot number, a blank and the byte
+//   count n in decimal, CR LF, then n bytes (the entry's bytes from byte 125
+//   on, up to the last one that is not zero), CR LF
+//   "+END READ MARKS" CR LF
+// The bytes are counted, not escaped. Lines written from entries are never 16
+// bytes long, so the first line of the section tells a file that has one.
+// With the section, a line is written for every entry: a reader that does not
+// know the section finds more lines than entries and loads no flags, which is
+// how it treats any bookmark that does not fit. The last 17 bytes of a file
+// without a record are the end line, so it is never taken for a record.
+//
 // Functions take the file services and the work directory as a DOS name
 // ending in "\".
 #include <optional>
@@ -55,8 +70,10 @@ void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFl
 
 // Reads workDirectory + "tw.bmk" (call it only when the file exists): returns
 // PendingResume (0 and 0 without a record), cuts the record off the file and
-// copies its lines into readFlags from entry 0 on. When the file has more lines
-// than readFlags has entries nothing is copied. A file shorter than 17 bytes has
+// copies its lines into readFlags from entry 0 on, then appends the bytes of
+// the section after the lines to their entries. When the file has more lines
+// than readFlags has entries nothing is copied. A section that does not read
+// whole is left out and the lines still load. A file shorter than 17 bytes has
 // no record and is loaded whole. Raises the file error when the file can not be
 // read or cut.
 BookmarkRecord ReadBookmark(DosFiles& files, std::string_view workDirectory, ReadFlags& readFlags);

@@ -26,7 +26,9 @@
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
 #include "qwk/work_files.h"
+#include "packet/read_marks.h"
 #include "reader/conference_entries.h"
+#include "reader/message_display.h"
 
 namespace tw::test {
 namespace {
@@ -136,6 +138,53 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   // The second bookmark replaced the first.
   std::vector<std::string> names = EntryNames(Qwk());
   EXPECT_EQ(std::count(names.begin(), names.end(), "TW.BMK"), 1);
+}
+
+// A conference of 2,500 messages read to the end: closing and reopening the
+// packet keeps the read mark of every message and the all-read mark.
+TEST_F(OpenCloseTest, BigConferenceReadToTheEndKeepsEveryMarkAfterReopening) {
+  constexpr int kCount = 2500;
+  constexpr int kSlot = 4;
+  Start();
+  PacketDescription d = ThreeConferences();
+  for (int i = 1; i < kCount; ++i) {
+    packet::MessageSpec m;
+    m.conference = 3;
+    m.subject = "Big " + std::to_string(i);
+    d.messages.push_back(m);
+    d.items.push_back(static_cast<int>(d.messages.size()) - 1);
+  }
+  MakePacket(d);
+  Open([&](PacketContext& ctx) {
+    ctx.packet.conference.slot = kSlot;
+    ReaderState reader;
+    reader.messageCount = kCount;
+    for (int position = 1; position <= kCount; ++position) MarkMessageRead(ctx.packet.read, kSlot, position);
+    MarkMessageRead(ctx.packet.read, kSlot + 1, 1500);
+    LeaveConference(ctx, reader);
+    ctx.packet.read.bookmark = {2, 1};
+    return PacketExit::ToPacketList;
+  });
+  const std::string bookmark = ReadArchiveEntry(Qwk(), "tw.bmk").data;
+  EXPECT_NE(bookmark.find("\r\n+MORE READ MARKS\r\n4 188\r\n"), std::string::npos);
+  EXPECT_NE(bookmark.find("\r\n5 63\r\n"), std::string::npos);
+
+  bool reopened = false;
+  Open([&](PacketContext& ctx) {
+    reopened = true;
+    const ReadState& read = ctx.packet.read;
+    for (int position = 1; position <= kCount; ++position) {
+      EXPECT_TRUE(IsMessageRead(read, kSlot, position)) << position;
+      EXPECT_EQ(IsMessageRead(read, kSlot + 1, position), position == 1500) << position;
+    }
+    EXPECT_FALSE(IsMessageRead(read, kSlot, kCount + 1));
+    EXPECT_TRUE(AllMessagesRead(read, kSlot, kCount));
+    EXPECT_EQ(TestBit(*SlotFlags(read, kSlot), kVisitedBit), -1);
+    EXPECT_EQ(TestBit(*SlotFlags(read, kSlot), kAllReadBit), -1);
+    EXPECT_EQ(read.pendingResume.listPosition, 2);
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_TRUE(reopened);
 }
 
 // The Marked position and the search text last the whole run, from one

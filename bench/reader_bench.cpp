@@ -323,6 +323,7 @@ void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
         MessageBlockCount(*reader.messageFile, reader.readerCurrentBlock, BlockCountOf(reader.header));
     reader.messageLines =
         SplitText(reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount));
+    reader.screenLines = ScreenLinesOf(reader.messageLines);
     reader.routeLine = RouteLineOf(reader.messageLines);
     reader.topLine = 1;
     DrawPage(p.ctx, reader);

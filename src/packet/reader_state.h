@@ -16,6 +16,16 @@
 
 namespace tw {
 
+// One row of the message text window: a message line, or a part of one that
+// was wider than the window, as it is drawn. quote: the line it comes from
+// is quoted text, so the row is drawn in the quote colours.
+struct ScreenLine {
+  std::string text;
+  bool quote = false;
+
+  bool operator==(const ScreenLine&) const = default;
+};
+
 struct ReaderState {
   // The conference's index and message file, open while the reader runs.
   std::optional<IndexFile> conferenceIndex;
@@ -27,11 +37,17 @@ struct ReaderState {
   std::int64_t readerCurrentBlockCount = 0;  // ReaderCurrentBlockCount
 
   MessageHeader header;  // the message on screen, conference number corrected
-  std::vector<std::string> messageLines;  // MessageLines: any number of lines
+  // MessageLines: the message's own lines, any number, kept as the packet
+  // has them (Save, Print, quoting and the tagline steal use these).
+  std::vector<std::string> messageLines;
+  // The rows the text window pages through, made from messageLines when the
+  // message is shown: control lines left out, tabs expanded, long lines
+  // wrapped. TopLine, LastTopLine and "[Line N]" count these rows.
+  std::vector<ScreenLine> screenLines;
   std::string routeLine;                  // RouteLine: "->" + address, or empty
 
   int topLine = 1;      // TopLine
-  int lastTopLine = 1;  // LastTopLine: line count - 17, at least 1
+  int lastTopLine = 1;  // LastTopLine: screen line count - 17, at least 1
   bool atEnd = false;   // AtEnd
 
   bool backwardMode = false;  // BackwardMode
@@ -43,6 +59,7 @@ struct ReaderState {
   bool ansiMode = false;
 
   int MessageLineCount() const { return static_cast<int>(messageLines.size()); }
+  int ScreenLineCount() const { return static_cast<int>(screenLines.size()); }
 };
 
 }  // namespace tw

@@ -21,7 +21,6 @@ namespace tw {
 namespace {
 
 constexpr int kFirstTextRow = 6;
-constexpr int kTextWidth = 78;
 constexpr int kEndNoticeTicks = 36;
 constexpr int kToneHz = 1500;
 constexpr int kToneTicks = 2;
@@ -114,14 +113,6 @@ std::string StatusTextOf(char status) {
       // Any other byte reads as the plain public status.
       return "Public not Received ";
   }
-}
-
-bool IsQuoteLine(std::string_view line) {
-  for (std::size_t i = 0; i < line.size() && i < 6; ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c == '>' || c > 128) return true;
-  }
-  return false;
 }
 
 std::string RouteLineOf(const std::vector<std::string>& lines) {
@@ -228,6 +219,7 @@ void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone) {
       reader.messageFile ? reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount)
                          : std::string();
   reader.messageLines = SplitText(text);
+  reader.screenLines = ScreenLinesOf(reader.messageLines);
   reader.routeLine = RouteLineOf(reader.messageLines);
   packet.conference.skipReadOnEntry = false;
 }
@@ -243,15 +235,19 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   const Settings& s = ctx.settings;
   const PacketSession& packet = ctx.packet;
   con.MouseHide();
-  const int lineCount = reader.MessageLineCount();
+  const int lineCount = reader.ScreenLineCount();
   reader.lastTopLine = std::max(1, lineCount - kPageStep);
   for (int row = kFirstTextRow; row < kFirstTextRow + kTextRows; ++row) {
     const int line = reader.topLine + row - kFirstTextRow;  // 1-based
     std::string text;
-    if (line >= 1 && line <= lineCount) text = reader.messageLines[static_cast<std::size_t>(line - 1)];
-    const int attr = IsQuoteLine(text) ? HighliteAttr(s) : s.attr.msg;
-    text.resize(kTextWidth, ' ');
-    con.PrintAt(text, row, 2, attr);
+    bool quote = false;
+    if (line >= 1 && line <= lineCount) {
+      const ScreenLine& shown = reader.screenLines[static_cast<std::size_t>(line - 1)];
+      text = shown.text;
+      quote = shown.quote;
+    }
+    text.resize(kTextWindowWidth, ' ');
+    con.PrintAt(text, row, 2, quote ? HighliteAttr(s) : s.attr.msg);
   }
   const int more = MoreAttr(s);
   con.PrintAt("[Line " + std::to_string(reader.topLine) + "]\xC4\xC4\xC4", 5, 68, more);

@@ -7,6 +7,7 @@
 
 #include "packet/packet_context.h"
 #include "packet/reader_state.h"
+#include "reader/screen_lines.h"
 
 namespace tw {
 
@@ -25,18 +26,18 @@ void CloseConferenceFiles(ReaderState& reader);
 bool LoadMessage(PacketContext& ctx, ReaderState& reader);
 
 // Draws the status line, the header rows and the mouse labels of the loaded
-// message and reads its text. tone: sound the addressee tone when due.
+// message and reads its text into MessageLines and the window's rows.
+// tone: sound the addressee tone when due.
 void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone);
 // Draws frame, status line and header again for the message in memory, after
 // something covered the screen.
 void DrawMessageScreen(PacketContext& ctx, ReaderState& reader);
-// The text window, the line number and "[More]", the attached-file line.
+// The text window (the screen lines from TopLine), the line number and
+// "[More]", the attached-file line.
 void DrawPage(PacketContext& ctx, ReaderState& reader);
 
 // StatusText of a status byte.
 std::string StatusTextOf(char status);
-// A line drawn as quoted text: ">" or a code above 128 in its first six.
-bool IsQuoteLine(std::string_view line);
 // RouteLine of a message's lines: "->" and the address of the last
 // PostLink(tm) line, or empty.
 std::string RouteLineOf(const std::vector<std::string>& lines);

@@ -163,7 +163,10 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   }
   // The editor runs with the message's lines given back; the reader reads
   // the message again when it shows it.
-  if (reader) std::vector<std::string>().swap(reader->messageLines);
+  if (reader) {
+    std::vector<std::string>().swap(reader->messageLines);
+    std::vector<ScreenLine>().swap(reader->screenLines);
+  }
 
   if (!EditReplyFile(ctx, dosName, hostName)) return false;
   const std::optional<std::string> bytes = ReadBytes(hostName);

@@ -3,6 +3,7 @@
 
 #include "config/program_name.h"
 #include "console/strings.h"
+#include "qwk/control_line.h"
 #include "qwk/message_header.h"
 
 namespace tw {
@@ -93,6 +94,9 @@ std::vector<std::string> QuoteMessageLines(const std::vector<std::string>& messa
   bool inParagraph = false;
   bool boxOpen = false;
   for (const std::string& line : messageLines) {
+    // Network control lines are not part of what the author wrote; a
+    // paragraph runs on across them.
+    if (IsControlLine(line)) continue;
     if (IsBlank(line)) {
       inParagraph = false;
       if (boxOpen) {

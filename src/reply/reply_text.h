@@ -40,7 +40,8 @@ struct QuoteOptions {
   std::string displayName;      // used by PAR and GAP
 };
 
-// The message lines quoted in one pass of the given style.
+// The message lines quoted in one pass of the given style; control lines
+// (those that begin with 0x01) are left out.
 std::vector<std::string> QuoteMessageLines(const std::vector<std::string>& messageLines,
                                            const QuoteOptions& options);
 

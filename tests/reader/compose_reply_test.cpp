@@ -87,6 +87,18 @@ TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
   EXPECT_EQ(tc.term.resumes, 1);
 }
 
+TEST_F(ComposeTest, NetworkControlLinesAreNotQuoted) {
+  Conference(1, "General");
+  TextMessage(1, {"\x01MSGID: 1:2/3 5e1f2a3b", "  Hello", "\x01PID: Board 1.0", "", "World"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "AB> Hello\r\n\r\nAB> World\r\n");
+}
+
 struct UnchangedCase {
   const char* name;
   std::vector<std::string> answers;

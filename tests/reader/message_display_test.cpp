@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/strings.h"
 #include "reader/message_display.h"
@@ -103,18 +105,34 @@ TEST_F(ReaderTest, RepliesShowNotApplicableAsNumber) {
 
 TEST_F(ReaderTest, QuoteLinesHighlighted) {
   Conference(1, "General");
-  TextMessage(1, {"a>b", "1234>x", "123456>y", "\x82 high", "plain"});
+  // Each line and whether it is drawn as quoted text.
+  const std::vector<std::pair<std::string, bool>> lines = {
+      {"a>b", true},
+      {"1234>x", true},
+      {"123456>y", false},  // ">" as the seventh character
+      {"\xB3 boxed", true},
+      {"\xDA\xC4\xC4 top", true},
+      {"\xFE note", true},
+      {"Caf\x82 au lait", false},  // accented letters are text, not quote marks
+      {"Gr\x94\xE1" "e", false},
+      {"\x82 high", false},
+      {"plain", false},
+  };
+  std::vector<std::string> text;
+  for (const auto& line : lines) text.push_back(line.first);
+  TextMessage(1, text);
   OpenConference(1);
   tc.term.Key("c");
   Read();
   const int hi = MakeAttribute(settings.highlite.fg, settings.highlite.bg);
   EXPECT_EQ(LastText(6, 1, 5), " a>b ");
-  EXPECT_EQ(LastAttr(6, 2), hi);
-  EXPECT_EQ(LastAttr(7, 2), hi);
-  EXPECT_EQ(LastAttr(8, 2), settings.attr.msg);  // ">" as the seventh character
-  EXPECT_EQ(LastAttr(9, 2), hi);
-  EXPECT_EQ(LastAttr(10, 2), settings.attr.msg);
-  EXPECT_EQ(LastAttr(10, 79), settings.attr.msg);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const int row = 6 + static_cast<int>(k);
+    const int attr = lines[k].second ? hi : settings.attr.msg;
+    EXPECT_EQ(LastText(row, 2, static_cast<int>(lines[k].first.size())), lines[k].first) << row;
+    EXPECT_EQ(LastAttr(row, 2), attr) << row;
+    EXPECT_EQ(LastAttr(row, 79), attr) << row;
+  }
   EXPECT_EQ(LastText(24, 70, 6), std::string(6, '\xC4'));  // fits: no "[More]"
 }
 

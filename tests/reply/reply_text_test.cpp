@@ -22,8 +22,13 @@ const std::string kBlankWithZero = std::string("  \0", 3);         // blank: spa
 std::string Boxed(const std::string& text) { return "\xB3 " + text + std::string(72 - text.size(), ' ') + " \xB3"; }
 
 // A small message: a paragraph, an empty line, a quoted line and a long line,
-// a blank line holding a zero byte, a last one-line paragraph.
-const Lines kMessage = {"  Hello there", "second line", "", "AB> already quoted", kLong, kBlankWithZero, "last"};
+// a blank line holding a zero byte, a last one-line paragraph; network
+// control lines inside the first paragraph and before the last one.
+const std::string kMsgId = "\x01MSGID: 1:2/3 5e1f2a3b";
+const std::string kPid = "\x01PID: Board 1.0";
+const Lines kText = {"  Hello there", "second line", "", "AB> already quoted", kLong, kBlankWithZero, "last"};
+const Lines kMessage = {"  Hello there", kMsgId, "second line", "", "AB> already quoted", kLong, kBlankWithZero,
+                        kPid, "last"};
 
 struct StyleCase {
   const char* name;
@@ -33,6 +38,7 @@ struct StyleCase {
 
 class QuoteStyleTest : public ::testing::TestWithParam<StyleCase> {};
 
+// Every style leaves the control lines out; a paragraph runs on across them.
 TEST_P(QuoteStyleTest, QuotesTheMessageByteForByte) {
   QuoteOptions options;
   options.style = GetParam().style;
@@ -58,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kTop, Boxed("  Hello there"), Boxed("second line"), kBottom, "", kTop,
                    Boxed("AB> already quoted"), Boxed(kLong.substr(0, 72)), kBottom, kBlankWithZero, kTop,
                    Boxed("last"), kBottom}},
-        StyleCase{"None", QuoteStyle::None, kMessage}),
+        StyleCase{"None", QuoteStyle::None, kText}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
 
 TEST(QuoteStyleOfTest, TheFirstThreeCharactersChoose) {

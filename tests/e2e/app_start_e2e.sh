@@ -46,7 +46,7 @@ start
 wait_until "packet list" list_shown
 screen_has "MYBBS.QWK" || fail "packet not listed"
 screen_has "Couldn't find" && fail "notice with a settings file"
-row_has 25 'C:\QWK\*.q??' || fail "packet directory from the settings"
+row_has 25 'c:\qwk\*.q??' || fail "packet directory from the settings, in the case written"
 tm send-keys -t "$session" Escape
 wait_until "Esc did not end the program" ended
 echo "ok settings"
@@ -58,7 +58,7 @@ start
 wait_until "reply directory question" screen_has "Your REP directory doesn't exist, create it?"
 tm send-keys -t "$session" y
 wait_until "packet list after Y" list_shown
-[ -d "$work/c/NEWREP" ] || fail "reply directory not created"
+[ -d "$work/c/newrep" ] || fail "reply directory not created with the name as written"
 tm send-keys -t "$session" Escape
 wait_until "Esc did not end the program" ended
 echo "ok reply directory created"
@@ -72,6 +72,6 @@ tm send-keys -t "$session" Escape
 wait_until "second message" screen_has "I can not continue without a REP directory!"
 tm send-keys -t "$session" Space
 wait_until "program did not end" ended
-[ -e "$work/c/NEWREP" ] && fail "reply directory created after Esc"
+[ -e "$work/c/newrep" ] && fail "reply directory created after Esc"
 echo "ok reply directory refused"
 echo "PASS"

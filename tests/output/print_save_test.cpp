@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "output/print_save.h"
+#include "qwk/reply_index.h"
 #include "reader_command_fixture.h"
 
 namespace tw::test {
@@ -156,6 +157,19 @@ TEST_F(PrintSaveTest, ASaveThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(ShownWith("Message Saved", 13), nullptr);
   EXPECT_GE(tc.term.bells, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
+}
+
+TEST_F(PrintSaveTest, AReplyIsSavedWithNotApplicableAsItsNumber) {
+  // A reply's number field holds its conference number; the screen shows "N/A".
+  session.conference.indexName = std::string(kReplyIndexName);
+  reader.header.messageNumber = "1";
+  const std::vector<std::string> block = HeaderBlockLines(ctx, reader);
+  EXPECT_EQ(block[2], " To      : " + PadField("ALL", 25) + "     Msg. #   : N/A    " + std::string(7, ' ') +
+                          " 12 of 12 ");
+  settings.saveName = "C:\\REPLY.TXT";
+  Save("\r");
+  EXPECT_NE(dir.Read("REPLY.TXT").find("Msg. #   : N/A "), std::string::npos);
+  EXPECT_EQ(dir.Read("REPLY.TXT").find("Msg. #   : 1 "), std::string::npos);
 }
 
 // A fake printer: a script that copies the file it is given.

@@ -115,6 +115,9 @@ class DosFiles {
   //   directory. It is a status operation: DosError is 0 when a path is
   //   returned, and the error number when nullopt is returned.
   std::optional<std::filesystem::path> HostPath(std::string_view dosName);
+  // HostPath without the 64-character limit, for a path the user typed on
+  // this host: Unix paths are often longer than DOS ones.
+  std::optional<std::filesystem::path> HostPathOfLongName(std::string_view name);
   // The absolute DOS form of a name ("C:\QWK\ABC.QWK"), without resolving it.
   std::string FullName(std::string_view dosName) const;
   // The DOS form of a host path, through the drive map.

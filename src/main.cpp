@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "app/program_arguments.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/console_command_screen.h"
@@ -31,29 +33,29 @@ int RunProgram(std::string commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const tw::ProgramArguments read = tw::ReadProgramArguments(arguments);
+  switch (read.action) {
+    case tw::ArgumentAction::Version:
       std::printf("%s %s\n", tw::kProgramName.data(), tw::kProgramVersion.data());
       return 0;
-    }
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf(
-          "%s %s - offline mail reader for QWK packets\n\n"
-          "Usage: tarnwick [SETTINGS-FILE] [/B]\n"
-          "  SETTINGS-FILE  settings to read instead of tarnwick.cfg\n"
-          "  /B             second pop-up colour set\n"
-          "  --help         this text\n"
-          "  --version      the program's version\n\n"
-          "Environment: TARNWICK names the home directory (settings, twit list,\n"
-          "makecfg, terminal); TARNWICK_DRIVE_<LETTER> maps a drive letter to a\n"
-          "host directory (C: defaults to ~/.local/share/tarnwick).\n",
-          tw::kProgramName.data(), tw::kProgramVersion.data());
+    case tw::ArgumentAction::Help:
+      std::fputs(tw::UsageText().c_str(), stdout);
       return 0;
-    }
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
+    case tw::ArgumentAction::Usage:
+      // Asked for with -h or -?, the usage is the answer; after an unknown
+      // option it explains the error.
+      if (read.unknownOption.empty()) {
+        std::fputs(tw::UsageText().c_str(), stdout);
+      } else {
+        std::fprintf(stderr, "tarnwick: unknown option '%s'\n\n%s", read.unknownOption.c_str(),
+                     tw::UsageText().c_str());
+      }
+      return tw::kUsageStatus;
+    case tw::ArgumentAction::Run:
+      break;
   }
+  std::string commandLine = read.commandLine;
   try {
     return RunProgram(std::move(commandLine));
   } catch (const std::exception& e) {

@@ -17,6 +17,7 @@ constexpr int kHelpKeyAttr = 0x3E;
 constexpr int kShadowAttr = 0x08;
 constexpr int kMenuWidth = 42;
 constexpr int kMenuRowLimit = 14;
+constexpr int kProgramColumn = 34;  // the program's name on row 25
 
 // The logo box's own lines, 22 columns each: a framed name and two banners.
 std::string LogoEdge(unsigned char left, unsigned char right) {
@@ -198,6 +199,13 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   const int top = PacketMenuTop(listing.packetCount + listing.directoryCount);
   const int itemCount = static_cast<int>(listing.items.size());
 
+  // The menu shows the dates with their year digits; the items themselves
+  // keep the listing's year characters, which the date order and the
+  // opening's age comparison read.
+  std::vector<std::string> shown;
+  shown.reserve(listing.items.size());
+  for (const std::string& item : listing.items) shown.push_back(ShownListingLine(item));
+
   VertMenuState menu;
   int menuMode = kMenuOpen;
   for (;;) {
@@ -205,7 +213,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
     con.MouseShow();
     std::string key;
     int rowLimit = kMenuRowLimit;
-    VertMenu(con, menu, listing.items, state.listSelection, kMenuWidth, rowLimit, key, menuMode,
+    VertMenu(con, menu, shown, state.listSelection, kMenuWidth, rowLimit, key, menuMode,
              state.popupColours);
     con.MouseHide();
     con.Locate(top, 3, false);
@@ -240,8 +248,8 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
       std::string none;
       int rowLimit = kMenuRowLimit;
       int closeMode = kMenuClose;
-      VertMenu(con, menu, listing.items, state.listSelection, kMenuWidth, rowLimit, none,
-               closeMode, state.popupColours);
+      VertMenu(con, menu, shown, state.listSelection, kMenuWidth, rowLimit, none, closeMode,
+               state.popupColours);
       return OpenItem(app, listing);
     }
   }
@@ -293,9 +301,18 @@ void DrawPacketListScreen(App& app, std::string_view pattern) {
   for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
   con.PrintAt("  Please support your favorite BBS by contributing, ask your Sysop for details  ",
               1, 1, kStatusAttr);
-  DrawStatusLine(con, pattern, ProgramTitle(), 34, kStatusAttr);
+  DrawStatusLine(con, StatusLinePattern(pattern), ProgramTitle(), kProgramColumn, kStatusAttr);
   DrawHelpBox(con, app.state.packetSortMode);
   DrawLogoBox(con);
+}
+
+std::string StatusLinePattern(std::string_view pattern) {
+  // Row 25 holds the pattern from column 2 up to the blank before the
+  // program's name.
+  constexpr std::size_t kRoom = kProgramColumn - 3;
+  constexpr std::string_view kMark = "...";
+  if (pattern.size() <= kRoom) return std::string(pattern);
+  return std::string(kMark) + std::string(pattern.substr(pattern.size() - (kRoom - kMark.size())));
 }
 
 int PacketMenuTop(int itemCount) {

@@ -37,6 +37,10 @@ PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
 // The file name of a packet item: its text up to the first blank.
 std::string PacketItemName(std::string_view item);
 
+// The pattern as row 25 shows it: whole when it fits before the program's
+// name, else its end after a "..." mark, so the last directories show.
+std::string StatusLinePattern(std::string_view pattern);
+
 // Draws the whole packet list screen (without the list) and starts the
 // status-line clock.
 void DrawPacketListScreen(App& app, std::string_view pattern);

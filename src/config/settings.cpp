@@ -23,16 +23,17 @@ struct KeyEntry {
   std::string Settings::*text = nullptr;
   ColourPair Settings::*pair = nullptr;
   bool foreground = true;
-  // Commands and file names keep the case the user wrote: Unix program
-  // names, options and file names are case-sensitive.
+  // Commands, file names and paths keep the case the user wrote: Unix
+  // program names, options, file and directory names are case-sensitive
+  // (look-up still finds a path written in another case).
   bool keepCase = false;
 };
 
 // In the order in which a line's key is compared.
 const KeyEntry kKeys[] = {
-    {"QWKDIR", Kind::Directory, &Settings::qwkDir},
-    {"REPLYDIR", Kind::Directory, &Settings::replyDir},
-    {"WORKDRIVE", Kind::Drive, &Settings::workDrive},
+    {"QWKDIR", Kind::Directory, &Settings::qwkDir, nullptr, true, true},
+    {"REPLYDIR", Kind::Directory, &Settings::replyDir, nullptr, true, true},
+    {"WORKDRIVE", Kind::Drive, &Settings::workDrive, nullptr, true, true},
     {"QUOTECHAR", Kind::Text, &Settings::quoteChar},
     {"EDITOR", Kind::Text, &Settings::editor, nullptr, true, true},
     {"SAVENAME", Kind::Text, &Settings::saveName, nullptr, true, true},

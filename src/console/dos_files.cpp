@@ -285,6 +285,13 @@ std::optional<fs::path> DosFiles::HostPath(std::string_view dosName) {
   return target.Path();
 }
 
+std::optional<fs::path> DosFiles::HostPathOfLongName(std::string_view name) {
+  error_ = 0;
+  Target target;
+  if (!Locate(name, false, target)) return std::nullopt;
+  return target.Path();
+}
+
 std::string DosFiles::FullName(std::string_view dosName) const {
   ParsedName parsed = ParseName(dosName, drive_, currentDirs_);
   std::string full(1, parsed.drive);

@@ -58,8 +58,14 @@ struct FileInfoRecord {
 inline constexpr int kAttrReadOnly = 1, kAttrHidden = 2, kAttrSystem = 4, kAttrDirectory = 16,
                      kAttrArchive = 32;
 
-// The 37-character listing line of one file.
+// The 37-character listing line of one file. The year places of its date
+// follow the listing's character rule (character 48 + year since 1900 div
+// 10, then the last digit), which keeps dates from 2000 on in order.
 std::string ListingLine(std::string_view name, std::int64_t size, const DateTime& stamp);
+// A listing line as the user sees it: the year places of its date are the
+// year's last two digits ("12-13-26" for 2026). Text that is no listing
+// line (a directory item) comes back unchanged.
+std::string ShownListingLine(std::string_view line);
 // Day number of a month-day-year text; -32768 when unreadable.
 int DateToDays(std::string_view text);
 // Seconds since midnight of an "HH:MM:SS" text.
@@ -109,6 +115,9 @@ class DosFiles {
   //   directory. It is a status operation: DosError is 0 when a path is
   //   returned, and the error number when nullopt is returned.
   std::optional<std::filesystem::path> HostPath(std::string_view dosName);
+  // HostPath without the 64-character limit, for a path the user typed on
+  // this host: Unix paths are often longer than DOS ones.
+  std::optional<std::filesystem::path> HostPathOfLongName(std::string_view name);
   // The absolute DOS form of a name ("C:\QWK\ABC.QWK"), without resolving it.
   std::string FullName(std::string_view dosName) const;
   // The DOS form of a host path, through the drive map.

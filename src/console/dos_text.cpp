@@ -68,6 +68,19 @@ std::string ListingLine(std::string_view name, std::int64_t size, const DateTime
   return line;
 }
 
+std::string ShownListingLine(std::string_view line) {
+  constexpr std::size_t kMonthDash = 24, kYearDash = 27, kYearPlace = 28;
+  std::string shown(line);
+  if (shown.size() < kYearPlace + 2 || shown[kMonthDash] != '-' || shown[kYearDash] != '-') return shown;
+  const int tens = static_cast<unsigned char>(shown[kYearPlace]) - 48;
+  const int units = static_cast<unsigned char>(shown[kYearPlace + 1]) - 48;
+  if (tens < 0 || units < 0 || units > 9) return shown;
+  const int year = (tens * 10 + units) % 100;
+  shown[kYearPlace] = static_cast<char>('0' + year / 10);
+  shown[kYearPlace + 1] = static_cast<char>('0' + year % 10);
+  return shown;
+}
+
 namespace {
 
 // Reads the digit places of a date or time text without ever reading past it.

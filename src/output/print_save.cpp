@@ -8,6 +8,7 @@
 #include "console/host_process.h"
 #include "console/run_command.h"
 #include "console/strings.h"
+#include "output/save_name.h"
 #include "packet/header_block.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
@@ -17,6 +18,7 @@ namespace tw {
 namespace {
 
 constexpr int kSaveWindow = 3;
+constexpr int kSaveFieldWidth = 24;
 constexpr int kErrorTune = 9;
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kAnsiFile = "ansi.msg";
@@ -30,14 +32,29 @@ void Pause(Console& con, MsgBoxState& box, const PopupColours& colours, std::str
   MsgBox(con, box, "", 0, colours);
 }
 
-bool WriteFile(DosFiles& files, std::string_view name, const std::vector<std::string>& lines, bool append) {
-  const std::optional<std::filesystem::path> host = files.HostPath(name);
-  if (!host) return false;
-  std::ofstream out(*host, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+bool WriteHostFile(const std::filesystem::path& host, const std::vector<std::string>& lines, bool append) {
+  std::ofstream out(host, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
   if (!out) return false;
   for (const std::string& line : lines) out << line << kLineEnd;
   out.close();
   return !out.fail();
+}
+
+bool WriteFile(DosFiles& files, std::string_view name, const std::vector<std::string>& lines, bool append) {
+  const std::optional<std::filesystem::path> host = files.HostPath(name);
+  return host && WriteHostFile(*host, lines, append);
+}
+
+// Whether Save must ask before writing: something other than a directory is
+// there (a directory cannot be written and is reported as not saved).
+bool SaveTargetExists(const std::filesystem::path& host) {
+  std::error_code error;
+  return std::filesystem::exists(host, error) && !std::filesystem::is_directory(host, error);
+}
+
+std::optional<std::string_view> HomeVariable() {
+  const char* home = std::getenv("HOME");
+  return home ? std::optional<std::string_view>(home) : std::nullopt;
 }
 
 bool IsTearLine(std::string_view line) { return TrimText(line) == "---"; }
@@ -110,20 +127,22 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     const std::string kept = ctx.settings.saveName;
     int fieldExit = kFieldNext;
     con.Locate(13, 34);
-    TextIn(con, ctx.settings.saveName, 24, false, false, fieldExit, boxText);
+    ScrollingTextIn(con, ctx.settings.saveName, kSaveFieldWidth, kSaveNameLength, false, fieldExit, boxText);
     if (fieldExit == kFieldCancel) {
       close();
       return;
     }
-    const std::string name = TrimText(ctx.settings.saveName);
-    if (ValidPath(name) == 0) {
+    const std::optional<std::string> name = SaveFileName(TrimText(ctx.settings.saveName), HomeVariable());
+    if (!name) {
       con.PlayTune(kErrorTune);
       close();
       ctx.settings.saveName = kept;
       continue;
     }
+    // Resolved once: the question and the write concern the same file.
+    const std::optional<std::filesystem::path> host = ctx.files.HostPathOfLongName(*name);
     bool append = false;
-    if (ctx.files.FileExists(name) != 0) {
+    if (host && SaveTargetExists(*host)) {
       con.PrintAt("Append or Overwrite  (A/o) ?", 14, 25, boxText);
       std::string answer = "A";
       int used = 0, exitCode = 0, row = 14, col = 54, cursorCol = 54;
@@ -145,7 +164,7 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     const std::vector<std::string> text = MessageTextLines(reader);
     lines.insert(lines.end(), text.begin(), text.end());
     // A save that did not reach the disk must not be reported as done.
-    if (!WriteFile(ctx.files, name, lines, append)) {
+    if (!host || !WriteHostFile(*host, lines, append)) {
       con.PlayTune(9);
       Pause(con, ctx.msgBox, ctx.popupColours, "Message NOT saved!", 19, 36);
       return;

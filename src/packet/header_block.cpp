@@ -46,13 +46,16 @@ std::vector<std::string> HeaderBlockLines(const PacketContext& ctx, const Reader
   const int digits = DigitCount(reader.messagePosition);
   const std::string reference =
       ReadNumberField(h.referenceNumber) == 0 ? std::string("NONE") : TrimText(h.referenceNumber);
+  // A reply's number field holds its conference number; the block says
+  // "N/A" there, as the message screen does.
+  const std::string number = ctx.packet.conference.IsReplies() ? std::string("N/A") : h.messageNumber;
   BlockWriter w;
   w.Text(std::string(kRuleWidth, '='));
   w.NewLine();
   w.Tab(2), w.Text("BBS Name: "), w.Tab(12), w.Text(ctx.packet.data.control.controlLines[0]);
   w.NewLine();
   w.Tab(2), w.Text("To      :"), w.Tab(12), w.Text(PadField(h.to, kNameWidth));
-  w.Tab(42), w.Text("Msg. #   :"), w.Tab(53), w.Text(PadField(h.messageNumber, kMessageNumberWidth));
+  w.Tab(42), w.Text("Msg. #   :"), w.Tab(53), w.Text(PadField(number, kMessageNumberWidth));
   w.Tab(67), w.Number(reader.messagePosition), w.Tab(68 + digits + 1), w.Text("of");
   w.Tab(70 + digits + 1), w.Number(reader.messageCount);
   w.NewLine();

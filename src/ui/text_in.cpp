@@ -20,11 +20,14 @@ void RefuseSound(Console& con) {
 
 class TextField {
  public:
-  TextField(Console& con, const std::string& original, int maxLen, bool digitsOnly,
+  // A width below maxLen makes the field scroll; otherwise it shows every
+  // position and may wrap onto the next rows.
+  TextField(Console& con, const std::string& original, int width, int maxLen, bool digitsOnly,
             bool upperCase, int attr)
       : con_(con),
         original_(original),
         maxLen_(maxLen),
+        width_(std::min(width, maxLen)),
         digitsOnly_(digitsOnly),
         upperCase_(upperCase),
         attr_(attr),
@@ -35,6 +38,7 @@ class TextField {
     Start(original_);
     while (pos_ <= maxLen_) {
       if (insert_ && pos_ > len_) SetInsert(false);
+      KeepCursorInView();
       ShowCursor();
       std::string key;
       while ((key = con_.ReadKey()).empty()) {
@@ -58,10 +62,13 @@ class TextField {
     copy_.resize(static_cast<std::size_t>(maxLen_), ' ');
     len_ = static_cast<int>(text.size());
     pos_ = 1;
+    offset_ = 0;
     SetInsert(false);
     exit_ = kFieldNext;
     Redraw(1);
   }
+
+  bool Scrolls() const { return width_ < maxLen_; }
 
   void Done(int exitCode) {
     exit_ = exitCode;
@@ -70,17 +77,32 @@ class TextField {
 
   // Screen cell of field position p (1-based); the field wraps like PrintAt.
   void CellOf(int p, int& row, int& col) const {
-    int linear = start_ + p - 1;
+    int linear = start_ + p - 1 - offset_;
     row = linear / kScreenCols + 1;
     col = linear % kScreenCols + 1;
   }
 
-  // Writes the copy from position p to the field's end.
+  // Writes the copy from position p to the field's end; a scrolling field
+  // writes what its columns show.
   void Redraw(int p) {
+    if (Scrolls()) p = offset_ + 1;
     if (p > maxLen_) return;
     int row = 0, col = 0;
     CellOf(p, row, col);
-    con_.PrintAt(std::string_view(copy_).substr(static_cast<std::size_t>(p - 1)), row, col, attr_);
+    const std::size_t count = static_cast<std::size_t>(Scrolls() ? width_ : maxLen_ - p + 1);
+    con_.PrintAt(std::string_view(copy_).substr(static_cast<std::size_t>(p - 1), count), row, col, attr_);
+  }
+
+  // Scrolls the field so that the cursor's position is one of its columns.
+  void KeepCursorInView() {
+    if (!Scrolls()) return;
+    const int shownPos = std::min(pos_, maxLen_);
+    int offset = offset_;
+    if (shownPos <= offset) offset = shownPos - 1;
+    if (shownPos > offset + width_) offset = shownPos - width_;
+    if (offset == offset_) return;
+    offset_ = offset;
+    Redraw(1);
   }
 
   void ShowCursor() {
@@ -224,6 +246,7 @@ class TextField {
   Console& con_;
   const std::string& original_;
   int maxLen_;
+  int width_;  // columns on screen
   bool digitsOnly_;
   bool upperCase_;
   int attr_;
@@ -231,6 +254,7 @@ class TextField {
   std::string copy_;
   int len_ = 0;
   int pos_ = 1;
+  int offset_ = 0;  // positions scrolled out on the left
   bool insert_ = false;
   int exit_ = kFieldNext;
 };
@@ -242,7 +266,16 @@ void TextIn(Console& con, std::string& text, int maxLen, bool digitsOnly, bool u
   fieldExit = kFieldNext;
   if (maxLen < 0 || text.size() > static_cast<std::size_t>(maxLen)) return;
   const std::string original = text;
-  TextField field(con, original, maxLen, digitsOnly, upperCase, attr);
+  TextField field(con, original, maxLen, maxLen, digitsOnly, upperCase, attr);
+  fieldExit = field.Run(text);
+}
+
+void ScrollingTextIn(Console& con, std::string& text, int width, int maxLen, bool upperCase,
+                     int& fieldExit, int attr) {
+  fieldExit = kFieldNext;
+  if (width < 1 || maxLen < 0 || text.size() > static_cast<std::size_t>(maxLen)) return;
+  const std::string original = text;
+  TextField field(con, original, width, maxLen, false, upperCase, attr);
   fieldExit = field.Run(text);
 }
 

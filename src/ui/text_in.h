@@ -21,4 +21,11 @@ inline constexpr int kFieldSpecial = 3; // F2
 void TextIn(Console& con, std::string& text, int maxLen, bool digitsOnly, bool upperCase,
             int& fieldExit, int attr);
 
+// TextIn for a text of up to maxLen characters in a field of width columns
+// on the cursor's row: when the text is longer than the field, it scrolls
+// inside it so that the cursor always shows. The keys act as in TextIn, with
+// maxLen as the field's end.
+void ScrollingTextIn(Console& con, std::string& text, int width, int maxLen, bool upperCase,
+                     int& fieldExit, int attr);
+
 }  // namespace tw

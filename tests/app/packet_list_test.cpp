@@ -1,6 +1,9 @@
 // The packet list screen: its cells, the order of the list, directories,
 // the keys and mouse rectangles that reach the commands.
 #include "app/packet_list.h"
+
+#include <map>
+
 #include "app/start_up.h"
 
 #include "app_fixture.h"
@@ -76,6 +79,51 @@ TEST_F(AppTest, DateOrderIsByteOrderOfTheKeyTexts) {
   ASSERT_EQ(listing.packetCount, 2);
   EXPECT_EQ(std::to_string(TimeKey(listing.items[0])).size(), 8u);
   EXPECT_EQ(PacketItemName(listing.items[0]), "NEW.QWK");
+}
+
+TEST_F(AppTest, ListShowsTheYearDigitsAndKeepsTheDateOrder) {
+  Settings();
+  File("qwk/LATE.QWK", "2026-12-13 22:05");
+  File("qwk/MID.QWK", "2000-01-01 10:00");
+  File("qwk/OLD.QWK", "1999-05-01 10:00");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  DriveMap map;
+  map.Map('C', dir.path());
+  DosFiles dos(std::move(map), tc.clock);
+  const PacketListing listing = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", "DATE");
+  ASSERT_EQ(listing.packetCount, 3);
+  // The items keep the listing's year characters; the rows show the digits
+  // in the items' order.
+  const std::map<std::string, std::string> shownDate = {
+      {"LATE.QWK", "12-13-26 10:05p"}, {"MID.QWK", "01-01-00 10:00a"}, {"OLD.QWK", "05-01-99 10:00a"}};
+  for (int k = 0; k < 3; ++k) {
+    const std::string name = PacketItemName(listing.items[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(PacketItemName(Shown(7 + k, 5, 13)), name) << k;
+    EXPECT_EQ(Shown(7 + k, 5 + 22, 15), shownDate.at(name)) << name;
+  }
+  EXPECT_EQ(PacketItemName(listing.items[0]), "OLD.QWK");
+  EXPECT_EQ(PacketItemName(listing.items[2]), "LATE.QWK");
+  EXPECT_EQ(listing.items[2].substr(22, 8), "12-13-<6");
+}
+
+TEST(StatusLinePatternTest, ALongPatternKeepsItsEndAfterAMark) {
+  const std::string fits = "C:\\" + std::string(22, 'D') + "\\*.q??";  // 31 characters
+  ASSERT_EQ(fits.size(), 31u);
+  EXPECT_EQ(StatusLinePattern(fits), fits);
+  EXPECT_EQ(StatusLinePattern("C:\\QWK\\*.q??"), "C:\\QWK\\*.q??");
+  const std::string longer = "Z:\\home\\ann\\mail\\packets\\from-the-boards\\*.q??";
+  EXPECT_EQ(StatusLinePattern(longer), "..." + longer.substr(longer.size() - 28));
+  EXPECT_EQ(StatusLinePattern(longer).size(), 31u);
+}
+
+TEST_F(AppTest, LongPacketDirectoryStopsBeforeTheProgramName) {
+  std::filesystem::create_directories(dir.path() / "qwk/packets-from-the-boards/december");
+  Settings("QWKDIR=C:\\qwk\\packets-from-the-boards\\december\r\nREPLYDIR=C:\\REP\r\n");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Shown(25, 1, 33), " ...om-the-boards\\december\\*.q?? ");
+  EXPECT_EQ(Shown(25, 34, 13), "Tarnwick v1.0");
 }
 
 TEST_F(AppTest, DirectoryItemsFollowThePacketsWithTheParentFirst) {

@@ -4,6 +4,7 @@
 #include "app/start_up.h"
 
 #include "app_fixture.h"
+#include "console/strings.h"
 
 namespace tw::test {
 namespace {
@@ -68,16 +69,22 @@ TEST(ProgramCommandLineTest, LeadingBlanksGoAndLettersBecomeCapitals) {
 }
 
 TEST_F(AppTest, ReplyDirectoryIsCreatedWhenTheAnswerIsYes) {
-  for (const char* answer : {"y", "\r"}) {
-    Settings("QWKDIR=C:\\QWK\r\nREPLYDIR=C:\\NEWREP\r\n");
+  // The directory gets the name as the settings wrote it, in its own case.
+  const std::pair<const char*, const char*> cases[] = {{"y", "NEWREP"}, {"\r", "NewRep"}, {"y", "newrep"}};
+  for (const auto& [answer, name] : cases) {
+    Settings("QWKDIR=C:\\QWK\r\nREPLYDIR=C:\\" + std::string(name) + "\r\n");
     tc.term.Wait(5);  // after the tune
     Key(answer);
     Esc();
     ASSERT_EQ(Run(), 0);
     EXPECT_TRUE(EverShown("Your REP directory doesn't exist, create it?"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "NEWREP")) << answer;
+    std::vector<std::string> created;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.is_directory() && EqualsNoCase(entry.path().filename().string(), "NEWREP"))
+        created.push_back(entry.path().filename().string());
+    EXPECT_EQ(created, std::vector<std::string>{name}) << answer;
     EXPECT_TRUE(EverShown(25, "Tarnwick v1.0"));
-    std::filesystem::remove(dir.path() / "NEWREP");
+    std::filesystem::remove(dir.path() / name);
   }
 }
 

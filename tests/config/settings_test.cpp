@@ -19,7 +19,7 @@ Settings FromText(std::string_view text) {
 
 TEST(Settings, OneDirectoryLineLeavesEverythingElseAtItsDefault) {
   Settings s = FromText("QWKDIR=d:\\packets\r\n");
-  EXPECT_EQ(s.qwkDir, "D:\\PACKETS\\");
+  EXPECT_EQ(s.qwkDir, "d:\\packets\\");
   Settings d;
   MakeSettingAttributes(d);
   EXPECT_EQ(s.replyDir, "c:\\");
@@ -36,14 +36,16 @@ TEST(Settings, ValuesAndCompletions) {
     std::string Settings::*field;
     const char* expected;
   } cases[] = {
-      {"WORKDRIVE=e", &Settings::workDrive, "E:"},
-      {"WORKDRIVE=e:", &Settings::workDrive, "E:"},
+      // Paths keep the case the user wrote.
+      {"WORKDRIVE=e", &Settings::workDrive, "e:"},
+      {"WORKDRIVE=E:", &Settings::workDrive, "E:"},
       {"EDITOR = q /x=5", &Settings::editor, "5"},
       {"TAGTYPE=", &Settings::tagType, "STICKY"},
       {"TAGTYPE=  \0 ", &Settings::tagType, "STICKY"},
       {"quotetype = par", &Settings::quoteType, "PAR"},
-      {"REPLYDIR=/home/ann/rep", &Settings::replyDir, "/HOME/ANN/REP\\"},
-      {"REPLYDIR=/home/ann/rep/", &Settings::replyDir, "/HOME/ANN/REP/"},
+      {"REPLYDIR=/home/ann/rep", &Settings::replyDir, "/home/ann/rep\\"},
+      {"REPLYDIR=/home/ann/rep/", &Settings::replyDir, "/home/ann/rep/"},
+      {"QWKDIR=C:\\Mail\\Qwk", &Settings::qwkDir, "C:\\Mail\\Qwk\\"},
       // Commands and file names keep their case on this host.
       {"ARCHIVE=zip -j -q", &Settings::archive, "zip -j -q"},
       {"UNARCHIVE=unzip -o", &Settings::unarchive, "unzip -o"},
@@ -102,7 +104,7 @@ TEST_F(ReadFixture, ReadsTheFileFoundWithoutRegardToCase) {
   Settings s;
   s.editor = "left over";
   ReadSettings(s, ctx, "TARNWICK.CFG");
-  EXPECT_EQ(s.qwkDir, "C:\\QWK\\");
+  EXPECT_EQ(s.qwkDir, "c:\\qwk\\");
   EXPECT_FALSE(s.BeepOn());
   EXPECT_EQ(s.editor, "edit");  // every read starts from the defaults
 }
@@ -131,7 +133,7 @@ TEST_F(ReadFixture, ConfigProgramWritesTheFileThenItIsRead) {
   std::filesystem::permissions(dir.path() / "makecfg", std::filesystem::perms::owner_all);
   Settings s;
   ReadSettings(s, ctx, "tarnwick.cfg");
-  EXPECT_EQ(s.qwkDir, "C:\\WRITTEN\\");
+  EXPECT_EQ(s.qwkDir, "c:\\written\\");
 }
 
 TEST_F(ReadFixture, ConfigProgramThatWritesNothingIsTriedAFewTimesOnly) {

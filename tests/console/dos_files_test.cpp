@@ -184,6 +184,16 @@ TEST_F(DosFilesTest, NamesOverSixtyFourCharacters) {
   EXPECT_EQ(files().DosError(), kBadFileName);
   EXPECT_FALSE(files().HostPath(Name(65)));
   EXPECT_EQ(files().DosError(), kBadFileName);
+  // A long name typed on this host resolves as HostPath resolves it.
+  const std::string deep = std::string(40, 'd');
+  fs::create_directories(c_.path() / deep / "Sub");
+  EXPECT_EQ(files().HostPathOfLongName("C:/" + deep + "/sub/" + std::string(40, 'f') + ".txt"),
+            c_.path() / deep / "Sub" / (std::string(40, 'f') + ".txt"));
+  EXPECT_EQ(files().DosError(), 0);
+  EXPECT_FALSE(files().HostPathOfLongName("C:/" + deep + "/missing/" + std::string(40, 'f')));
+  EXPECT_EQ(files().DosError(), kPathNotFound);
+  EXPECT_FALSE(files().HostPathOfLongName(""));
+  EXPECT_EQ(files().DosError(), kBadFileName);
   EXPECT_FALSE(files().HostPath(""));
   EXPECT_EQ(files().DosError(), kBadFileName);
   files().DeleteFile(Name(65));

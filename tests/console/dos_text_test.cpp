@@ -68,6 +68,29 @@ TEST(ListingLine, DatesKeepTheirOrderThroughDateToDays) {
   }
 }
 
+TEST(ShownListingLine, YearPlacesShowTheLastTwoDigitsOfTheYear) {
+  const std::pair<int, const char*> cases[] = {
+      {1980, "12-13-80"}, {1999, "12-13-99"}, {2000, "12-13-00"}, {2004, "12-13-04"},
+      {2026, "12-13-26"}, {2035, "12-13-35"}, {2099, "12-13-99"}, {2100, "12-13-00"},
+  };
+  for (const auto& [year, date] : cases) {
+    const std::string line = ListingLine("P.QWK", 42, DateTime{year, 12, 13, 22, 5, 0}) + "  REP";
+    const std::string shown = ShownListingLine(line);
+    EXPECT_EQ(shown.substr(22, 8), date) << year;
+    // Everything but the two year places stays as listed.
+    EXPECT_EQ(shown.substr(0, 28), line.substr(0, 28)) << year;
+    EXPECT_EQ(shown.substr(30), line.substr(30)) << year;
+  }
+}
+
+TEST(ShownListingLine, TextThatIsNoListingLineIsUnchanged) {
+  const std::string texts[] = {"..              <DIR> above", "ARC             <DIR>", "", "SHORT",
+                               "X                 100 1-13-:6 10:00p"};
+  for (const std::string& text : texts) {
+    EXPECT_EQ(ShownListingLine(text), text);
+  }
+}
+
 struct DateCase {
   std::string text;
   int expected;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real tarnwick in a terminal (tmux) on private homes: without a
 # settings file (the defaults notice), with one, and with a reply directory
-# that does not exist yet, answered Y and Esc. Exits 77 when tmux is missing.
+# that does not exist yet, answered Y and Esc; options that are not settings
+# file names. Exits 77 when tmux is missing.
 # Usage: app_start_e2e.sh path/to/tarnwick
 set -u
 
@@ -46,7 +47,7 @@ start
 wait_until "packet list" list_shown
 screen_has "MYBBS.QWK" || fail "packet not listed"
 screen_has "Couldn't find" && fail "notice with a settings file"
-row_has 25 'C:\QWK\*.q??' || fail "packet directory from the settings"
+row_has 25 'c:\qwk\*.q??' || fail "packet directory from the settings, in the case written"
 tm send-keys -t "$session" Escape
 wait_until "Esc did not end the program" ended
 echo "ok settings"
@@ -58,7 +59,7 @@ start
 wait_until "reply directory question" screen_has "Your REP directory doesn't exist, create it?"
 tm send-keys -t "$session" y
 wait_until "packet list after Y" list_shown
-[ -d "$work/c/NEWREP" ] || fail "reply directory not created"
+[ -d "$work/c/newrep" ] || fail "reply directory not created with the name as written"
 tm send-keys -t "$session" Escape
 wait_until "Esc did not end the program" ended
 echo "ok reply directory created"
@@ -72,6 +73,20 @@ tm send-keys -t "$session" Escape
 wait_until "second message" screen_has "I can not continue without a REP directory!"
 tm send-keys -t "$session" Space
 wait_until "program did not end" ended
-[ -e "$work/c/NEWREP" ] && fail "reply directory created after Esc"
+[ -e "$work/c/newrep" ] && fail "reply directory created after Esc"
 echo "ok reply directory refused"
+
+# Options: -h, -? and unknown ones print the usage and end with status 2
+# before the terminal is touched; --help answers with status 0.
+for option in -h '-?' -x --colour; do
+  out=$(cd "$work" && TARNWICK="$work/home" timeout 10 "$program" "$option" 2>&1 </dev/null)
+  status=$?
+  [ "$status" = 2 ] || fail "$option ended with status $status"
+  case $out in *"Usage: tarnwick"*) ;; *) fail "$option printed no usage: $out" ;; esac
+done
+out=$(timeout 10 "$program" -x 2>&1 >/dev/null </dev/null)
+case $out in *"unknown option '-x'"*) ;; *) fail "an unknown option is not named on stderr: $out" ;; esac
+out=$(timeout 10 "$program" --help </dev/null) || fail "--help ended with status $?"
+case $out in *"Usage: tarnwick"*) ;; *) fail "--help printed no usage" ;; esac
+echo "ok options"
 echo "PASS"

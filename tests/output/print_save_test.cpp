@@ -1,8 +1,10 @@
 // Print, Save and the ANSI view of the message on screen.
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "output/print_save.h"
+#include "qwk/reply_index.h"
 #include "reader_command_fixture.h"
 
 namespace tw::test {
@@ -156,6 +158,116 @@ TEST_F(PrintSaveTest, ASaveThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(ShownWith("Message Saved", 13), nullptr);
   EXPECT_GE(tc.term.bells, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
+}
+
+TEST_F(PrintSaveTest, AReplyIsSavedWithNotApplicableAsItsNumber) {
+  // A reply's number field holds its conference number; the screen shows "N/A".
+  session.conference.indexName = std::string(kReplyIndexName);
+  reader.header.messageNumber = "1";
+  const std::vector<std::string> block = HeaderBlockLines(ctx, reader);
+  EXPECT_EQ(block[2], " To      : " + PadField("ALL", 25) + "     Msg. #   : N/A    " + std::string(7, ' ') +
+                          " 12 of 12 ");
+  settings.saveName = "C:\\REPLY.TXT";
+  Save("\r");
+  EXPECT_NE(dir.Read("REPLY.TXT").find("Msg. #   : N/A "), std::string::npos);
+  EXPECT_EQ(dir.Read("REPLY.TXT").find("Msg. #   : 1 "), std::string::npos);
+}
+
+// Save on this host: drive Z: is the host root and C: the test's directory,
+// which is current; HOME is the test's home directory.
+class SaveHostPathTest : public PrintSaveTest {
+ protected:
+  void SetUp() override {
+    PrintSaveTest::SetUp();
+    savedDirectory = std::filesystem::current_path();
+    hostFiles.ChangeDrive("C:");
+    hostFiles.ChangeDir("\\");
+    if (const char* home = std::getenv("HOME")) savedHome = home;
+    std::filesystem::create_directories(dir.path() / "home");
+    ::setenv("HOME", (dir.path() / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedHome) ::setenv("HOME", savedHome->c_str(), 1);
+    else ::unsetenv("HOME");
+    std::error_code error;
+    std::filesystem::current_path(savedDirectory, error);
+  }
+  static DriveMap HostDrives(const std::filesystem::path& root) {
+    DriveMap map;
+    map.Map('C', root);
+    map.Map('Z', "/");
+    return map;
+  }
+  // Clears the field, types the name, Enter, then the keys that follow.
+  void SaveAs(const std::string& typed, const char* then = "") {
+    tc.term.Scan(scan::kAltC, 0.5).Keys(typed, 0.1).Key("\r", 0.1).Keys(then, 0.5);
+    SaveMessage(hostCtx, reader);
+    EXPECT_TRUE(tc.term.ScriptEmpty());
+  }
+
+  DosFiles hostFiles{HostDrives(dir.path()), tc.clock};
+  PacketContext hostCtx{tc.con, hostFiles, commandScreen, windows, msgBox, settings,
+                        popupColours, twitList, session, memory};
+  std::filesystem::path savedDirectory;
+  std::optional<std::string> savedHome;
+};
+
+TEST_F(SaveHostPathTest, UnixPathsAreSavedTo) {
+  const std::string deep = "saved-messages-from-the-boards/december";
+  std::filesystem::create_directories(dir.path() / deep);
+  std::filesystem::create_directories(dir.path() / "home/mail");
+  std::filesystem::create_directories(dir.path() / "notes");
+  const struct {
+    std::string typed;
+    std::filesystem::path written;
+  } cases[] = {
+      {(dir.path() / deep / "from-bob.txt").string(), dir.path() / deep / "from-bob.txt"},
+      {"notes/msg.2026.txt", dir.path() / "notes/msg.2026.txt"},
+      {"~/mail/from bob.txt", dir.path() / "home/mail/from bob.txt"},
+      {"C:\\OUT.TXT", dir.path() / "OUT.TXT"},
+  };
+  for (const auto& c : cases) {
+    SaveAs(c.typed);
+    EXPECT_EQ(settings.saveName, c.typed);
+    ASSERT_TRUE(std::filesystem::exists(c.written)) << c.typed;
+    EXPECT_EQ(dir.Read(std::filesystem::relative(c.written, dir.path()).string()), Expected()) << c.typed;
+    EXPECT_NE(ShownWith("Message Saved", 13), nullptr) << c.typed;
+  }
+  EXPECT_GT(cases[0].typed.size(), 64u);
+}
+
+TEST_F(SaveHostPathTest, ALongNameScrollsInsideTheFieldAndLeavesTheWindowWhole) {
+  const std::string typed = (dir.path() / "a-rather-long-file-name-for-the-field.txt").string();
+  SaveAs(typed);
+  EXPECT_TRUE(std::filesystem::exists(typed));
+  // The last screen with the field: the name's end, the cursor's blank after it.
+  const Screen* asked = ShownWith("Filename :", 13);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->Text(13, 34, 24), typed.substr(typed.size() - 23) + " ");
+  EXPECT_EQ(asked->Text(13, 58, 4), "    ");
+  // The window's right frame at column 62.
+  EXPECT_TRUE(asked->At(13, 62).ch == 0xB3 || asked->At(13, 62).ch == 0xBA);
+  EXPECT_EQ(asked->At(13, 62).attr, settings.attr.box);
+}
+
+TEST_F(SaveHostPathTest, AnExistingFileAtAUnixPathIsAskedAbout) {
+  dir.Write("home/.saved", "old\r\n");
+  SaveAs("~/.saved", "\r");  // the preset answer appends
+  EXPECT_NE(ShownWith("Append or Overwrite  (A/o) ?", 14), nullptr);
+  EXPECT_EQ(dir.Read("home/.saved"), "old\r\n" + Expected());
+  SaveAs("~/.saved", "o");
+  EXPECT_EQ(dir.Read("home/.saved"), Expected());
+}
+
+TEST_F(SaveHostPathTest, HomeThatCannotBeUsedRefusesTheName) {
+  ::unsetenv("HOME");
+  settings.saveName = "C:\\OUT.TXT";
+  const int bells = tc.term.bells;
+  tc.term.Scan(scan::kAltC, 0.5).Keys("~/x.txt", 0.1).Key("\r", 0.1).Key("\x1b", 0.5);
+  SaveMessage(hostCtx, reader);
+  EXPECT_EQ(tc.term.bells - bells, 1);
+  EXPECT_EQ(settings.saveName, "C:\\OUT.TXT");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.txt"));
 }
 
 // A fake printer: a script that copies the file it is given.

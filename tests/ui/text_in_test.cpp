@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "recording_console.h"
 #include "test_console.h"
 
 namespace tw {
@@ -237,6 +239,103 @@ TEST(TextIn, FieldAtTheScreenCornerStaysOnScreen) {
   EXPECT_EQ(text, "vwxyz");
   EXPECT_EQ(exit, kFieldNext);
   EXPECT_EQ(tc.Text(25, 78, 3), "vwx");
+}
+
+// A field of 10 columns for up to 40 characters, framed by marks on both
+// sides that the field must never touch.
+// Keys come a little apart, so the screen is shown while each is awaited.
+constexpr double kStep = 0.1;
+
+struct ScrollingField {
+  test::RecordingConsole tc;
+  std::string text;
+  int exit = -1;
+  void Run(std::string initial, int maxLen = 40) {
+    tc.con.PrintAt("[", kRow, kCol - 1, 0x07);
+    tc.con.PrintAt("]", kRow, kCol + 10, 0x07);
+    tc.con.Locate(kRow, kCol);
+    text = std::move(initial);
+    ScrollingTextIn(tc.con, text, 10, maxLen, false, exit, kAttr);
+  }
+  std::string Shown() const { return tc.term.lastScreen.Text(kRow, kCol - 1, 12); }
+};
+
+TEST(ScrollingTextIn, ALongTextScrollsInsideTheFieldAndKeepsEveryCharacter) {
+  const std::string typed = "/home/ann/notes/from-bob.txt";  // 28 characters
+  struct Case {
+    const char* name;
+    std::function<void(MemoryTerminal&)> afterTyping;
+    const char* shown;  // the field with its marks while the last key was awaited
+    int cursorCol;
+  } cases[] = {
+      // Typed to its end: the last 9 characters and the cursor's blank.
+      {"AtTheEnd", [](MemoryTerminal&) {}, "[m-bob.txt ]", kCol + 9},
+      {"HomeShowsTheStart", [](MemoryTerminal& t) { t.Scan(scan::kHome, kStep); }, "[/home/ann/]", kCol},
+      {"EndAfterHomeShowsTheEndAgain",
+       [](MemoryTerminal& t) { t.Scan(scan::kHome, kStep).Scan(scan::kEnd, kStep).Scan(scan::kLeft, kStep); },
+       "[m-bob.txt ]", kCol + 8},
+      // Left past the field's first column scrolls by one position.
+      {"LeftPastTheFirstColumn",
+       [](MemoryTerminal& t) {
+         for (int k = 0; k < 10; ++k) t.Scan(scan::kLeft, kStep);
+       },
+       "[om-bob.txt]", kCol},
+  };
+  for (const Case& c : cases) {
+    ScrollingField f;
+    f.tc.term.Scan(scan::kAltC, kStep).Keys(typed, kStep);
+    c.afterTyping(f.tc.term);
+    f.tc.term.Keys("\r", kStep);
+    f.Run("old name");
+    EXPECT_EQ(f.text, typed) << c.name;
+    EXPECT_EQ(f.exit, kFieldNext) << c.name;
+    EXPECT_EQ(f.Shown(), c.shown) << c.name;
+    EXPECT_EQ(f.tc.term.lastCursor.row, kRow) << c.name;
+    EXPECT_EQ(f.tc.term.lastCursor.col, c.cursorCol) << c.name;
+    EXPECT_TRUE(f.tc.term.ScriptEmpty()) << c.name;
+  }
+}
+
+TEST(ScrollingTextIn, CursorStaysInsideTheFieldWhileTyping) {
+  ScrollingField f;
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz";
+  f.tc.term.Scan(scan::kAltC, kStep);
+  for (char ch : typed) f.tc.term.Keys(std::string(1, ch), kStep);
+  f.tc.term.Keys("\r", kStep);
+  f.Run("");
+  EXPECT_EQ(f.text, typed);
+  for (const Screen& screen : f.tc.term.screens) {
+    EXPECT_EQ(screen.Text(kRow, kCol - 1, 1), "[");
+    EXPECT_EQ(screen.Text(kRow, kCol + 10, 1), "]");
+  }
+  // While "z" was awaited the field showed "qrstuvwxy" and the cursor's blank.
+  EXPECT_NE(std::find_if(f.tc.term.screens.begin(), f.tc.term.screens.end(),
+                         [](const Screen& s) { return s.Text(kRow, kCol, 10) == "qrstuvwxy "; }),
+            f.tc.term.screens.end());
+}
+
+TEST(ScrollingTextIn, ALongTextStartsAtItsBeginningAndTheFieldEndsAtMaxLen) {
+  ScrollingField f;
+  f.tc.term.Scan(scan::kEnd, kStep).Keys("XY", kStep);
+  f.Run(std::string(38, 'a') + "b", 40);  // 39 of 40: "X" fills it, "Y" is never read
+  EXPECT_EQ(f.text, std::string(38, 'a') + "bX");
+  EXPECT_EQ(f.exit, kFieldNext);
+  EXPECT_FALSE(f.tc.term.ScriptEmpty());
+
+  ScrollingField g;
+  g.tc.term.Keys("\r", kStep);
+  g.Run("0123456789ABCDEF");
+  EXPECT_EQ(g.Shown(), "[0123456789]");
+  EXPECT_EQ(g.text, "0123456789ABCDEF");
+}
+
+TEST(ScrollingTextIn, TextLongerThanMaxLenComesBackAtOnce) {
+  ScrollingField f;
+  f.tc.term.Keys("x\r", kStep);
+  f.Run(std::string(41, 'a'));
+  EXPECT_EQ(f.text, std::string(41, 'a'));
+  EXPECT_EQ(f.exit, kFieldNext);
+  EXPECT_FALSE(f.tc.term.ScriptEmpty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "qwk/attachment_lists.h"
 #include "qwk/bookmark.h"
 #include "qwk/control_file.h"
+#include "qwk/message_header.h"
 #include "qwk/reply_index.h"
 
 namespace tw {
@@ -27,8 +28,9 @@ struct PacketData {
   std::string controlName;  // the mail door's name from DOOR.ID
   // Files attached to the packet's messages, from "attached.lst".
   std::vector<AttachedFileRecord> attachedFiles;
-  // messages.dat stores conference numbers in one byte (old doors).
-  bool byteConferenceMode = false;
+  // How headers give their conference numbers: the packet's conferences,
+  // and whether messages.dat stores unknown numbers in one byte (old doors).
+  ConferenceNumbering conferenceNumbering;
 };
 
 // Where the opening stands, for the error trap.

@@ -174,7 +174,7 @@ bool LoadMessage(PacketContext& ctx, ReaderState& reader) {
     if (block <= 0 || !header) return false;
     reader.readerCurrentBlock = block;
     reader.header = *header;
-    ApplyConferenceNumber(reader.header, packet.data.byteConferenceMode);
+    ApplyConferenceNumber(reader.header, packet.data.conferenceNumbering);
 
     if (reader.showAsIs) {
       reader.showAsIs = false;

@@ -71,8 +71,9 @@ struct ConferenceListState {
   bool firstBuild = true;
   int position = 0;    // the highlighted entry, from 1 (0 before the first)
   int firstShown = 1;  // the first entry on screen
-  // Element p - 1 is list position p, 25 characters each, the read marker in
-  // character 5 (the reader updates it on leaving).
+  // Element p - 1 is list position p, 25 characters each, the read marker
+  // after the conference number (MarkerIndex; the reader updates it on
+  // leaving).
   std::vector<std::string> entries;
   int pseudoCount = 0;  // PseudoCount: Replies and Personal come first
   // The read-flag slot of each list position (element p - 1); 0 for a

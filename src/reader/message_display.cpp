@@ -283,8 +283,7 @@ void LeaveConference(PacketContext& ctx, ReaderState& reader) {
   SetBit(*flags, kAllReadBit, allRead ? 1 : 0);
   if (allRead) marker = kAllReadMarker;
   const auto entry = static_cast<std::size_t>(packet.list.position);
-  if (entry >= 1 && entry <= packet.list.entries.size() && packet.list.entries[entry - 1].size() > kMarkerIndex)
-    packet.list.entries[entry - 1][kMarkerIndex] = marker;
+  if (entry >= 1 && entry <= packet.list.entries.size()) SetEntryMarker(packet.list.entries[entry - 1], marker);
 }
 
 void EndOfConference(PacketContext& ctx, ReaderState& reader) {

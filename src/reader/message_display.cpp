@@ -84,7 +84,10 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   con.PrintAt(h.date + "  (" + h.time + ")", 3, 51, attr);
   packet.conference.name = ConferenceNameOf(packet, h.conferenceNumber);
   con.PrintAt("Conf. # :", 4, 2, attr);
-  con.PrintAt(" " + std::to_string(h.conferenceNumber) + " - " + packet.conference.name, 4, 11, attr);
+  // The number whole, then as much of the name as fits before "Status".
+  constexpr std::size_t kConferenceRowWidth = 28;  // columns 11 to 38
+  const std::string conferenceRow = " " + std::to_string(h.conferenceNumber) + " - " + packet.conference.name;
+  con.PrintAt(std::string_view(conferenceRow).substr(0, kConferenceRowWidth), 4, 11, attr);
   con.PrintAt("Status   :", 4, 40, attr);
   con.PrintAt(reader.statusText, 4, 51, attr);
 

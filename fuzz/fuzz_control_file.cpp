@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::ControlData control = tw::ReadControlFile(work.files(), tw::fuzz::WorkDir::kWork);
     const tw::ConferenceTable& table = control.conferenceTable;
     // Line 11 may read as a negative number: then there are no conferences.
-    if (control.conferenceCount > tw::kMaxConferences) abort();
+    if (control.conferenceCount < 0) abort();
     if (table.conferenceNumbers.size() != table.conferenceNames.size()) abort();
     if (table.conferenceNumbers.size() != static_cast<std::size_t>(std::max(control.conferenceCount, 0))) abort();
     for (const std::string& name : table.conferenceNames) {

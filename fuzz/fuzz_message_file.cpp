@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (control.conferenceCount != static_cast<int>(control.conferenceTable.conferenceNumbers.size())) abort();
 
   tw::IndexFile index(work.path() / "001.ndx");
-  bool byteConferenceMode = false;
+  tw::ConferenceNumbering numbering;
   for (std::int64_t k = 1; k <= index.EntryCount() + 1; ++k) {
     std::int32_t block = index.BlockNumber(k);
     std::optional<tw::MessageHeader> header = messages.ReadHeader(block);
     if (!header) continue;
-    tw::ApplyConferenceNumber(*header, byteConferenceMode);
+    tw::ApplyConferenceNumber(*header, numbering);
     const std::int64_t blocks = tw::MessageBlockCount(messages, block, tw::BlockCountOf(*header));
     std::string text = messages.ReadText(block, blocks);
     if (text.size() > static_cast<std::size_t>(messages.BlockTotal()) * tw::kBlockSize) abort();

@@ -206,13 +206,15 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   RebuildReplyIndex(files, packet.replies.store);
   packet.conference.messagePosition = 1;
   packet.list.needsRebuild = true;
-  packet.data.byteConferenceMode = false;
   packet.list.position = 0;
   packet.list.firstShown = 1;
   packet.conference.slot = 0;
 
   // Conferences in number order, then the bookmark of the last visit.
   SortConferenceTable(packet.data.control.conferenceTable);
+  // Headers are read against the conferences the packet holds; byte mode
+  // starts off.
+  packet.data.conferenceNumbering = ConferenceNumbering::Of(packet.data.control.conferenceTable.conferenceNumbers);
   packet.read.pendingResume = BookmarkRecord{};
   if (files.FileExists(work + "tw.bmk")) packet.read.pendingResume = ReadBookmark(files, work, packet.read.readFlags);
   // Leaving without opening a conference keeps the place of the last visit.

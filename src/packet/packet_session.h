@@ -11,6 +11,7 @@
 #include "qwk/attachment_lists.h"
 #include "qwk/bookmark.h"
 #include "qwk/control_file.h"
+#include "qwk/message_header.h"
 #include "qwk/reply_index.h"
 
 namespace tw {
@@ -27,8 +28,9 @@ struct PacketData {
   std::string controlName;  // the mail door's name from DOOR.ID
   // Files attached to the packet's messages, from "attached.lst".
   std::vector<AttachedFileRecord> attachedFiles;
-  // messages.dat stores conference numbers in one byte (old doors).
-  bool byteConferenceMode = false;
+  // How headers give their conference numbers: the packet's conferences,
+  // and whether messages.dat stores unknown numbers in one byte (old doors).
+  ConferenceNumbering conferenceNumbering;
 };
 
 // Where the opening stands, for the error trap.
@@ -69,8 +71,9 @@ struct ConferenceListState {
   bool firstBuild = true;
   int position = 0;    // the highlighted entry, from 1 (0 before the first)
   int firstShown = 1;  // the first entry on screen
-  // Element p - 1 is list position p, 25 characters each, the read marker in
-  // character 5 (the reader updates it on leaving).
+  // Element p - 1 is list position p, 25 characters each, the read marker
+  // after the conference number (MarkerIndex; the reader updates it on
+  // leaving).
   std::vector<std::string> entries;
   int pseudoCount = 0;  // PseudoCount: Replies and Personal come first
   // The read-flag slot of each list position (element p - 1); 0 for a

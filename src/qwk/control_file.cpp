@@ -14,48 +14,28 @@ namespace tw {
 namespace {
 
 constexpr std::size_t kConferenceNameWidth = 13;
-// How far ahead the shifted-count check looks: far enough to see every pair
-// the program keeps.
-constexpr std::size_t kLookahead = 2 * kMaxConferences + 8;
 
-// The lines of control.dat after line 11: a window of lines read ahead, then
-// the rest of the file. A file that ends early gives empty lines, because
-// boards write files that stop after any line and the mail is still there.
+// The lines of control.dat after line 11, read whole: the shifted-count check
+// looks at every pair the count implies. A file that ends early gives empty
+// lines, because boards write files that stop after any line and the mail is
+// still there.
 class RestLines {
  public:
-  explicit RestLines(LineReader& reader) : reader_(reader) {
+  explicit RestLines(LineReader& reader) {
     std::string line;
-    while (ahead_.size() < kLookahead && reader_.Next(line)) ahead_.push_back(line);
+    while (reader.Next(line)) lines_.push_back(line);
   }
-  // The line i lines after the next one, when it lies in the window;
-  // nullopt past the end of the file or of the window.
+  // The line i lines after the next one; nullopt past the end of the file.
   std::optional<std::string_view> Peek(std::size_t i) const {
-    if (next_ + i >= ahead_.size()) return std::nullopt;
-    return ahead_[next_ + i];
+    if (next_ + i >= lines_.size()) return std::nullopt;
+    return lines_[next_ + i];
   }
-  bool AtEnd() {
-    if (next_ < ahead_.size()) return false;
-    if (!pending_) pending_ = ReadOne();
-    return !*pending_;
-  }
-  std::string Next() {
-    if (next_ < ahead_.size()) return ahead_[next_++];
-    ++next_;
-    std::optional<std::optional<std::string>> line = std::exchange(pending_, std::nullopt);
-    if (!line) line = ReadOne();
-    return line->value_or(std::string());
-  }
+  bool AtEnd() const { return next_ >= lines_.size(); }
+  std::string Next() { return next_ < lines_.size() ? lines_[next_++] : std::string(); }
 
  private:
-  std::optional<std::string> ReadOne() {
-    std::string line;
-    if (!reader_.Next(line)) return std::nullopt;
-    return line;
-  }
-  LineReader& reader_;
-  std::vector<std::string> ahead_;
+  std::vector<std::string> lines_;
   std::size_t next_ = 0;
-  std::optional<std::optional<std::string>> pending_;
 };
 
 // A conference number line: digits with blanks around them and nothing else.
@@ -75,7 +55,7 @@ bool CountIsShifted(std::string_view line11, const RestLines& rest) {
   if (ReadNumberField(line11) != 0 || !IsNumberLine(line11)) return false;
   const std::optional<std::string_view> count = rest.Peek(0);
   if (!count || !IsNumberLine(*count) || !rest.Peek(1) || !IsNumberLine(*rest.Peek(1))) return false;
-  const std::int64_t pairs = std::min<std::int64_t>(std::int64_t{ReadNumberField(*count)} + 1, kMaxConferences);
+  const std::int64_t pairs = std::int64_t{ReadNumberField(*count)} + 1;
   for (std::int64_t i = 0; i < pairs; ++i) {
     const std::optional<std::string_view> number = rest.Peek(static_cast<std::size_t>(1 + 2 * i));
     if (!number) break;
@@ -111,7 +91,6 @@ ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory) {
   if (CountIsShifted(countLine, rest)) countLine = rest.Next();
   // Read as an int32 first, so a huge count can not overflow the + 1.
   const std::int64_t listed = std::int64_t{ReadNumberField(countLine)} + 1;
-  const int kept = static_cast<int>(std::clamp<std::int64_t>(listed, 0, kMaxConferences));
 
   // The list ends where the count says, at the end of the file, or at a line
   // that is no conference number: some boards write no list at all and go on
@@ -121,7 +100,6 @@ ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory) {
     if (const std::optional<std::string_view> number = rest.Peek(0); number && !IsNumberLine(*number)) break;
     const std::string numberLine = rest.Next();
     const std::string nameLine = rest.Next();
-    if (i >= kept) continue;  // pairs beyond the limit are skipped
     table.conferenceNumbers.push_back(ReadNumberField(numberLine));
     table.conferenceNames.push_back(ConferenceName(nameLine));
   }

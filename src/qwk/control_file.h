@@ -13,7 +13,6 @@
 
 namespace tw {
 
-inline constexpr int kMaxConferences = 400;
 inline constexpr int kControlLineCount = 11;
 
 // The conferences in file order (sorted later by the opening): element i is
@@ -45,9 +44,9 @@ std::string ConferenceName(std::string_view nameLine);
 // read as far as it goes (missing lines are empty); the conference list ends
 // at the count, the end of the file, or a line that is no conference number;
 // a count moved to line 12 by an extra line is found (see CountIsShifted).
-// With more than 400 conferences the pairs after the 400th are skipped, so
-// the three packet file names are still taken from the lines after the whole
-// list. conferenceCount is the number of conferences read.
+// Every pair is kept, however many; the three packet file names are taken
+// from the lines after the whole list. conferenceCount is the number of
+// conferences read.
 ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory);
 
 // The ControlName from workDirectory + "DOOR.ID": "QMAIL" when the file is

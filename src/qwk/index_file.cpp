@@ -36,7 +36,7 @@ std::string IndexFileName(std::int64_t conference) {
   std::string digits = std::to_string(conference < 0 ? -conference : conference);
   if (conference == INT64_MIN) digits = "9223372036854775808";
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return digits.substr(digits.size() - 3) + ".ndx";
+  return digits + ".ndx";
 }
 
 std::string ListFileName(std::string_view indexName) {

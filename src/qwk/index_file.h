@@ -38,7 +38,8 @@ struct IndexEntry {
 };
 
 // "NNN.ndx": the conference number without sign, padded on the left with
-// "0" to three digits and cut to its last three.
+// "0" to three digits; a longer number is kept whole ("1000.ndx"), so that
+// conferences 0 and 1000 never share a file.
 std::string IndexFileName(std::int64_t conference);
 // The list file beside an index: ".lst" in place of the extension.
 std::string ListFileName(std::string_view indexName);

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 // Longer digit strings than this can not be a conference number.
 constexpr std::size_t kMaxDigits = 9;
+// Boards that knew no wider numbers cut index names to three digits, so a
+// conference above this may have come under another conference's name.
+constexpr int kWidestCutNumber = 999;
 
 // The conference number of an index file name made of digits and ".ndx"
 // (any case); nullopt for every other name.
@@ -42,7 +45,8 @@ struct IndexOnDisk {
 
 struct FoundMessage {
   std::int64_t block = 0;
-  std::uint16_t conference = 0;  // bytes 124-125 as stored
+  std::uint16_t stored = 0;      // bytes 124-125 as stored
+  std::uint16_t conference = 0;  // the conference they stand for
   bool personal = false;
 };
 
@@ -77,8 +81,8 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     if (const std::optional<int> number = IndexNumberOf(name)) indexNames.emplace_back(name, *number);
   }
   std::sort(indexNames.begin(), indexNames.end());
-  const bool anyIndexCame = taken.count("personal.ndx") > 0 || !indexNames.empty();
-  // Keyed by file name: conferences 5 and 1005 share 005.ndx.
+  const bool personalCame = taken.count("personal.ndx") > 0;
+  // Keyed by file name, as the conference list finds them.
   std::map<std::string, IndexOnDisk> indexes;
   for (const auto& [name, number] : indexNames) {
     const std::string wanted = IndexFileName(number);
@@ -98,16 +102,21 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   const fs::path messagesPath = WorkFilePath(files, workDirectory, "messages.dat");
   MessageFile messages(messagesPath);
   std::vector<FoundMessage> found;
-  bool byteConferenceMode = false;
+  // The headers are read against every conference the packet names, as the
+  // message display reads them.
+  ConferenceTable& table = control.conferenceTable;
+  std::vector<int> knownNumbers = table.conferenceNumbers;
+  for (const auto& [name, index] : indexes) knownNumbers.push_back(index.conference);
+  ConferenceNumbering numbering = ConferenceNumbering::Of(std::move(knownNumbers));
   const std::string user = AsciiUpperCopy(TrimText(control.UserName()));
   if (messages.IsOpen()) {
     ScanMessages(messages, [&](std::int64_t block, std::span<const std::uint8_t, kBlockSize> header) {
       FoundMessage message;
       message.block = block;
-      message.conference = static_cast<std::uint16_t>(header[kConferenceAt] | (header[kConferenceAt + 1] << 8));
-      if (header[kConferenceAt + 1] > 16) byteConferenceMode = true;
+      message.stored = static_cast<std::uint16_t>(header[kConferenceAt] | (header[kConferenceAt + 1] << 8));
+      numbering.Notice(message.stored);
       const std::string_view to(reinterpret_cast<const char*>(header.data()) + kToAt, kNameWidth);
-      message.personal = !anyIndexCame && !user.empty() && AsciiUpperCopy(TrimText(to)) == user;
+      message.personal = !personalCame && !user.empty() && AsciiUpperCopy(TrimText(to)) == user;
       found.push_back(message);
     });
   }
@@ -138,17 +147,24 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
       if (block > 0 && static_cast<std::size_t>(block) < reached.size()) reached[static_cast<std::size_t>(block)] = true;
   }
   // The index file name of each message's conference, and the conferences
-  // whose messages some index misses.
+  // whose messages some index misses. A listed conference above 999 without
+  // an index of its own counts as missed even when a cut three-digit name
+  // reached its messages: they are its, not that number's.
   std::vector<const std::string*> names;  // into nameOf
   names.reserve(found.size());
   std::map<int, std::string> nameOf;
   std::set<int> unreached;
+  const std::set<int> listed(table.conferenceNumbers.begin(), table.conferenceNumbers.end());
+  std::vector<int> conferenceAt(reached.size(), -1);  // by header block
   for (FoundMessage& message : found) {
-    if (byteConferenceMode) message.conference &= 0xFF;
+    message.conference = numbering.Read(message.stored);
+    conferenceAt[static_cast<std::size_t>(message.block)] = message.conference;
     auto [it, added] = nameOf.try_emplace(message.conference);
     if (added) it->second = IndexFileName(message.conference);
     names.push_back(&it->second);
-    if (!reached[static_cast<std::size_t>(message.block)]) unreached.insert(message.conference);
+    const bool ownIndexMissing = message.conference > kWidestCutNumber && listed.count(message.conference) > 0 &&
+                                 indexes.count(it->second) == 0;
+    if (!reached[static_cast<std::size_t>(message.block)] || ownIndexMissing) unreached.insert(message.conference);
   }
   // Conferences without a usable index of their own get one, in file order;
   // an unusable index is made again from the headers even when that leaves
@@ -177,8 +193,8 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     repair.built.push_back(conference);
   }
 
-  // 3. personal.ndx for a packet that came without any index.
-  if (!anyIndexCame) {
+  // 3. personal.ndx for a packet that came without one.
+  if (!personalCame) {
     std::string entries;
     for (const FoundMessage& message : found)
       if (message.personal) AppendEntry(entries, message.block, message.conference);
@@ -188,14 +204,25 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     }
   }
 
-  // 4. Conferences that control.dat does not list.
-  ConferenceTable& table = control.conferenceTable;
-  for (const auto& [indexName, index] : indexes) {
-    const std::string& name = indexName;  // clang 14 can not capture a structured binding
-    const bool listed = std::any_of(table.conferenceNumbers.begin(), table.conferenceNumbers.end(),
-                                    [&name](int number) { return IndexFileName(number) == name; });
-    if (index.entries <= 0 || listed) continue;
-    if (static_cast<int>(table.conferenceNumbers.size()) >= kMaxConferences) break;
+  // 4. Conferences that control.dat does not list. An index whose every
+  // message belongs to other conferences that have their own index now (a
+  // cut name of wider numbers) adds nothing.
+  auto onlyOthers = [&](const IndexOnDisk& index) {
+    if (found.empty()) return false;
+    IndexFile file(index.path);
+    for (std::int64_t k = 1; k <= file.EntryCount(); ++k) {
+      const std::int64_t block = file.BlockNumber(k);
+      if (block <= 0 || static_cast<std::size_t>(block) >= conferenceAt.size()) return false;
+      const int conference = conferenceAt[static_cast<std::size_t>(block)];
+      if (conference < 0 || conference == index.conference || indexes.count(IndexFileName(conference)) == 0)
+        return false;
+    }
+    return true;
+  };
+  std::set<std::string> listedNames;
+  for (const int number : table.conferenceNumbers) listedNames.insert(IndexFileName(number));
+  for (const auto& [name, index] : indexes) {
+    if (index.entries <= 0 || listedNames.count(name) > 0 || onlyOthers(index)) continue;
     table.conferenceNumbers.push_back(index.conference);
     table.conferenceNames.push_back(ConferenceName(kAddedConferencePrefix + std::to_string(index.conference)));
     repair.added.push_back(index.conference);

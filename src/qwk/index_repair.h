@@ -25,22 +25,27 @@ struct IndexRepair {
 };
 
 // In workDirectory:
-// 1. An index file named by more or fewer than three digits ("0001.ndx") is
-//    renamed to its conference's NNN.ndx, unless that name is taken.
+// 1. An index file named by more digits than its conference's name
+//    ("0001.ndx", "01000.ndx") or fewer is renamed to IndexFileName of its
+//    number, unless that name is taken.
 // 2. messages.dat is walked header by header (ScanMessages). An index is
 //    usable when each of its entries leads to a block that looks like a
 //    header. Messages that no usable index reaches are grouped by their
-//    header's conference number (the low byte alone when any header's high
-//    byte is above 16, as the message display reads it); each group whose
-//    conference has no index file with entries gets one, with every message
-//    of that conference in file order, and every unusable index is made
-//    again the same way (it may come out empty). A board's usable index is
+//    header's conference number, read as the message display reads it
+//    (ConferenceNumbering over the conferences control.dat lists and the
+//    index files name); each group whose conference has no index file with
+//    entries gets one, with every message of that conference in file order,
+//    and every unusable index is made again the same way (it may come out
+//    empty). A conference above 999 that control.dat lists and that came
+//    without an index of its own is built so too, even when an index under a
+//    cut three-digit name reaches its messages. A board's usable index is
 //    never changed.
-// 3. When the packet brought no index file at all, personal.ndx is built from
-//    the messages whose To field is the user's name (control.dat line 7),
-//    compared trimmed and without regard to case.
+// 3. When the packet brought no personal.ndx, it is built from the messages
+//    whose To field is the user's name (control.dat line 7), compared trimmed
+//    and without regard to case; none is written when there are none.
 // 4. Every conference with a non-empty index file that control.dat does not
-//    list is added to its table as "Conference N" (up to the table's limit).
+//    list is added to its table as "Conference N", unless every message of
+//    that index belongs to other conferences with indexes of their own.
 // Raises 61 when an index file can not be written.
 IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory, ControlData& control);
 

@@ -102,11 +102,30 @@ std::string PadField(std::string_view text, std::size_t width) {
   return field;
 }
 
-std::uint16_t ApplyConferenceNumber(MessageHeader& header, bool& byteConferenceMode) {
-  const unsigned low = header.conferenceNumber & 0xFFu;
-  const unsigned high = header.conferenceNumber >> 8;
-  if (high > 16) byteConferenceMode = true;
-  header.conferenceNumber = static_cast<std::uint16_t>(byteConferenceMode ? low : low + 256 * high);
+ConferenceNumbering ConferenceNumbering::Of(std::vector<int> conferences) {
+  std::sort(conferences.begin(), conferences.end());
+  conferences.erase(std::unique(conferences.begin(), conferences.end()), conferences.end());
+  return ConferenceNumbering{std::move(conferences), false};
+}
+
+bool ConferenceNumbering::Knows(std::uint16_t stored) const {
+  return std::binary_search(known.begin(), known.end(), int{stored});
+}
+
+void ConferenceNumbering::Notice(std::uint16_t stored) {
+  // A high byte above this is taken for other data in byte 125.
+  constexpr unsigned kHighByteLimit = 16;
+  if ((stored >> 8) > kHighByteLimit && !Knows(stored)) byteMode = true;
+}
+
+std::uint16_t ConferenceNumbering::Read(std::uint16_t stored) const {
+  if (!byteMode || Knows(stored)) return stored;
+  return static_cast<std::uint16_t>(stored & 0xFFu);
+}
+
+std::uint16_t ApplyConferenceNumber(MessageHeader& header, ConferenceNumbering& numbering) {
+  numbering.Notice(header.conferenceNumber);
+  header.conferenceNumber = numbering.Read(header.conferenceNumber);
   return header.conferenceNumber;
 }
 

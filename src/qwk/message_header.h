@@ -67,11 +67,28 @@ std::string PadField(std::string_view text, std::size_t width);
 // The block count field of a header read as a number.
 inline std::int32_t BlockCountOf(const MessageHeader& header) { return ReadNumberField(header.blockCount); }
 
-// The conference number rule of the message display. byteConferenceMode
-// belongs to the open packet (off when a packet is opened): a high byte above
-// 16 switches it on for good; while it is on only the low byte counts. The
-// header's conferenceNumber is replaced by the value found, which is returned.
-std::uint16_t ApplyConferenceNumber(MessageHeader& header, bool& byteConferenceMode);
+// How the headers of one packet give their conference numbers. Some packets
+// keep the number in byte 124 alone and other data in byte 125. A stored
+// number that is one of the packet's conferences (known, from control.dat and
+// the index files) is always taken whole, so conferences up to 65535 read as
+// they are. Any other stored number with a high byte above 16 switches
+// byteMode on; while it is on, a number the packet does not know counts by
+// its low byte alone.
+struct ConferenceNumbering {
+  std::vector<int> known;  // sorted
+  bool byteMode = false;   // off when a packet is opened
+
+  static ConferenceNumbering Of(std::vector<int> conferences);
+  bool Knows(std::uint16_t stored) const;
+  // Switches byteMode on when stored asks for it.
+  void Notice(std::uint16_t stored);
+  // The conference a stored number stands for.
+  std::uint16_t Read(std::uint16_t stored) const;
+};
+
+// The conference number rule of the message display: notices the header's
+// number, then replaces it by the conference found, which is returned.
+std::uint16_t ApplyConferenceNumber(MessageHeader& header, ConferenceNumbering& numbering);
 
 // The lines of a message text: cut at each 0xE3, the 0xE3 bytes dropped.
 // After the last 0xE3, spaces and NULs are padding; anything else there is a

@@ -13,7 +13,7 @@ TwitList LoadTwitList(DosFiles& files, std::string_view name) {
   if (!path || !std::filesystem::is_regular_file(*path)) return list;
   LineReader reader(*path);
   std::string line;
-  while (static_cast<int>(list.size()) < kMaxTwitEntries && reader.Next(line))
+  while (reader.Next(line))
     list.push_back(TrimText(line).empty() ? std::string(kTwitPlaceholder) : line);
   return list;
 }

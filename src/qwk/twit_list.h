@@ -10,14 +10,13 @@
 
 namespace tw {
 
-inline constexpr int kMaxTwitEntries = 50;
 // Stored for a blank line so that a blank line can never match everything.
 inline constexpr std::string_view kTwitPlaceholder = "!#%&(@$^*)";
 
 // TwitList entries 1 to TwitCount are elements 0 to size() - 1.
 using TwitList = std::vector<std::string>;
 
-// Reads the first 50 lines of the named file (found through the file
+// Reads every line of the named file (found through the file
 // services, normally the bare name in the current directory), each exactly as
 // read; a line of only blanks and NULs becomes kTwitPlaceholder. Empty when
 // the file does not exist.

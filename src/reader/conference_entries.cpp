@@ -22,6 +22,10 @@ constexpr std::int64_t kListBytesPerMessage = 80;
 // Progress is shown on the terminal every so many messages, so that a huge
 // conference is not slowed down by its own progress.
 constexpr std::int64_t kPresentStep = 4096;
+// The cells a name or a pseudo-conference's label fills when the number and
+// the count leave them.
+constexpr std::size_t kEntryNameWidth = 13;
+constexpr std::size_t kPseudoLabelWidth = 15;
 
 std::string Fitted(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -66,35 +70,59 @@ bool ListFileFits(std::int64_t count) {
   return freeMemory <= 0 || freeMemory / count > kListBytesPerMessage;
 }
 
-std::string CountText(std::int64_t count) { return std::to_string(count); }
+// The count as "(N)" after the blanks that fill N to three places; five
+// blanks when there is none.
+std::string CountField(std::int64_t count) {
+  if (count <= 0) return std::string(5, ' ');
+  const std::string counted = std::to_string(count);
+  return std::string(counted.size() < 3 ? 3 - counted.size() : 0, ' ') + "(" + counted + ")";
+}
+
+// head, the name cut to nameWidth, separator and count made into an entry of
+// exactly kListEntryWidth cells, a blank after the count when endBlank. The
+// head and the count are always whole: the name gives up the cells they need
+// beyond their usual share.
+std::string JoinEntry(std::string head, std::string_view name, std::size_t nameWidth, std::string_view separator,
+                      std::string_view count, bool endBlank) {
+  constexpr auto kWidth = static_cast<std::size_t>(kListEntryWidth);
+  const std::size_t fixed = head.size() + separator.size() + count.size() + (endBlank ? 1 : 0);
+  const std::size_t room = kWidth > fixed ? kWidth - fixed : 0;
+  std::string entry = std::move(head);
+  entry += Fitted(std::string(name.substr(0, nameWidth)), std::min(nameWidth, room));
+  entry += separator;
+  entry += count;
+  return Fitted(std::move(entry), kWidth);
+}
 
 }  // namespace
 
 std::string PseudoEntryText(std::string_view label, std::int64_t count) {
-  std::string entry = "     " + Fitted(std::string(label), 15);
-  const std::string counted = CountText(count);
   // The count is measured with the blank a number prints before it.
-  entry.append(static_cast<std::size_t>(std::max<std::int64_t>(0, 3 - (1 + static_cast<std::int64_t>(counted.size())))),
-               ' ');
-  entry += "(" + counted + ") ";
-  return Fitted(std::move(entry), kListEntryWidth);
+  const std::string counted = std::to_string(count);
+  const std::string field = std::string(counted.size() < 2 ? 2 - counted.size() : 0, ' ') + "(" + counted + ")";
+  // A count of up to two digits leaves the last cell blank.
+  return JoinEntry("     ", label, kPseudoLabelWidth, "", field, counted.size() <= 2);
 }
 
 std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count) {
   const std::string digits = std::to_string(number);
-  std::string entry = " " + digits;
-  entry.append(digits.size() < 3 ? 3 - digits.size() : 0, ' ');
-  entry += ' ';
-  entry += Fitted(std::string(name.substr(0, 13)), 13);
-  entry += ' ';
-  if (count > 0) {
-    const std::string counted = CountText(count);
-    entry.append(counted.size() < 3 ? 3 - counted.size() : 0, ' ');
-    entry += "(" + counted + ") ";
-  } else {
-    entry.append(6, ' ');
-  }
-  return Fitted(std::move(entry), kListEntryWidth);
+  std::string head = " " + digits;
+  head.append(digits.size() < 3 ? 3 - digits.size() : 0, ' ');
+  head += ' ';  // the read marker's cell
+  // A count of up to three digits (or none) leaves the last cell blank.
+  const std::string field = CountField(count);
+  return JoinEntry(std::move(head), name, kEntryNameWidth, " ", field, field.size() <= 5);
+}
+
+std::size_t MarkerIndex(std::string_view entry) {
+  std::size_t end = 1;
+  while (end < entry.size() && entry[end] >= '0' && entry[end] <= '9') ++end;
+  return std::max(kMarkerIndex, end);
+}
+
+void SetEntryMarker(std::string& entry, char marker) {
+  const std::size_t at = MarkerIndex(entry);
+  if (at < entry.size()) entry[at] = marker;
 }
 
 char SlotMarker(const ReadFlags& readFlags, int slot) {
@@ -128,7 +156,7 @@ void BuildConferenceEntries(PacketContext& ctx) {
   packet.list.counts.clear();
   packet.read.slotConference.assign(kFirstConferenceSlot, 0);
   auto add = [&packet](std::string entry, int slot, std::int64_t count) {
-    if (slot > 0) entry[kMarkerIndex] = SlotMarker(packet.read.readFlags, slot);
+    if (slot > 0) SetEntryMarker(entry, SlotMarker(packet.read.readFlags, slot));
     packet.list.entries.push_back(std::move(entry));
     packet.list.slots.push_back(slot);
     packet.list.counts.push_back(count);

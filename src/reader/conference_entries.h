@@ -14,14 +14,24 @@
 namespace tw {
 
 inline constexpr int kListEntryWidth = 25;
-inline constexpr std::size_t kMarkerIndex = 4;  // character 5 of an entry
+// The read marker follows the conference number: character 5 of an entry
+// whose number has up to three digits (and of the pseudo-conferences'),
+// further right for a longer number.
+inline constexpr std::size_t kMarkerIndex = 4;
 inline constexpr char kVisitedMarker = static_cast<char>(0xF9);
 inline constexpr char kAllReadMarker = static_cast<char>(0xFE);
 
+// Entries are kListEntryWidth cells at any size of number and count: both
+// are shown whole and the name (or label) is cut shorter to make room.
 // The entry of a pseudo-conference ("Replies" or "Personal") with its count.
 std::string PseudoEntryText(std::string_view label, std::int64_t count);
-// The entry of a conference: number, name and count (six blanks for none).
+// The entry of a conference: number, the marker's cell, name and count (six
+// blanks for none).
 std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count);
+
+// Where the read marker of an entry stands, and setting it there.
+std::size_t MarkerIndex(std::string_view entry);
+void SetEntryMarker(std::string& entry, char marker);
 
 // The marker of a slot: 0xFE when AllReadBit is set, 0xF9 when only
 // VisitedBit is, a blank otherwise (also for a slot that does not exist).

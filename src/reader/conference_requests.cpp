@@ -77,7 +77,7 @@ bool ResetReadFlags(PacketContext& ctx) {
     ctx.con.PlayTune(kRefusedTune);
     return false;
   }
-  packet.list.entries[static_cast<std::size_t>(position - 1)][kMarkerIndex] = ' ';
+  SetEntryMarker(packet.list.entries[static_cast<std::size_t>(position - 1)], ' ');
   int slot = kind == EntryKind::kReplies ? kRepliesSlot : kPersonalSlot;
   if (kind == EntryKind::kConference) {
     const ConferenceTable& table = packet.data.control.conferenceTable;

@@ -1,5 +1,6 @@
 // Goto and Locate: the two reader commands that move to another message of
 // the open conference by number or by a text search.
+#include <algorithm>
 #include <string>
 
 #include "console/strings.h"
@@ -14,6 +15,13 @@ namespace tw {
 namespace {
 
 constexpr int kGotoWindow = 4;
+// The Goto window as it stands for counts of up to three digits: columns 20
+// to 60, the prompt from column 23, a field of five digits.
+constexpr int kGotoLeft = 20;
+constexpr int kGotoRight = 60;
+constexpr int kGotoTextCol = 23;
+constexpr int kGotoFieldWidth = 5;
+constexpr int kScreenColumns = 80;
 constexpr int kLocateWindow = 1;
 constexpr int kNoMatchTune = 6;
 
@@ -34,13 +42,25 @@ bool HeaderMatches(const MessageHeader& header, std::string_view searchText) {
 void GotoMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const int boxText = ctx.settings.attr.boxText;
-  ctx.windows.Window(con, kGotoWindow, WindowManager::kOpen, 11, 20, 15, 60, ctx.settings.attr.box);
-  const std::string count = " " + std::to_string(reader.messageCount);
-  con.PrintAt("Goto message number (1 -" + count + ") :", 13, 23, boxText);
+  const std::string count = std::to_string(reader.messageCount);
+  const std::string prompt = "Goto message number (1 - " + count + ") :";
+  // The field takes every digit of the count; the window grows to the right
+  // for a wide count so that its frame stays whole, and moves left only when
+  // the screen ends.
+  const int fieldWidth = std::max(kGotoFieldWidth, static_cast<int>(count.size()));
+  const int shift = kGotoTextCol - kGotoLeft;
+  int left = kGotoLeft;
+  int right = std::max(kGotoRight, left + shift + static_cast<int>(prompt.size()) + 1 + fieldWidth);
+  if (right > kScreenColumns) {
+    left = std::max(1, left - (right - kScreenColumns));
+    right = kScreenColumns;
+  }
+  ctx.windows.Window(con, kGotoWindow, WindowManager::kOpen, 11, left, 15, right, ctx.settings.attr.box);
+  con.PrintAt(prompt, 13, left + shift, boxText);
   std::string field;
   int fieldExit = kFieldNext;
-  con.Locate(13, 51 + static_cast<int>(count.size()));
-  TextIn(con, field, 5, true, true, fieldExit, boxText);
+  con.Locate(13, left + shift + static_cast<int>(prompt.size()) + 1);
+  TextIn(con, field, fieldWidth, true, true, fieldExit, boxText);
   ctx.windows.Window(con, kGotoWindow, WindowManager::kClose, 0, 0, 0, 0, 0);
   if (fieldExit == kFieldCancel) return;
   // Anything that is not a position of the conference is ignored quietly.

@@ -83,7 +83,10 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   con.PrintAt(h.date + "  (" + h.time + ")", 3, 51, attr);
   packet.conference.name = ConferenceNameOf(packet, h.conferenceNumber);
   con.PrintAt("Conf. # :", 4, 2, attr);
-  con.PrintAt(" " + std::to_string(h.conferenceNumber) + " - " + packet.conference.name, 4, 11, attr);
+  // The number whole, then as much of the name as fits before "Status".
+  constexpr std::size_t kConferenceRowWidth = 28;  // columns 11 to 38
+  const std::string conferenceRow = " " + std::to_string(h.conferenceNumber) + " - " + packet.conference.name;
+  con.PrintAt(std::string_view(conferenceRow).substr(0, kConferenceRowWidth), 4, 11, attr);
   con.PrintAt("Status   :", 4, 40, attr);
   con.PrintAt(reader.statusText, 4, 51, attr);
 
@@ -165,7 +168,7 @@ bool LoadMessage(PacketContext& ctx, ReaderState& reader) {
     if (block <= 0 || !header) return false;
     reader.readerCurrentBlock = block;
     reader.header = *header;
-    ApplyConferenceNumber(reader.header, packet.data.byteConferenceMode);
+    ApplyConferenceNumber(reader.header, packet.data.conferenceNumbering);
 
     if (reader.showAsIs) {
       reader.showAsIs = false;
@@ -274,8 +277,7 @@ void LeaveConference(PacketContext& ctx, ReaderState& reader) {
   SetBit(*flags, kAllReadBit, allRead ? 1 : 0);
   if (allRead) marker = kAllReadMarker;
   const auto entry = static_cast<std::size_t>(packet.list.position);
-  if (entry >= 1 && entry <= packet.list.entries.size() && packet.list.entries[entry - 1].size() > kMarkerIndex)
-    packet.list.entries[entry - 1][kMarkerIndex] = marker;
+  if (entry >= 1 && entry <= packet.list.entries.size()) SetEntryMarker(packet.list.entries[entry - 1], marker);
 }
 
 void EndOfConference(PacketContext& ctx, ReaderState& reader) {

@@ -23,8 +23,13 @@ namespace {
 
 constexpr int kFormWindow = 1;
 constexpr int kFieldWidth = 25;
-constexpr int kConferenceWidth = 3;
+// The conference number field takes every number a header holds (to 65535);
+// the name follows it, up to the frame at column 76.
+constexpr int kConferenceWidth = 5;
+constexpr int kConferenceCol = 58;
+constexpr int kConferenceNameCol = kConferenceCol + kConferenceWidth + 1;
 constexpr int kConferenceNameWidth = 12;
+constexpr int kLargestConference = 65535;
 // The attached file's name shows from column 61 up to the frame.
 constexpr int kAttachCol = 61;
 constexpr int kAttachShown = 15;
@@ -108,7 +113,7 @@ class Form {
 
   void DrawConference(const std::string& numberText) {
     con_.PrintAt("Conference : " + Padded(numberText, kConferenceWidth + 1), 11, 45, boxAttr_);
-    con_.PrintAt(Padded(state_.conferenceName, kConferenceNameWidth), 11, 62, boxAttr_);
+    con_.PrintAt(Padded(state_.conferenceName, kConferenceNameWidth), 11, kConferenceNameCol, boxAttr_);
   }
 
   void DrawAttachment() {
@@ -226,7 +231,7 @@ class Form {
     std::string numberText = ConferenceNumberText(header.conferenceNumber);
     for (;;) {
       DrawBottomBorder(true);
-      con_.Locate(11, 58, true);
+      con_.Locate(11, kConferenceCol, true);
       int exit = kFieldNext;
       TextIn(con_, numberText, kConferenceWidth, true, true, exit, fieldAttr_);
       DrawBottomBorder(false);
@@ -246,7 +251,8 @@ class Form {
       const std::string trimmed = TrimText(numberText);
       const bool digits = !trimmed.empty() && trimmed.size() <= 5 &&
                           std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; });
-      const int number = digits ? std::stoi(trimmed) : -1;
+      // A number past what the header's two bytes hold names no conference.
+      const int number = digits && std::stoi(trimmed) <= kLargestConference ? std::stoi(trimmed) : -1;
       const auto at = std::find(table.conferenceNumbers.begin(), table.conferenceNumbers.end(), number);
       if (at == table.conferenceNumbers.end()) {
         con_.PlayTune(kUnknownConferenceTune);

@@ -189,5 +189,170 @@ TEST_F(RealBoardPacketsTest, APacketWithoutIndexesListsLikeOneWithThem) {
   EXPECT_NE(with.listEntries[0].find("Personal"), std::string::npos);
 }
 
+// Conference numbers up to 65535, however the board named their index files
+// (whole, padded to four digits, cut to their last three, or none at all):
+// every message shows in its own conference with its number and name whole,
+// also when a conference whose high byte is above 16 is read first, and the
+// list holds the described conferences only.
+TEST_F(RealBoardPacketsTest, WideConferenceNumbers) {
+  struct Case {
+    const char* naming;
+    std::vector<int> conferences;
+  };
+  const Case cases[] = {
+      {"index-files four-digit\n", {0, 1, 1000, 65535}},
+      {"index-files none\n", {0, 1, 1000, 65535}},
+      {"index-files three-digit\n", {1, 1000, 65535}},  // 000.ndx and 535.ndx
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.naming);
+    Start();
+    std::string text = "bbs-id WIDEBBS\n" + std::string(c.naming);
+    for (const int n : c.conferences) text += "conference " + std::to_string(n) + " Name " + std::to_string(n) + "\n";
+    for (int k = 1; k <= 2; ++k)
+      for (const int n : c.conferences)
+        text += "message\n  conference " + std::to_string(n) + "\n  subject In " + std::to_string(n) + "\nend\n";
+    const packet::ParseResult parsed = packet::ParsePacketDescription(text, ".");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    MakePacket(parsed.description);
+    std::vector<int> listed;
+    std::map<int, std::vector<std::string>> shown;  // conference -> what each message showed
+    const Next next = Open([&](PacketContext& ctx) {
+      PacketSession& packet = ctx.packet;
+      BuildConferenceEntries(ctx);
+      listed = packet.data.control.conferenceTable.conferenceNumbers;
+      // The widest first: its high byte must not make the others' numbers shrink.
+      for (auto n = listed.rbegin(); n != listed.rend(); ++n) {
+        packet.conference.indexName = IndexFileName(*n);
+        packet.conference.messageFileName = "messages.dat";
+        ReaderState reader;
+        if (!OpenConferenceFiles(ctx, reader)) continue;
+        for (int position = 1; position <= reader.conferenceIndex->EntryCount(); ++position) {
+          reader.messagePosition = position;
+          if (!LoadMessage(ctx, reader)) break;
+          ShowLoadedMessage(ctx, reader, false);
+          shown[*n].push_back(TrimText(reader.header.subject) + " | " + std::to_string(reader.header.conferenceNumber) +
+                              " |" + TrimText(tc.Text(4, 11, 28)));
+        }
+        CloseConferenceFiles(reader);
+      }
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_EQ(next, Next::PacketList);
+    EXPECT_EQ(listed, c.conferences);
+    std::map<int, std::vector<std::string>> expected;
+    for (const int n : c.conferences) {
+      const std::string number = std::to_string(n);
+      expected[n].assign(2, "In " + number + " | " + number + " |" + number + " - Name " + number);
+    }
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+// Boards that list every sub-board send thousands of conferences: control.dat
+// lists all 3,000 and the list shows them, with the messages of the few that
+// have any; a packet that lists none has more than 400 conferences named by
+// its index files alone, and all of them are added.
+TEST_F(RealBoardPacketsTest, ThousandsOfConferences) {
+  struct Case {
+    const char* listing;
+    int conferences;
+    int every;           // a message in conferences every, 2 * every ...
+    const char* prefix;  // of the last conference's name
+  } cases[] = {{"", 3000, 100, "Sub-board "}, {"control-list no\n", 450, 1, "Conference "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing);
+    Start();
+    std::string text = std::string("bbs-id MANYBBS\nindex-files four-digit\n") + c.listing;
+    std::vector<int> expected;
+    for (int n = 1; n <= c.conferences; ++n) {
+      const std::string number = std::to_string(n);
+      text += "conference " + number + " Sub-board " + number + "\n";
+      if (n % c.every != 0) continue;
+      text += "message\n  conference " + number + "\n  text\nIn " + number + ".\n.\nend\n";
+    }
+    const packet::ParseResult parsed = packet::ParsePacketDescription(text, ".");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const Opened opened = OpenAndShow(parsed.description);
+    ASSERT_EQ(opened.conferenceNumbers.size(), static_cast<std::size_t>(c.conferences));
+    EXPECT_EQ(opened.conferenceNumbers.back(), c.conferences);
+    EXPECT_EQ(opened.shown, DescribedTexts(parsed.description));
+    EXPECT_EQ(opened.shown.size(), static_cast<std::size_t>(c.conferences / c.every));
+    ASSERT_EQ(opened.listEntries.size(), static_cast<std::size_t>(c.conferences));
+    const std::string last = std::to_string(c.conferences);
+    EXPECT_EQ(opened.listEntries.back(), ConferenceEntryText(c.conferences, ConferenceName(c.prefix + last), 1));
+  }
+}
+
+// A board that sends indexes but no personal.ndx: the messages addressed to
+// the user (compared trimmed and without regard to case) make the Personal
+// conference; a board's own personal.ndx is taken as it came.
+TEST_F(RealBoardPacketsTest, PersonalWithoutPersonalIndex) {
+  constexpr std::string_view kMail = R"(bbs-id MAILBBS
+user JOHN DOE
+conference 1 General
+conference 2 Coding
+message
+  conference 1
+  to John Doe
+  subject First to me
+  personal no
+end
+message
+  conference 2
+  to ALL
+  subject To everyone
+end
+message
+  conference 2
+  to JOHN DOES
+  subject Not quite me
+end
+message
+  conference 2
+  to JOHN DOE
+  subject Second to me
+  personal no
+end
+)";
+  struct Case {
+    const char* departure;
+    std::vector<std::string> personal;  // subjects in Personal
+  };
+  const Case cases[] = {
+      {"", {"First to me", "Second to me"}},
+      {"index-files four-digit\n", {"First to me", "Second to me"}},
+      // The board chose one: its personal.ndx stands.
+      {"message\n  conference 1\n  to ALL\n  subject Chosen\n  personal yes\nend\n", {"Chosen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.departure);
+    Start();
+    const packet::ParseResult parsed = packet::ParsePacketDescription(std::string(kMail) + c.departure, ".");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    MakePacket(parsed.description);
+    std::vector<std::string> entries, subjects;
+    Open([&](PacketContext& ctx) {
+      BuildConferenceEntries(ctx);
+      entries = ctx.packet.list.entries;
+      ctx.packet.conference.indexName = "personal.ndx";
+      ctx.packet.conference.messageFileName = "messages.dat";
+      ReaderState reader;
+      if (OpenConferenceFiles(ctx, reader)) {
+        for (int position = 1; position <= reader.conferenceIndex->EntryCount(); ++position) {
+          reader.messagePosition = position;
+          if (!LoadMessage(ctx, reader)) break;
+          subjects.push_back(TrimText(reader.header.subject));
+        }
+        CloseConferenceFiles(reader);
+      }
+      return PacketExit::ToPacketList;
+    });
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0], PseudoEntryText("Personal", static_cast<std::int64_t>(c.personal.size())));
+    EXPECT_EQ(subjects, c.personal);
+  }
+}
+
 }  // namespace
 }  // namespace tw::test

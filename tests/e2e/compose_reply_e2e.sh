@@ -83,11 +83,13 @@ settings() {
 }
 in_list() { row_has 25 "Packet: TEST.QWK"; }
 form_shown() { row_has 15 "Everything Ok?"; }
-# The conference list's entry Coding: the first, or the second after
-# Replies (Up stops at the first entry).
+# The conference list's entry Coding: the first after Replies and Personal
+# when they are there (Up stops at the first entry). Personal is built from
+# the mail to JOHN DOE: the packet brings no personal.ndx.
 choose_coding() {
   key Up Up Up
   if screen_has "Replies"; then key Down; fi
+  if screen_has "Personal"; then key Down; fi
 }
 # Opens the packet and the conference Coding at its first message.
 # The bookmark may reopen the conference read last: back to the list then.

@@ -45,28 +45,38 @@ TEST_F(ControlFileTest, BbsIdIsLineFiveAfterItsFirstComma) {
   EXPECT_EQ(BbsIdOf(""), "");
 }
 
-TEST_F(ControlFileTest, ConferenceCountIsLineElevenPlusOneAtMost400) {
+TEST_F(ControlFileTest, ConferenceCountIsLineElevenPlusOne) {
   struct Case {
     const char* line11;
     int count;
   };
+  // Boards that list every sub-board send thousands: every pair is kept.
   for (const Case& c : {Case{"0", 1}, Case{"  2.6", 4}, Case{"abc", 1}, Case{"-5", 0}, Case{"399", 400},
-                        Case{"499", 400}}) {
+                        Case{"499", 500}, Case{"2999", 3000}}) {
     std::string pairs;
-    for (int i = 0; i < c.count; ++i) pairs += std::to_string(i) + "\r\nConf\r\n";
+    for (int i = 0; i < c.count; ++i) pairs += std::to_string(i + 1000) + "\r\nConf " + std::to_string(i) + "\r\n";
     Write("control.dat", ControlText("0,X", c.line11, pairs + "W\r\nN\r\nG\r\n"));
-    // 499 lists 500 pairs; only the pairs that exist can be read, so give
-    // the surplus too.
-    if (std::string_view(c.line11) == "499") {
-      for (int i = 400; i < 500; ++i) pairs += std::to_string(i) + "\r\nMore\r\n";
-      Write("control.dat", ControlText("0,X", c.line11, pairs + "W\r\nN\r\nG\r\n"));
-    }
     const ControlData data = ReadControlFile(files(), kWork);
     EXPECT_EQ(data.conferenceCount, c.count) << c.line11;
-    EXPECT_EQ(data.conferenceTable.conferenceNumbers.size(), static_cast<std::size_t>(c.count));
-    // Past 400 the surplus pairs are skipped and the packet files still found.
+    ASSERT_EQ(data.conferenceTable.conferenceNumbers.size(), static_cast<std::size_t>(c.count));
+    if (c.count > 0) {
+      EXPECT_EQ(data.conferenceTable.conferenceNumbers.back(), c.count - 1 + 1000) << c.line11;
+      EXPECT_EQ(data.conferenceTable.conferenceNames.back(), ConferenceName("Conf " + std::to_string(c.count - 1)));
+    }
     EXPECT_EQ(data.packetFiles, (std::array<std::string, 3>{"W", "N", "G"})) << c.line11;
   }
+}
+
+// The count moved to line 12 is found however long the list behind it is.
+TEST_F(ControlFileTest, ShiftedCountOfThousandsOfConferences) {
+  std::string pairs = "2999\r\n";
+  for (int i = 0; i < 3000; ++i) pairs += std::to_string(i) + "\r\nSub " + std::to_string(i) + "\r\n";
+  Write("control.dat", ControlText("0,X", "0", pairs + "W\r\nN\r\nG\r\n"));
+  const ControlData data = ReadControlFile(files(), kWork);
+  ASSERT_EQ(data.conferenceCount, 3000);
+  EXPECT_EQ(data.conferenceTable.conferenceNumbers[2999], 2999);
+  EXPECT_EQ(data.conferenceTable.conferenceNames[2999], "Sub 2999     ");
+  EXPECT_EQ(data.packetFiles, (std::array<std::string, 3>{"W", "N", "G"}));
 }
 
 TEST_F(ControlFileTest, ConferenceNamesPaddedAndCut) {

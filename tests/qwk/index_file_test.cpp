@@ -21,7 +21,9 @@ TEST(IndexFileNames, ConferenceNumbersToNames) {
   EXPECT_EQ(IndexFileName(5), "005.ndx");
   EXPECT_EQ(IndexFileName(7), "007.ndx");
   EXPECT_EQ(IndexFileName(123), "123.ndx");
-  EXPECT_EQ(IndexFileName(1234), "234.ndx");
+  EXPECT_EQ(IndexFileName(1234), "1234.ndx");
+  EXPECT_EQ(IndexFileName(1000), "1000.ndx");
+  EXPECT_EQ(IndexFileName(65535), "65535.ndx");
   EXPECT_EQ(IndexFileName(-7), "007.ndx");
   EXPECT_EQ(ListFileName("007.ndx"), "007.lst");
   EXPECT_EQ(ListFileName("personal.ndx"), "personal.lst");

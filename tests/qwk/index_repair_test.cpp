@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "packet_builder.h"
 #include "packet_description.h"
 #include "qwk/index_file.h"
@@ -130,6 +132,89 @@ end
   EXPECT_EQ(repair.built, (std::vector<int>{5}));
   EXPECT_EQ(Blocks("005.ndx"), (std::vector<std::int64_t>{2, 3}));
   EXPECT_TRUE(repair.added.empty());
+}
+
+// Conferences up to 65535: under their whole names they stay as they came;
+// under names cut to three digits (000.ndx for 1000) they get indexes of
+// their own from the headers, and the cut names add no conference.
+TEST_F(IndexRepairTest, WideConferenceNumbers) {
+  constexpr std::string_view kWide = R"(conference 1 One
+conference 1000 Thousand
+conference 65535 Last
+message
+  conference 1000
+end
+message
+  conference 65535
+end
+message
+  conference 1
+end
+message
+  conference 1000
+end
+)";
+  struct Case {
+    const char* naming;
+    std::vector<int> built;
+    std::vector<std::pair<std::string, std::string>> renamed;
+  } cases[] = {
+      {"index-files four-digit\n", {}, {{"0001.ndx", "001.ndx"}}},
+      {"index-files three-digit\n", {1000, 65535}, {}},
+      {"index-files none\n", {1, 1000, 65535}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.naming);
+    for (const auto& entry : std::filesystem::directory_iterator(dir().path())) std::filesystem::remove(entry.path());
+    ControlData control = Packet(std::string(kWide) + c.naming);
+    const IndexRepair repair = RepairPacketIndexes(files(), kWork, control);
+    EXPECT_EQ(repair.built, c.built);
+    EXPECT_EQ(repair.renamed, c.renamed);
+    EXPECT_TRUE(repair.added.empty());
+    EXPECT_EQ(control.conferenceTable.conferenceNumbers, (std::vector<int>{1, 1000, 65535}));
+    EXPECT_EQ(Blocks("001.ndx"), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(Blocks("1000.ndx"), (std::vector<std::int64_t>{2, 5}));
+    EXPECT_EQ(Blocks("65535.ndx"), (std::vector<std::int64_t>{3}));
+  }
+}
+
+// A stray high byte still switches to the low byte for numbers the packet
+// does not know, while a conference it lists is read whole.
+TEST_F(IndexRepairTest, HighBytesBesideAListedWideConference) {
+  ControlData control = Packet(R"(index-files none
+conference 5 Five
+conference 65535 Last
+message
+  conference-bytes 05 2A
+end
+message
+  conference 65535
+end
+message
+  conference-bytes 05 01
+end
+)");
+  const IndexRepair repair = RepairPacketIndexes(files(), kWork, control);
+  EXPECT_EQ(repair.built, (std::vector<int>{5, 65535}));
+  EXPECT_EQ(Blocks("005.ndx"), (std::vector<std::int64_t>{2, 4}));
+  EXPECT_EQ(Blocks("65535.ndx"), (std::vector<std::int64_t>{3}));
+  EXPECT_TRUE(repair.added.empty());
+}
+
+// personal.ndx is built whenever the board sent none, also beside its
+// conference indexes; one the board sent is never touched.
+TEST_F(IndexRepairTest, PersonalIsBuiltWhenTheBoardSentNone) {
+  ControlData control = Packet(kTwoConferences);
+  const std::string sent = Read("personal.ndx");
+  std::filesystem::remove(dir().path() / "personal.ndx");
+  IndexRepair repair = RepairPacketIndexes(files(), kWork, control);
+  EXPECT_TRUE(repair.personalBuilt);
+  EXPECT_TRUE(repair.built.empty());
+  EXPECT_EQ(Read("personal.ndx"), sent);
+  Write("personal.ndx", "");
+  repair = RepairPacketIndexes(files(), kWork, control);
+  EXPECT_FALSE(repair.personalBuilt);
+  EXPECT_EQ(Read("personal.ndx"), "");
 }
 
 }  // namespace

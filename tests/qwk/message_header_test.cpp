@@ -92,21 +92,44 @@ TEST(MessageHeader, NumericFields) {
 
 TEST(MessageHeader, ByteConferenceMode) {
   MessageHeader header;
-  bool byteMode = false;
+  ConferenceNumbering numbering;  // a packet that lists no conference
   header.conferenceNumber = 0x0005;
-  EXPECT_EQ(ApplyConferenceNumber(header, byteMode), 5);
+  EXPECT_EQ(ApplyConferenceNumber(header, numbering), 5);
   header.conferenceNumber = 0x0105;
-  EXPECT_EQ(ApplyConferenceNumber(header, byteMode), 261);
-  EXPECT_FALSE(byteMode);
+  EXPECT_EQ(ApplyConferenceNumber(header, numbering), 261);
+  EXPECT_FALSE(numbering.byteMode);
   header.conferenceNumber = 0x1005;  // 16 is not above 16
-  EXPECT_EQ(ApplyConferenceNumber(header, byteMode), 5 + 16 * 256);
-  EXPECT_FALSE(byteMode);
+  EXPECT_EQ(ApplyConferenceNumber(header, numbering), 5 + 16 * 256);
+  EXPECT_FALSE(numbering.byteMode);
   header.conferenceNumber = 0x2A05;
-  EXPECT_EQ(ApplyConferenceNumber(header, byteMode), 5);
-  EXPECT_TRUE(byteMode);
+  EXPECT_EQ(ApplyConferenceNumber(header, numbering), 5);
+  EXPECT_TRUE(numbering.byteMode);
   EXPECT_EQ(header.conferenceNumber, 5);
   header.conferenceNumber = 0x0105;
-  EXPECT_EQ(ApplyConferenceNumber(header, byteMode), 5);
+  EXPECT_EQ(ApplyConferenceNumber(header, numbering), 5);
+}
+
+// The packet's own conferences are read whole in any order, and an unknown
+// number still switches to the low byte for the numbers the packet does not
+// know.
+TEST(MessageHeader, KnownConferencesAreReadWhole) {
+  struct Case {
+    std::uint16_t stored;
+    std::uint16_t read;
+    bool byteModeAfter;
+  };
+  const Case cases[] = {
+      {65535, 65535, false}, {1000, 1000, false}, {0x1105, 0x1105, false},
+      {0x2A05, 5, true},     {1000, 1000, true},  {65535, 65535, true}, {0x0105, 5, true},
+  };
+  ConferenceNumbering numbering = ConferenceNumbering::Of({65535, 5, 1000, 0x1105, 1000});
+  EXPECT_EQ(numbering.known, (std::vector<int>{5, 1000, 0x1105, 65535}));
+  MessageHeader header;
+  for (const Case& c : cases) {
+    header.conferenceNumber = c.stored;
+    EXPECT_EQ(ApplyConferenceNumber(header, numbering), c.read) << c.stored;
+    EXPECT_EQ(numbering.byteMode, c.byteModeAfter) << c.stored;
+  }
 }
 
 TEST(MessageHeader, SplitText) {

@@ -171,6 +171,42 @@ TEST_F(RepWriterTest, DamagedLastCountNeitherOverwritesNorLeavesAGap) {
   EXPECT_EQ(Index(), Record(std::string("\0\0\0\x82", 4)) + Record(std::string("\0\0\0\x83", 4)));  // block 4, right after the file
 }
 
+// The conference goes into the message-number field in ASCII and into bytes
+// 124-125 in binary, low byte first, for every number a header holds; an
+// edited reply keeps it the same way.
+TEST_F(RepWriterTest, ConferenceNumbersToTheLargest) {
+  struct Case {
+    std::uint16_t conference;
+    const char* ascii;
+    std::uint8_t low;
+    std::uint8_t high;
+  };
+  const Case cases[] = {{0, "0      ", 0x00, 0x00},     {255, "255    ", 0xFF, 0x00},   {256, "256    ", 0x00, 0x01},
+                        {1000, "1000   ", 0xE8, 0x03},  {4352, "4352   ", 0x00, 0x11}, {65535, "65535  ", 0xFF, 0xFF}};
+  for (const Case& c : cases) ASSERT_TRUE(Store(Job(' ', "12", "X", "S", c.conference, "t\xE3")));
+  std::string file = Read("mybbs.msg");
+  ASSERT_EQ(file.size(), (1 + 2 * std::size(cases)) * 128u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string header = file.substr((1 + 2 * i) * 128, 128);
+    EXPECT_EQ(header.substr(1, 7), cases[i].ascii);
+    EXPECT_EQ(static_cast<std::uint8_t>(header[123]), cases[i].low) << cases[i].ascii;
+    EXPECT_EQ(static_cast<std::uint8_t>(header[124]), cases[i].high) << cases[i].ascii;
+    const auto block = std::span<const std::uint8_t, kBlockSize>(reinterpret_cast<const std::uint8_t*>(header.data()),
+                                                                 kBlockSize);
+    EXPECT_EQ(ParseMessageHeader(block).conferenceNumber, cases[i].conference);
+  }
+  // Edited, the last reply moves to conference 1000 and says so both ways.
+  ReplyJob edit = Job(' ', "12", "X", "S", 1000, "t\xE3");
+  edit.editReply = true;
+  edit.readerCurrentBlock = static_cast<std::int64_t>(2 * std::size(cases));
+  edit.readerCurrentBlockCount = 2;
+  ASSERT_TRUE(Store(edit));
+  file = Read("mybbs.msg");
+  const std::string last = file.substr((1 + 2 * (std::size(cases) - 1)) * 128, 128);
+  EXPECT_EQ(last.substr(1, 7), "1000   ");
+  EXPECT_EQ(last.substr(123, 2), "\xE8\x03");
+}
+
 TEST_F(RepWriterTest, UnsafeBoardIdentifiers) {
   store_.bbsId = "..\\..\\evil";
   ASSERT_TRUE(Store(Job(' ', "1", "X", "S", 1, "t")));

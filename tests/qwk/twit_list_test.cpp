@@ -21,13 +21,16 @@ TEST_F(TwitListTest, LinesAsReadBlankLinesAsPlaceholder) {
             (TwitList{"John Doe", "!#%&(@$^*)", "  Spaced  ", "!#%&(@$^*)", "Last"}));
 }
 
-TEST_F(TwitListTest, AtMostFiftyEntries) {
-  std::string text;
-  for (int i = 1; i <= 60; ++i) text += "Twit " + std::to_string(i) + "\r\n";
-  Write("tarnwick.twt", text);
-  const TwitList list = LoadTwitList(files(), "C:\\tarnwick.twt");
-  ASSERT_EQ(list.size(), 50u);
-  EXPECT_EQ(list.back(), "Twit 50");
+TEST_F(TwitListTest, EveryLineIsAnEntry) {
+  for (const int count : {50, 51, 60, 5000}) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "Twit " + std::to_string(i) + "\r\n";
+    Write("tarnwick.twt", text);
+    const TwitList list = LoadTwitList(files(), "C:\\tarnwick.twt");
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(list[50 - 1], "Twit 50");
+    EXPECT_EQ(list.back(), "Twit " + std::to_string(count));
+  }
 }
 
 }  // namespace

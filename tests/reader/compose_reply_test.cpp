@@ -288,7 +288,7 @@ TEST_F(ComposeTest, EInTheConferenceListWritesToTheHighlightedConference) {
   Run();
   const Screen* form = ShownWith("Conference : 12", 11);
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->Text(11, 62, 12), PadField("Twelve", 12));
+  EXPECT_EQ(form->Text(11, 64, 12), PadField("Twelve", 12));
   EXPECT_EQ(tc.term.suspends, 1);  // only the second E ran the editor
   ASSERT_EQ(session.replies.store.replyCount, 2);
   MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,14 +127,74 @@ TEST(ConferenceEntryText, Layout) {
       {123, "Programming i", 7, " 123 Programming i   (7) "},
       {42, "Empty", 0, " 42  Empty                "},
       {7, "Big", 999, " 7   Big           (999) "},
-      {7, "Huge", 12345, " 7   Huge          (12345"},
+      {7, "Many", 1234, " 7   Many          (1234)"},
+      // Wide numbers and counts stay whole; the name gives way.
+      {7, "Huge", 12345, " 7   Huge         (12345)"},
+      {7, "Programming i", 2000000, " 7   Programmin (2000000)"},
+      {1000, "Programming i", 12, " 1000 Programming   (12) "},
+      {65535, "Programming i", 7, " 65535 Programming   (7) "},
+      {65535, "Programming i", 0, " 65535 Programming       "},
+      {65535, "Programming i", 2000000, " 65535 Programm (2000000)"},
   };
   for (const Case& c : cases) {
     // Names come from the table already cut to 13.
     const std::string entry = ConferenceEntryText(c.number, c.name, c.count);
-    EXPECT_EQ(entry, std::string(c.text).substr(0, 25)) << c.name;
+    EXPECT_EQ(entry, std::string(c.text).substr(0, 25)) << c.name << " " << c.number << " " << c.count;
     EXPECT_EQ(entry.size(), 25u);
   }
+}
+
+TEST(ConferenceEntryText, TheReadMarkerFollowsTheNumber) {
+  struct Case {
+    int number;
+    std::size_t marker;
+    const char* marked;
+  } cases[] = {
+      {5, 4, " 5  \xFEGeneral        (12) "},
+      {123, 4, " 123\xFEGeneral        (12) "},
+      {1000, 5, " 1000\xFEGeneral       (12) "},
+      {65535, 6, " 65535\xFEGeneral      (12) "},
+  };
+  for (const Case& c : cases) {
+    std::string entry = ConferenceEntryText(c.number, "General", 12);
+    EXPECT_EQ(MarkerIndex(entry), c.marker) << c.number;
+    SetEntryMarker(entry, kAllReadMarker);
+    EXPECT_EQ(entry, c.marked);
+    // A marker set stays where the next one is looked for.
+    EXPECT_EQ(MarkerIndex(entry), c.marker) << c.number;
+    SetEntryMarker(entry, ' ');
+    EXPECT_EQ(entry, ConferenceEntryText(c.number, "General", 12));
+  }
+  EXPECT_EQ(MarkerIndex(PseudoEntryText("Replies", 12345)), kMarkerIndex);
+}
+
+// Wide numbers and a huge count on screen: each entry fills its 25 cells, the
+// frame stays in line, and the markers show after the numbers.
+TEST_F(ConferenceListTest, WideNumbersAndCountsKeepTheirCells) {
+  Conference(7, "Huge Archive");
+  Conference(1000, "Thousand Club");
+  Conference(65535, "Last Of All");
+  Messages(1000, 3);
+  Messages(65535, 2);
+  description.indexNaming = packet::IndexNaming::kFourDigit;  // 1000.ndx, 65535.ndx
+  // Conference 7's index counts 2,000,000 entries (a file with no data
+  // written: only its length is read).
+  std::ofstream(WorkPath() / "007.ndx").close();
+  std::filesystem::resize_file(WorkPath() / "007.ndx", 2000000u * kIndexEntrySize);
+  Open();
+  session.list.firstBuild = false;  // no sort and no list files of two million entries
+  SetBit(session.read.readFlags[4], kVisitedBit, 1);  // 1000
+  SetBit(session.read.readFlags[5], kAllReadBit, 1);  // 65535
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ShownText(4, 3, 25), " 7   Huge Archi (2000000)");
+  EXPECT_EQ(ShownText(5, 3, 25), std::string(" 1000") + kVisitedMarker + "Thousand Clu   (3) ");
+  EXPECT_EQ(ShownText(6, 3, 25), std::string(" 65535") + kAllReadMarker + "Last Of All   (2) ");
+  for (int row = 4; row <= 6; ++row) {
+    EXPECT_EQ(Shown().At(row, 2).ch, 179) << row;
+    EXPECT_EQ(Shown().At(row, 28).ch, 179) << row;
+  }
+  EXPECT_EQ(Shown().At(7, 28).ch, 217);
 }
 
 TEST(PseudoEntryText, Layout) {
@@ -140,6 +202,8 @@ TEST(PseudoEntryText, Layout) {
   EXPECT_EQ(PseudoEntryText("Personal", 0), "     Personal        (0) ");
   EXPECT_EQ(PseudoEntryText("Personal", 42), "     Personal       (42) ");
   EXPECT_EQ(PseudoEntryText("Replies", 123), "     Replies        (123)");
+  EXPECT_EQ(PseudoEntryText("Replies", 1234), "     Replies       (1234)");
+  EXPECT_EQ(PseudoEntryText("Personal", 2000000), "     Personal   (2000000)");
 }
 
 TEST_F(ConferenceListTest, RepliesAndPersonalComeFirst) {

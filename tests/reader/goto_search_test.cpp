@@ -1,4 +1,7 @@
 // Goto and Locate on builder-made conferences.
+#include <filesystem>
+#include <fstream>
+
 #include "reader_command_fixture.h"
 
 namespace tw::test {
@@ -42,6 +45,47 @@ TEST_F(GotoTest, PromptShowsTheCountAndTheScreenComesBack) {
   // While the field waited, the prompt was on screen with the count.
   EXPECT_EQ(tc.term.lastScreen.Text(13, 23, 30), "Goto message number (1 - 12) :");
   EXPECT_EQ(tc.Text(13, 1, 80), before);
+}
+
+// Counts of every width: the prompt whole, the field after it taking every
+// digit of the count, and the window's frame unbroken on the right; a count
+// of up to three digits keeps the window of columns 20 to 60.
+TEST_F(ReaderCommandTest, GotoWindowFitsTheCount) {
+  struct Case {
+    std::int64_t count;
+    int right;  // the frame's right column
+  } cases[] = {{12, 60}, {999, 60}, {1000, 61}, {2500, 61}, {65535, 62}, {2000000, 66}};
+  Add("SYSOP", "Only");
+  OpenConference();
+  for (const Case& c : cases) {
+    // An index of count entries; only its length matters to the window.
+    const std::filesystem::path index = WorkPath() / "wide.ndx";
+    std::ofstream(index, std::ios::trunc).close();
+    std::filesystem::resize_file(index, static_cast<std::uintmax_t>(c.count) * kIndexEntrySize);
+    reader.conferenceIndex.emplace(index);
+    reader.messageCount = reader.conferenceIndex->EntryCount();
+    reader.messagePosition = 1;
+    // The count typed in full goes to the last message; the screen is seen
+    // before the last digit. A field of five digits or fewer ends with Enter,
+    // a full one by itself.
+    const std::string count = std::to_string(c.count);
+    const std::string allButLast = count.substr(0, count.size() - 1);
+    tc.term.Keys(allButLast).Key(count.substr(count.size() - 1), 0.5);
+    if (count.size() < 5) tc.term.Key("\r");
+    GotoMessage(ctx, reader);
+    EXPECT_EQ(reader.messagePosition, c.count);
+    const Screen& shown = tc.term.lastScreen;
+    const std::string prompt = "Goto message number (1 - " + count + ") :";
+    EXPECT_EQ(shown.Text(13, 23, static_cast<int>(prompt.size())), prompt);
+    // The field stands one blank after the prompt, inside the frame.
+    const int fieldCol = 24 + static_cast<int>(prompt.size());
+    EXPECT_EQ(shown.Text(13, fieldCol, static_cast<int>(allButLast.size())), allButLast);
+    EXPECT_LT(fieldCol + static_cast<int>(count.size()) - 1, c.right);
+    EXPECT_EQ(shown.At(11, 20).ch, 201) << c.count;
+    EXPECT_EQ(shown.At(11, c.right).ch, 187) << c.count;
+    for (int row = 12; row <= 14; ++row) EXPECT_EQ(shown.At(row, c.right).ch, 186) << c.count << " row " << row;
+    EXPECT_EQ(shown.At(15, c.right).ch, 188) << c.count;
+  }
 }
 
 class LocateTest : public ReaderCommandTest {

@@ -75,6 +75,31 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
   EXPECT_EQ(session.read.bookmark.messagePosition, 5);
 }
 
+// The conference row shows the number whole and as much of the name as
+// fits before "Status" (a name longer than the list's, as a table may hold).
+TEST_F(ReaderTest, ConferenceRowOfAWideNumber) {
+  Conference(65535, "Last Of All");
+  TextMessage(65535, {"Hello"});
+  description.indexNaming = packet::IndexNaming::kFourDigit;  // 65535.ndx
+  OpenConference(65535);
+  ConferenceTable& table = session.data.control.conferenceTable;
+  session.data.conferenceNumbering = ConferenceNumbering::Of(table.conferenceNumbers);
+  struct Case {
+    std::string name;
+    std::string row;  // columns 11 to 39
+  } cases[] = {
+      {"Last Of All  ", " 65535 - Last Of All         "},
+      {"A Name Far Longer Than The Row Holds", " 65535 - A Name Far Longer T "},
+  };
+  for (const Case& c : cases) {
+    table.conferenceNames[0] = c.name;
+    tc.term.Key("c");
+    EXPECT_EQ(Read(), PacketExit::ToPacketList);
+    EXPECT_EQ(LastText(4, 2, 38), "Conf. # :" + c.row) << c.name;
+    EXPECT_EQ(LastText(4, 40, 10), "Status   :");
+  }
+}
+
 TEST_F(ReaderTest, NoReferenceShowsNoneAndNoTone) {
   Conference(1, "General");
   Messages(1, 1);

@@ -58,8 +58,8 @@ TEST_F(HeaderFormTest, DrawsEveryFieldInItsPlace) {
   EXPECT_EQ(form->Text(10, 55, 9), "Route : N");
   EXPECT_EQ(form->Text(10, 67, 7), "Hdr : N");
   EXPECT_EQ(form->Text(11, 8, 35), "Subject : " + PadField("Greetings", 25));
-  EXPECT_EQ(form->Text(11, 45, 14), "Conference : 1");
-  EXPECT_EQ(form->Text(11, 62, 12), PadField("General", 12));
+  EXPECT_EQ(form->Text(11, 45, 19), "Conference : 1     ");
+  EXPECT_EQ(form->Text(11, 64, 12), PadField("General", 12));
   EXPECT_EQ(form->Text(12, 23, 16), std::string(16, ' '));  // no pick list file
   EXPECT_EQ(form->Text(12, 45, 16), "Attached File : ");
   EXPECT_EQ(form->Text(13, 8, 9), "Tagline :");
@@ -132,6 +132,24 @@ TEST_F(HeaderFormTest, UnknownConferenceSoundsAndAsksAgain) {
   EXPECT_GE(tc.term.bells, 1);
   EXPECT_EQ(state.header.conferenceNumber, 2);
   EXPECT_EQ(TrimText(state.conferenceName), "Second");
+}
+
+// The number field takes five digits, the name follows it whole and the
+// frame at column 76 stays; a number past 65535 is refused like an unknown
+// one.
+TEST_F(HeaderFormTest, ConferenceNumbersToTheLargest) {
+  Conference(70000, "Too Far");
+  Conference(65535, "Last Of All");
+  Answering(' ');
+  EXPECT_TRUE(Run(Join({Enters(5), {kClear, "7", "0", "0", "0", "0", kEnter, kClear, "6", "5", "5", "3", "5", kEnter},
+                        Enters(2)})));
+  EXPECT_GE(tc.term.bells, 1);
+  EXPECT_EQ(state.header.conferenceNumber, 65535);
+  EXPECT_EQ(TrimText(state.conferenceName), "Last Of All");
+  const Screen* form = ShownWith("Conference : 65535", 11);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Text(11, 45, 31), "Conference : 65535 Last Of All ");
+  EXPECT_EQ(form->At(11, 76).ch, 186);
 }
 
 TEST_F(HeaderFormTest, AltCClearsAFieldAndAltRRestoresIt) {

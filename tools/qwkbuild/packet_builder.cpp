@@ -56,10 +56,13 @@ void AppendIndexEntry(std::string& index, std::int64_t block, std::uint8_t confe
   index.append(bytes.data(), bytes.size());
 }
 
+// Three-digit names are cut to their last three digits, as boards that knew
+// no wider numbers wrote them; four-digit names keep every digit.
 std::string IndexName(IndexNaming naming, int conference) {
-  if (naming != IndexNaming::kFourDigit) return IndexFileName(conference);
-  std::string digits = std::to_string(conference);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  const std::size_t width = naming == IndexNaming::kFourDigit ? 4 : 3;
+  std::string digits = std::to_string(conference < 0 ? -static_cast<std::int64_t>(conference) : conference);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  if (naming != IndexNaming::kFourDigit) digits = digits.substr(digits.size() - 3);
   return digits + ".ndx";
 }
 

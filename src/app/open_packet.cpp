@@ -86,13 +86,23 @@ void SortConferenceTable(ConferenceTable& table) {
   std::vector<int>& numbers = table.conferenceNumbers;
   std::vector<std::string>& names = table.conferenceNames;
   names.resize(numbers.size());
-  std::vector<std::pair<int, std::string>> entries;
+  for (std::size_t i = table.fullNames.size(); i < numbers.size(); ++i)
+    table.fullNames.push_back(WholeConferenceName(names[i]));
+  table.fullNames.resize(numbers.size());
+  struct Entry {
+    int number;
+    std::string name;
+    std::string fullName;
+  };
+  std::vector<Entry> entries;
   entries.reserve(numbers.size());
-  for (std::size_t i = 0; i < numbers.size(); ++i) entries.emplace_back(numbers[i], std::move(names[i]));
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    entries.push_back({numbers[i], std::move(names[i]), std::move(table.fullNames[i])});
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    numbers[i] = entries[i].first;
-    names[i] = std::move(entries[i].second);
+    numbers[i] = entries[i].number;
+    names[i] = std::move(entries[i].name);
+    table.fullNames[i] = std::move(entries[i].fullName);
   }
 }
 

@@ -71,6 +71,19 @@ std::string BbsIdOf(std::string_view line5) {
   return std::string(comma == std::string_view::npos ? line5 : line5.substr(comma + 1));
 }
 
+std::string WholeConferenceName(std::string_view nameLine) {
+  std::size_t end = nameLine.size();
+  while (end > 0 && (nameLine[end - 1] == ' ' || nameLine[end - 1] == '\0' || nameLine[end - 1] == '\r' ||
+                     nameLine[end - 1] == '\n'))
+    --end;
+  return std::string(nameLine.substr(0, end));
+}
+
+std::string ConferenceTable::FullName(std::size_t i) const {
+  if (i < fullNames.size()) return fullNames[i];
+  return i < conferenceNames.size() ? WholeConferenceName(conferenceNames[i]) : std::string();
+}
+
 std::string ConferenceName(std::string_view nameLine) {
   std::string name(nameLine.substr(0, kConferenceNameWidth));
   name += "         ";
@@ -102,6 +115,7 @@ ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory) {
     const std::string nameLine = rest.Next();
     table.conferenceNumbers.push_back(ReadNumberField(numberLine));
     table.conferenceNames.push_back(ConferenceName(nameLine));
+    table.fullNames.push_back(WholeConferenceName(nameLine));
   }
   data.conferenceCount = static_cast<int>(table.conferenceNumbers.size());
   for (std::string& line : data.packetFiles) line = rest.Next();

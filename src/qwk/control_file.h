@@ -20,6 +20,12 @@ inline constexpr int kControlLineCount = 11;
 struct ConferenceTable {
   std::vector<int> conferenceNumbers;  // as read; not wrapped to 16 bits
   std::vector<std::string> conferenceNames;  // name + 9 spaces, cut to 13
+  // The names whole, trailing blanks dropped, for the places that have room
+  // for more than 13 characters; element i belongs to conferenceNames[i].
+  std::vector<std::string> fullNames;
+
+  // The whole name of entry i, or its 13-character form when there is none.
+  std::string FullName(std::size_t i) const;
 };
 
 struct ControlData {
@@ -38,6 +44,8 @@ struct ControlData {
 std::string BbsIdOf(std::string_view line5);
 // A name line padded with nine spaces and cut to 13 characters.
 std::string ConferenceName(std::string_view nameLine);
+// A name line with its trailing blanks, zero bytes and line-end bytes dropped.
+std::string WholeConferenceName(std::string_view nameLine);
 
 // Reads workDirectory + "control.dat". Raises 53 when it is missing (and 76
 // or 64 when the directory can not be resolved). A file that ends early is

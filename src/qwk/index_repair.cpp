@@ -225,6 +225,8 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     if (index.entries <= 0 || listedNames.count(name) > 0 || onlyOthers(index)) continue;
     table.conferenceNumbers.push_back(index.conference);
     table.conferenceNames.push_back(ConferenceName(kAddedConferencePrefix + std::to_string(index.conference)));
+    if (table.fullNames.size() + 1 == table.conferenceNames.size())
+      table.fullNames.push_back(kAddedConferencePrefix + std::to_string(index.conference));
     repair.added.push_back(index.conference);
   }
   control.conferenceCount = static_cast<int>(table.conferenceNumbers.size());

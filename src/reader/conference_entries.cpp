@@ -83,8 +83,9 @@ std::string CountField(std::int64_t count) {
 // head and the count are always whole: the name gives up the cells they need
 // beyond their usual share.
 std::string JoinEntry(std::string head, std::string_view name, std::size_t nameWidth, std::string_view separator,
-                      std::string_view count, bool endBlank) {
-  constexpr auto kWidth = static_cast<std::size_t>(kListEntryWidth);
+                      std::string_view count, bool endBlank, int width) {
+  const auto kWidth = static_cast<std::size_t>(std::max(width, kListEntryWidth));
+  nameWidth += kWidth - static_cast<std::size_t>(kListEntryWidth);
   const std::size_t fixed = head.size() + separator.size() + count.size() + (endBlank ? 1 : 0);
   const std::size_t room = kWidth > fixed ? kWidth - fixed : 0;
   std::string entry = std::move(head);
@@ -96,22 +97,31 @@ std::string JoinEntry(std::string head, std::string_view name, std::size_t nameW
 
 }  // namespace
 
-std::string PseudoEntryText(std::string_view label, std::int64_t count) {
+int ListEntryWidth(int entryCount, std::size_t longestName) {
+  // The frame takes the cells left and right of the columns.
+  constexpr int kScreenRoom = 76;
+  const int columns = std::clamp((entryCount - 1) / kListRowsPerColumn + 1, 1, kListMaxColumns);
+  if (columns >= kListMaxColumns || longestName <= kEntryNameWidth) return kListEntryWidth;
+  const int needed = kListEntryWidth + static_cast<int>(std::min<std::size_t>(longestName - kEntryNameWidth, 80));
+  return std::min(needed, kScreenRoom / columns);
+}
+
+std::string PseudoEntryText(std::string_view label, std::int64_t count, int width) {
   // The count is measured with the blank a number prints before it.
   const std::string counted = std::to_string(count);
   const std::string field = std::string(counted.size() < 2 ? 2 - counted.size() : 0, ' ') + "(" + counted + ")";
   // A count of up to two digits leaves the last cell blank.
-  return JoinEntry("     ", label, kPseudoLabelWidth, "", field, counted.size() <= 2);
+  return JoinEntry("     ", label, kPseudoLabelWidth, "", field, counted.size() <= 2, width);
 }
 
-std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count) {
+std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count, int width) {
   const std::string digits = std::to_string(number);
   std::string head = " " + digits;
   head.append(digits.size() < 3 ? 3 - digits.size() : 0, ' ');
   head += ' ';  // the read marker's cell
   // A count of up to three digits (or none) leaves the last cell blank.
   const std::string field = CountField(count);
-  return JoinEntry(std::move(head), name, kEntryNameWidth, " ", field, field.size() <= 5);
+  return JoinEntry(std::move(head), name, kEntryNameWidth, " ", field, field.size() <= 5, width);
 }
 
 std::size_t MarkerIndex(std::string_view entry) {
@@ -177,6 +187,18 @@ void BuildConferenceEntries(PacketContext& ctx) {
         IndexEntryCount(personalIndex));
   }
   packet.list.pseudoCount = static_cast<int>(packet.list.entries.size());
+  // Every conference of the table gets an entry: the width is known now.
+  std::size_t longestName = 0;
+  for (std::size_t i = 0; i < conferenceCount; ++i) longestName = std::max(longestName, table.FullName(i).size());
+  const int width = ListEntryWidth(packet.list.pseudoCount + static_cast<int>(conferenceCount), longestName);
+  if (width != kListEntryWidth) {
+    for (std::size_t p = 0; p < packet.list.entries.size(); ++p) {
+      const bool replies = packet.list.slots[p] == kRepliesSlot;
+      std::string entry = PseudoEntryText(replies ? "Replies" : "Personal", packet.list.counts[p], width);
+      SetEntryMarker(entry, packet.list.entries[p][kMarkerIndex]);
+      packet.list.entries[p] = std::move(entry);
+    }
+  }
 
   // The sort reads every header from messages.dat; a packet without one has
   // nothing to sort by.
@@ -202,7 +224,9 @@ void BuildConferenceEntries(PacketContext& ctx) {
         if (sortBySubject) packet.conference.messagePosition = 1;
       }
     }
-    add(ConferenceEntryText(number, name, count), slot, count);
+    add(ConferenceEntryText(number, width == kListEntryWidth ? std::string_view(name) : table.FullName(i), count,
+                            width),
+        slot, count);
   }
   packet.list.needsRebuild = false;
   packet.list.firstBuild = false;

@@ -21,13 +21,24 @@ inline constexpr std::size_t kMarkerIndex = 4;
 inline constexpr char kVisitedMarker = static_cast<char>(0xF9);
 inline constexpr char kAllReadMarker = static_cast<char>(0xFE);
 
-// Entries are kListEntryWidth cells at any size of number and count: both
-// are shown whole and the name (or label) is cut shorter to make room.
+// The list's columns: 19 entries each, at most three.
+inline constexpr int kListRowsPerColumn = 19;
+inline constexpr int kListMaxColumns = 3;
+// The cells of each entry for a list of entryCount entries whose longest
+// conference name has longestName characters: kListEntryWidth when the list
+// fills three columns or every name fits; otherwise the entries grow as far
+// as the name needs, up to an equal share of the screen's width.
+int ListEntryWidth(int entryCount, std::size_t longestName);
+
+// Entries are width cells at any size of number and count: both are shown
+// whole and the name (or label) is cut shorter to make room; a wider entry
+// gives its extra cells to the name.
 // The entry of a pseudo-conference ("Replies" or "Personal") with its count.
-std::string PseudoEntryText(std::string_view label, std::int64_t count);
+std::string PseudoEntryText(std::string_view label, std::int64_t count, int width = kListEntryWidth);
 // The entry of a conference: number, the marker's cell, name and count (six
 // blanks for none).
-std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count);
+std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count,
+                                int width = kListEntryWidth);
 
 // Where the read marker of an entry stands, and setting it there.
 std::size_t MarkerIndex(std::string_view entry);

@@ -25,8 +25,6 @@ namespace {
 constexpr int kStatusAttr = 31;
 constexpr int kKeyLetterAttr = 30;
 constexpr int kLeavingAttr = 159;
-constexpr int kRowsPerColumn = 19;
-constexpr int kMaxColumns = 3;
 constexpr int kFirstEntryRow = 4;
 constexpr int kFirstEntryColumn = 3;
 constexpr int kClickWaitTicks = 3;
@@ -40,8 +38,8 @@ struct Geometry {
 
 Geometry ListGeometry(int entryCount) {
   Geometry geometry;
-  geometry.rows = std::clamp(entryCount, 1, kRowsPerColumn);
-  geometry.columns = std::clamp((entryCount - 1) / kRowsPerColumn + 1, 1, kMaxColumns);
+  geometry.rows = std::clamp(entryCount, 1, kListRowsPerColumn);
+  geometry.columns = std::clamp((entryCount - 1) / kListRowsPerColumn + 1, 1, kListMaxColumns);
   return geometry;
 }
 
@@ -70,8 +68,10 @@ void DrawListScreen(PacketContext& ctx) {
 void DrawListFrame(PacketContext& ctx) {
   const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.list.entries.size()));
   ctx.con.MouseHide();
+  const std::vector<std::string>& entries = ctx.packet.list.entries;
+  const int width = entries.empty() ? kListEntryWidth : static_cast<int>(entries.front().size());
   ctx.con.DrawFrame(kFirstEntryRow - 1, kFirstEntryColumn - 1, kFirstEntryRow + geometry.rows,
-                    25 * geometry.columns + 3, 1, ctx.settings.attr.confHilite);
+                    width * geometry.columns + 3, 1, ctx.settings.attr.confHilite);
 }
 
 // Runs the chooser over the entries; returns its result with the click cell.
@@ -113,7 +113,7 @@ void WriteNewMessage(PacketContext& ctx) {
   state.header.from = std::string(kNameWidth, ' ');
   state.header.subject = std::string(kNameWidth, ' ');
   state.header.conferenceNumber = static_cast<std::uint16_t>(table.conferenceNumbers[i]);
-  state.conferenceName = table.conferenceNames[i];
+  state.conferenceName = table.FullName(i);
   packet.conference.name = state.conferenceName;
   ComposeReply(ctx, state, nullptr, SeededTaglineDraw(ctx.con.clock().Ticks()));
 }

@@ -53,7 +53,7 @@ std::string ConferenceNameOf(const PacketSession& packet, int number) {
   const ConferenceTable& table = packet.data.control.conferenceTable;
   const std::size_t n = std::min(table.conferenceNumbers.size(), table.conferenceNames.size());
   for (std::size_t i = 0; i < n; ++i)
-    if (table.conferenceNumbers[i] == number) return table.conferenceNames[i];
+    if (table.conferenceNumbers[i] == number) return table.FullName(i);
   return packet.conference.name;
 }
 

@@ -265,7 +265,7 @@ CommandOutcome AnswerMessage(PacketContext& ctx, ReaderState& reader, bool newMe
   const ConferenceTable& table = ctx.packet.data.control.conferenceTable;
   for (std::size_t i = 0; i < table.conferenceNumbers.size() && i < table.conferenceNames.size(); ++i)
     if (table.conferenceNumbers[i] == state.header.conferenceNumber) {
-      state.conferenceName = table.conferenceNames[i];
+      state.conferenceName = table.FullName(i);
       break;
     }
   const int remembered = reader.messagePosition;

@@ -260,7 +260,7 @@ class Form {
       }
       header.conferenceNumber = static_cast<std::uint16_t>(number);
       const auto index = static_cast<std::size_t>(at - table.conferenceNumbers.begin());
-      if (index < table.conferenceNames.size()) state_.conferenceName = table.conferenceNames[index];
+      state_.conferenceName = table.FullName(index);
       DrawConference(ConferenceNumberText(number));
       return Field::Attachment;
     }

@@ -597,20 +597,27 @@ TEST(ConferenceSortTest, ByNumberWithEqualNumbersInFileOrder) {
     ConferenceTable table;
     ConferenceTable sorted;
   } cases[] = {
-      {{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}}, {{0, 0, 3, 5}, {"ZeroA", "ZeroB", "Three", "Five"}}},
-      {{{}, {}}, {{}, {}}},
-      {{{7}, {"Seven"}}, {{7}, {"Seven"}}},
-      {{{1, 2, 3}, {"One", "Two", "Three"}}, {{1, 2, 3}, {"One", "Two", "Three"}}},
-      {{{9, 4, 9, 4, 9, -1}, {"NineA", "FourA", "NineB", "FourB", "NineC", "Minus"}},
-       {{-1, 4, 4, 9, 9, 9}, {"Minus", "FourA", "FourB", "NineA", "NineB", "NineC"}}},
-      {{{3, 1, 2}, {"Three"}}, {{1, 2, 3}, {"", "", "Three"}}},
-      {{{2, 1}, {"Two", "One", "Extra"}}, {{1, 2}, {"One", "Two"}}},
+      {{{5, 0, 3, 0}, {"Five", "ZeroA", "Three", "ZeroB"}, {}}, {{0, 0, 3, 5}, {"ZeroA", "ZeroB", "Three", "Five"}, {}}},
+      {{{}, {}, {}}, {{}, {}, {}}},
+      {{{7}, {"Seven"}, {}}, {{7}, {"Seven"}, {}}},
+      {{{1, 2, 3}, {"One", "Two", "Three"}, {}}, {{1, 2, 3}, {"One", "Two", "Three"}, {}}},
+      {{{9, 4, 9, 4, 9, -1}, {"NineA", "FourA", "NineB", "FourB", "NineC", "Minus"}, {}},
+       {{-1, 4, 4, 9, 9, 9}, {"Minus", "FourA", "FourB", "NineA", "NineB", "NineC"}, {}}},
+      {{{3, 1, 2}, {"Three"}, {}}, {{1, 2, 3}, {"", "", "Three"}, {}}},
+      {{{2, 1}, {"Two", "One", "Extra"}, {}}, {{1, 2}, {"One", "Two"}, {}}},
   };
   for (Case& c : cases) {
     SortConferenceTable(c.table);
     EXPECT_EQ(c.table.conferenceNumbers, c.sorted.conferenceNumbers);
     EXPECT_EQ(c.table.conferenceNames, c.sorted.conferenceNames);
+    // The whole names go along with the short ones.
+    ASSERT_EQ(c.table.fullNames.size(), c.table.conferenceNames.size());
+    for (std::size_t i = 0; i < c.table.fullNames.size(); ++i)
+      EXPECT_EQ(c.table.fullNames[i], c.table.conferenceNames[i]) << i;
   }
+  ConferenceTable whole{{20, 10}, {"Local - Confe", "Local - Confe"}, {"Local - Conference Two", "Local - One"}};
+  SortConferenceTable(whole);
+  EXPECT_EQ(whole.fullNames, (std::vector<std::string>{"Local - One", "Local - Conference Two"}));
 }
 
 TEST(ArchiverChoiceTest, TheBuiltInEngineStandsInForMissingPkzip) {

@@ -197,6 +197,41 @@ TEST_F(ConferenceListTest, WideNumbersAndCountsKeepTheirCells) {
   EXPECT_EQ(Shown().At(7, 28).ch, 217);
 }
 
+// Names longer than 13 characters are shown whole while the list has
+// fewer than three columns; the entries grow only as far as the longest
+// name needs, and the frame follows them.
+TEST_F(ConferenceListTest, FewColumnsShowLongNamesWhole) {
+  Conference(1, "Local - Conference One");
+  Conference(2, "Local - Two");
+  Messages(1, 2);
+  Messages(2, 1);
+  Open();
+  StoreReply(1, "Answer");
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ShownText(4, 3, 35), "     Replies                  (1) " + std::string(1, '\xB3'));
+  EXPECT_EQ(ShownText(5, 3, 34), " 1   Local - Conference One   (2) ");
+  EXPECT_EQ(ShownText(6, 3, 34), " 2   Local - Two              (1) ");
+  EXPECT_EQ(Shown().At(7, 37).ch, 217);  // the frame's corner after 34 cells
+}
+
+TEST_F(ConferenceListTest, ThreeColumnsKeepEntriesOfTwentyFiveCells) {
+  for (int k = 1; k <= 40; ++k) Conference(k, k == 1 ? "Local - Conference One" : "C" + std::to_string(k));
+  Messages(1, 1);
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ShownText(4, 3, 25), " 1   Local - Confe   (1) ");
+}
+
+TEST(ListEntryWidth, GrowsOnlyAsFarAsNeededAndTheScreenAllows) {
+  EXPECT_EQ(ListEntryWidth(5, 13), 25);
+  EXPECT_EQ(ListEntryWidth(5, 22), 34);
+  EXPECT_EQ(ListEntryWidth(5, 200), 76);
+  EXPECT_EQ(ListEntryWidth(20, 200), 38);  // two columns share the width
+  EXPECT_EQ(ListEntryWidth(39, 200), 25);  // three columns stay as they are
+}
+
 TEST(PseudoEntryText, Layout) {
   EXPECT_EQ(PseudoEntryText("Replies", 7), "     Replies         (7) ");
   EXPECT_EQ(PseudoEntryText("Personal", 0), "     Personal        (0) ");

@@ -93,6 +93,7 @@ TEST_F(ReaderTest, ConferenceRowOfAWideNumber) {
   };
   for (const Case& c : cases) {
     table.conferenceNames[0] = c.name;
+    table.fullNames.assign(1, c.name);  // the row shows the whole name
     tc.term.Key("c");
     EXPECT_EQ(Read(), PacketExit::ToPacketList);
     EXPECT_EQ(LastText(4, 2, 38), "Conf. # :" + c.row) << c.name;

@@ -18,6 +18,16 @@
 
 namespace tw {
 
+PositionCells PositionCellsOf(std::int64_t position, std::int64_t count) {
+  constexpr int kUsualColumn = 61;
+  std::string text = " " + std::to_string(position) + " of " + std::to_string(count);
+  constexpr auto kRoom = static_cast<std::size_t>(kPositionLastColumn - kPositionFirstColumn + 1);
+  if (text.size() > kRoom) text = " " + std::to_string(position) + "/" + std::to_string(count);
+  if (text.size() > kRoom) text = text.substr(text.size() - kRoom);
+  const int column = std::min(kUsualColumn, kPositionLastColumn + 1 - static_cast<int>(text.size()));
+  return {column, text};
+}
+
 namespace {
 
 constexpr int kFirstTextRow = 6;
@@ -69,9 +79,9 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   con.PrintAt(h.to, 1, 12, attr);
   con.PrintAt("Msg. #   : ", 1, 40, attr);
   con.PrintAt(number, 1, 51, attr);
-  con.PrintAt(" " + std::to_string(reader.messagePosition) + " of " + std::to_string(reader.messageCount) +
-                  "   ",
-              1, 61, attr);
+  const PositionCells position = PositionCellsOf(reader.messagePosition, reader.messageCount);
+  con.PrintAt(std::string(kPositionLastColumn - kPositionFirstColumn + 1, ' '), 1, kPositionFirstColumn, attr);
+  con.PrintAt(position.text, 1, position.column, attr);
   con.PrintAt("From    :", 2, 2, attr);
   con.PrintAt(h.from, 2, 12, attr);
   con.PrintAt("Refer to :", 2, 40, attr);

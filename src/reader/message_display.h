@@ -18,6 +18,17 @@ inline constexpr int kPageStep = 17;
 // Opens the conference's index and message file named by the list's
 // hand-over; false when either can not be opened.
 bool OpenConferenceFiles(PacketContext& ctx, ReaderState& reader);
+
+// "N of M" on row 1 stands between the message number (to column 57) and
+// the mouse labels (from column 75): at column 61 as long as it fits, moved
+// left for big numbers, and "N/M" when even that does not fit.
+inline constexpr int kPositionFirstColumn = 58;
+inline constexpr int kPositionLastColumn = 74;
+struct PositionCells {
+  int column;
+  std::string text;
+};
+PositionCells PositionCellsOf(std::int64_t position, std::int64_t count);
 void CloseConferenceFiles(ReaderState& reader);
 
 // Loads the message at MessagePosition: draws the empty frame, skips read

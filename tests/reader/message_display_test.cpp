@@ -295,3 +295,31 @@ TEST_F(ReaderTest, AbsurdBlockCountReadsOnlyWhatTheFileHolds) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(PositionCells, FitBetweenTheNumberAndTheMouseLabels) {
+  struct Case {
+    std::int64_t position, count;
+    int column;
+    std::string text;
+  } cases[] = {
+      {1, 3, 61, " 1 of 3"},
+      {12, 101, 61, " 12 of 101"},
+      {1, 2000000, 61, " 1 of 2000000"},
+      {1999999, 2000000, 59, " 1999999/2000000"},
+      {12345, 65535, 60, " 12345 of 65535"},
+      {123456, 654321, 58, " 123456 of 654321"},
+  };
+  for (const Case& c : cases) {
+    const PositionCells cells = PositionCellsOf(c.position, c.count);
+    EXPECT_EQ(cells.text, c.text) << c.position;
+    EXPECT_EQ(cells.column, c.column) << c.position;
+    EXPECT_LE(cells.column + static_cast<int>(cells.text.size()) - 1, kPositionLastColumn);
+    EXPECT_GE(cells.column, kPositionFirstColumn);
+  }
+}
+
+}  // namespace
+}  // namespace tw::test

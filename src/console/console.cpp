@@ -253,15 +253,25 @@ void Console::Flush() {
 }
 
 void Console::Accept(const InputEvent& e) {
+  // While the terminal shows its too-small notice nobody sees the screen:
+  // what the user types or clicks then is dropped, never acted on blind.
+  const bool seen = terminal_.LargeEnough();
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      if (!e.key.empty()) keys_.push_back(e.key);
+      if (seen && !e.key.empty()) keys_.push_back(e.key);
       break;
     case InputEvent::Kind::Mouse:
-      if (mousePresent_) mouseEvents_.push_back(e);
+      if (seen && mousePresent_) mouseEvents_.push_back(e);
       break;
     case InputEvent::Kind::Resize:
+      if (!seen) {
+        // A click or drag in progress ends with the screen going away.
+        mouseEvents_.clear();
+        mouseButtons_ = 0;
+        presses_ = {};
+      }
       presentedVersion_ = 0;
+      Flush();
       break;
   }
 }
@@ -282,8 +292,10 @@ void Console::Pump(double timeoutSeconds) {
 
 std::string Console::ReadKey() {
   if (keys_.empty()) Pump(0);
-  if (keys_.empty()) Pump(kPollInterval);
-  if (keys_.empty()) return {};
+  // Keys typed before the terminal became too small wait until it is large
+  // enough again.
+  if (keys_.empty() || !terminal_.LargeEnough()) Pump(kPollInterval);
+  if (keys_.empty() || !terminal_.LargeEnough()) return {};
   std::string k = std::move(keys_.front());
   keys_.pop_front();
   return k;
@@ -492,9 +504,9 @@ void Console::DrawStatusClock() {
   PrintAt(text, s.row, s.col, s.attr);
 }
 
-void Console::Suspend() {
+void Console::Suspend(bool clearTerminal) {
   Flush();
-  terminal_.Suspend();
+  terminal_.Suspend(clearTerminal);
 }
 
 void Console::Resume() {

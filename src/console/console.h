@@ -131,8 +131,9 @@ class Console {
 
   // Presents the screen now (normally done whenever input is awaited).
   void Flush();
-  // Hands the terminal to an external program; Resume repaints every cell.
-  void Suspend();
+  // Hands the terminal to an external program, cleared with clearTerminal;
+  // Resume repaints every cell.
+  void Suspend(bool clearTerminal = false);
   void Resume();
 
  private:

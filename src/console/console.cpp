@@ -261,7 +261,7 @@ void Console::Accept(const InputEvent& e) {
       if (seen && !e.key.empty()) keys_.push_back(e.key);
       break;
     case InputEvent::Kind::Mouse:
-      if (seen && mousePresent_) mouseEvents_.push_back(e);
+      if (seen && mousePresent_) mouseEvents_.push_back(MouseReport{e.row, e.col, e.buttons, clock_.Now()});
       break;
     case InputEvent::Kind::Resize:
       if (!seen) {
@@ -362,7 +362,7 @@ void Console::MousePointerColours(int foregroundRule, int backgroundRule) {
 bool Console::ApplyMouse() {
   bool applied = false;
   while (!mouseEvents_.empty()) {
-    InputEvent e = mouseEvents_.front();
+    const MouseReport e = mouseEvents_.front();
     mouseEvents_.pop_front();
     applied = true;
     int row = std::clamp(e.row, limitTop_, limitBottom_);
@@ -375,11 +375,15 @@ bool Console::ApplyMouse() {
         ++presses_[i].presses;
         presses_[i].x = mouseX_;
         presses_[i].y = mouseY_;
+        presses_[i].time = e.time;
       }
     }
     bool changed = e.buttons != mouseButtons_;
     mouseButtons_ = e.buttons;
-    if (changed) break;
+    if (changed) {
+      mouseChangeTime_ = e.time;
+      break;
+    }
   }
   return applied;
 }
@@ -387,7 +391,7 @@ bool Console::ApplyMouse() {
 void Console::MouseStateRaw(int& x, int& y, int& buttons) {
   x = y = buttons = 0;
   if (!mousePresent_) return;
-  if (mouseEvents_.empty()) Pump(0);
+  Pump(0);
   if (mouseEvents_.empty()) Pump(kPollInterval);
   ApplyMouse();
   x = mouseX_;
@@ -406,6 +410,14 @@ void Console::MouseState(int& row, int& col, int& buttons) {
   col = x / 8 + 1;
 }
 
+void Console::LastMouseState(int& row, int& col, int& buttons) const {
+  row = col = buttons = 0;
+  if (!mousePresent_) return;
+  row = mouseY_ / 8 + 1;
+  col = mouseX_ / 8 + 1;
+  buttons = mouseButtons_;
+}
+
 void Console::WaitForButtonsUp() {
   int row = 0, col = 0, buttons = 0;
   do MouseState(row, col, buttons);
@@ -422,6 +434,11 @@ void Console::MousePresses(int button, int& buttonsNow, int& count, int& x, int&
   x = log.x;
   y = log.y;
   log.presses = 0;
+}
+
+double Console::MousePressTime(int button) const {
+  if (button < 1 || button > 3) return 0;
+  return presses_[static_cast<std::size_t>(button - 1)].time;
 }
 
 void Console::MouseLimit(int top, int left, int bottom, int right) {

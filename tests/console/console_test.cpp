@@ -285,6 +285,41 @@ TEST(Mouse, PressesCountSinceLastAskAndRememberWhere) {
   EXPECT_EQ(count, 1);
 }
 
+// A held button is reported only when no release is waiting anywhere in the
+// input, even behind a key; a second look at the same moment takes nothing.
+TEST(Mouse, AWaitingReleaseIsSeenBeforeTheButtonCountsAsHeld) {
+  TestConsole t;
+  t.term.Mouse(5, 5, 1).Mouse(5, 6, 1).Key("k").Mouse(5, 6, 0);
+  int r = 0, c = 0, b = 0;
+  t.con.MouseState(r, c, b);
+  EXPECT_EQ(b, 1);
+  t.con.LastMouseState(r, c, b);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 5);
+  t.con.MouseState(r, c, b);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(c, 6);
+  EXPECT_EQ(t.con.ReadKey(), "k");
+}
+
+// Changes are timed by when their reports arrived, not by when the program
+// looked at them.
+TEST(Mouse, ChangesAreTimedByTheirArrival) {
+  TestConsole t;
+  t.term.Click(3, 4, 1, 1.0).Click(3, 4, 1, 0.1);
+  t.con.Delay(36);  // about two seconds: the four reports arrive meanwhile
+  int r = 0, c = 0, b = 0, now = 0, count = 0, x = 0, y = 0;
+  t.con.MouseState(r, c, b);
+  EXPECT_NEAR(t.con.MouseChangeTime(), 1.0, 0.06);
+  t.con.MouseState(r, c, b);
+  t.con.MouseState(r, c, b);
+  EXPECT_NEAR(t.con.MouseChangeTime(), 1.1, 0.06);
+  t.con.MousePresses(1, now, count, x, y);
+  EXPECT_EQ(count, 2);
+  EXPECT_NEAR(t.con.MousePressTime(1), 1.1, 0.06);
+  EXPECT_GT(t.clock.Now(), 1.9);
+}
+
 TEST(Mouse, LimitConfinesReportedPositions) {
   TestConsole t;
   t.con.MouseLimit(5, 10, 8, 20);

@@ -39,6 +39,14 @@ bool KeepsArchiveDate(std::string_view command) {
   return false;
 }
 
+// An external archiver's command line: it needs no terminal, so the screen
+// (the box that says what is being done) stays in view while it runs.
+CommandLine WithoutTerminal(std::string_view command, std::string_view archive, std::string_view path) {
+  CommandLine line{std::string(command), {std::string(archive), std::string(path)}};
+  line.withoutTerminal = true;
+  return line;
+}
+
 }  // namespace
 
 bool UsesBuiltInArchiver(std::string_view command, std::string_view programName) {
@@ -58,7 +66,7 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
     result.builtIn = true;
     return result;
   }
-  CommandResult run = RunCommand(files, screen, CommandLine{std::string(command), {std::string(archive), std::string(directory)}, false});
+  CommandResult run = RunCommand(files, screen, WithoutTerminal(command, archive, directory));
   if (!run.started) return Failed("the unarchiver could not be started", false);
   return {};
 }
@@ -83,7 +91,7 @@ ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_
     result.builtIn = true;
     return result;
   }
-  CommandResult run = RunCommand(files, screen, CommandLine{std::string(command), {std::string(archive), std::string(file)}, true});
+  CommandResult run = RunCommand(files, screen, WithoutTerminal(command, archive, file));
   if (!run.started) return Failed("the archiver could not be started", false);
   if (run.exitCode != 0) return Failed("the archiver ended with status " + std::to_string(run.exitCode), false);
   std::error_code ec;

@@ -25,7 +25,8 @@ struct ArchiverResult {
 bool UsesBuiltInArchiver(std::string_view command, std::string_view programName);
 
 // Unpacks the archive (a DOS name) into directory (a DOS name ending in "\"),
-// replacing files of the same name. The command's output stays on the screen.
+// replacing files of the same name. An external command runs without the
+// terminal (no input, output discarded) while the screen stays shown.
 // An external unarchiver fails only when it can not be started: its exit
 // status has no agreed meaning, and a packet it could not unpack shows itself
 // by a missing "control.dat".
@@ -33,8 +34,8 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
                          std::string_view archive, std::string_view directory);
 
 // Adds file (a DOS name) to the archive (a DOS name), creating the archive
-// when absent and replacing an entry of the same bare name; the command's
-// output is discarded. The built-in engine honours PKZIP's -k: the archive
+// when absent and replacing an entry of the same bare name; an external
+// command runs without the terminal, as for Unarchive. The built-in engine honours PKZIP's -k: the archive
 // keeps its date. Fails when the archive can not be written, the
 // external archiver can not be started or ends with a non-zero status, or the
 // archive is missing afterwards.

@@ -167,8 +167,10 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, int& menuMo
   if (key == 27) return EndProgram(app);
   if (key == -scan::kAltL) return RunShell(app);
 
+  // The state the menu has just looked at: taking the next change here
+  // would hide it (the release of a click) from the menu.
   int row = 0, col = 0, buttons = 0;
-  app.con.MouseState(row, col, buttons);
+  app.con.LastMouseState(row, col, buttons);
   if (buttons != 1) return ListAction::Continue;
   auto in = [&](int r, int left, int right) { return row == r && col >= left && col <= right; };
   auto released = [&](ListAction action) {

@@ -115,17 +115,8 @@ std::vector<std::string> ProgramArgv(const fs::path& program) {
   return {program.string()};
 }
 
-// Starts argv[0] (a path) with argv in the foreground and waits for it.
-CommandResult Spawn(const std::vector<std::string>& argv, bool discardOutput) {
-  ProgramOptions options;
-  options.discardOutput = discardOutput;
-  options.foreground = true;
-  const ProgramExit exit = RunProgram(argv, options);
-  return {exit.started, exit.exitCode};
-}
-
-// Writes the echoed texts on the real terminal (the program's standard
-// output) before the shell starts; characters outside ASCII become "?".
+// Writes texts on the real terminal (the program's standard output) before
+// a program starts; characters outside ASCII become "?".
 void PrintEchoed(const std::vector<std::string>& texts) {
   std::string out;
   for (const std::string& t : texts) {
@@ -141,21 +132,45 @@ void PrintEchoed(const std::vector<std::string>& texts) {
   }
 }
 
+// Starts argv[0] (a path) with argv in the foreground, the terminal handed
+// over to it with the texts of printFirst on it, and waits for it.
+CommandResult Spawn(CommandScreen& screen, const std::vector<std::string>& argv, bool discardOutput,
+                    const std::vector<std::string>& printFirst = {}) {
+  screen.HandOver(screen.clearPending);
+  screen.clearPending = false;
+  PrintEchoed(printFirst);
+  ProgramOptions options;
+  options.discardOutput = discardOutput;
+  options.foreground = true;
+  const ProgramExit exit = RunProgram(argv, options);
+  screen.TakeBack();
+  return {exit.started, exit.exitCode};
+}
+
+// Starts argv[0] (a path) away from the terminal while the screen stays
+// shown, and waits for it.
+CommandResult SpawnWithoutTerminal(CommandScreen& screen, const std::vector<std::string>& argv) {
+  screen.ShowNow();
+  ProgramOptions options;
+  options.discardInput = true;
+  options.discardOutput = true;
+  options.noTerminal = true;
+  const ProgramExit exit = RunProgram(argv, options);
+  return {exit.started, exit.exitCode};
+}
+
 CommandResult InteractiveShell(CommandScreen& screen) {
   fs::path shell = "/bin/sh";
   if (const char* env = std::getenv("SHELL"); env && *env) {
     if (auto found = FindProgram(env); found && IsExecutable(*found)) shell = *found;
   }
-  screen.HandOver();
-  PrintEchoed(screen.echoedSinceClear);
-  CommandResult r = Spawn({shell.string()}, false);
-  screen.TakeBack();
-  return r;
+  return Spawn(screen, {shell.string()}, false, screen.echoedSinceClear);
 }
 
 CommandResult Cls(CommandScreen& screen) {
   screen.ClearForCommand();
   screen.echoedSinceClear.clear();
+  screen.clearPending = true;
   return {true, 0};
 }
 
@@ -228,10 +243,8 @@ CommandResult RunCommandLineWith(const PathTranslator& translate, CommandScreen&
     if (!host) return {};
     argv.push_back(host->string());
   }
-  screen.HandOver();
-  CommandResult r = Spawn(argv, line.discardOutput);
-  screen.TakeBack();
-  return r;
+  if (line.withoutTerminal) return SpawnWithoutTerminal(screen, argv);
+  return Spawn(screen, argv, line.discardOutput);
 }
 
 CommandResult RunCommandTextWith(const PathTranslator& translate, CommandScreen& screen,

@@ -253,15 +253,25 @@ void Console::Flush() {
 }
 
 void Console::Accept(const InputEvent& e) {
+  // While the terminal shows its too-small notice nobody sees the screen:
+  // what the user types or clicks then is dropped, never acted on blind.
+  const bool seen = terminal_.LargeEnough();
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      if (!e.key.empty()) keys_.push_back(e.key);
+      if (seen && !e.key.empty()) keys_.push_back(e.key);
       break;
     case InputEvent::Kind::Mouse:
-      if (mousePresent_) mouseEvents_.push_back(e);
+      if (seen && mousePresent_) mouseEvents_.push_back(MouseReport{e.row, e.col, e.buttons, clock_.Now()});
       break;
     case InputEvent::Kind::Resize:
+      if (!seen) {
+        // A click or drag in progress ends with the screen going away.
+        mouseEvents_.clear();
+        mouseButtons_ = 0;
+        presses_ = {};
+      }
       presentedVersion_ = 0;
+      Flush();
       break;
   }
 }
@@ -282,8 +292,10 @@ void Console::Pump(double timeoutSeconds) {
 
 std::string Console::ReadKey() {
   if (keys_.empty()) Pump(0);
-  if (keys_.empty()) Pump(kPollInterval);
-  if (keys_.empty()) return {};
+  // Keys typed before the terminal became too small wait until it is large
+  // enough again.
+  if (keys_.empty() || !terminal_.LargeEnough()) Pump(kPollInterval);
+  if (keys_.empty() || !terminal_.LargeEnough()) return {};
   std::string k = std::move(keys_.front());
   keys_.pop_front();
   return k;
@@ -350,7 +362,7 @@ void Console::MousePointerColours(int foregroundRule, int backgroundRule) {
 bool Console::ApplyMouse() {
   bool applied = false;
   while (!mouseEvents_.empty()) {
-    InputEvent e = mouseEvents_.front();
+    const MouseReport e = mouseEvents_.front();
     mouseEvents_.pop_front();
     applied = true;
     int row = std::clamp(e.row, limitTop_, limitBottom_);
@@ -363,11 +375,15 @@ bool Console::ApplyMouse() {
         ++presses_[i].presses;
         presses_[i].x = mouseX_;
         presses_[i].y = mouseY_;
+        presses_[i].time = e.time;
       }
     }
     bool changed = e.buttons != mouseButtons_;
     mouseButtons_ = e.buttons;
-    if (changed) break;
+    if (changed) {
+      mouseChangeTime_ = e.time;
+      break;
+    }
   }
   return applied;
 }
@@ -375,7 +391,7 @@ bool Console::ApplyMouse() {
 void Console::MouseStateRaw(int& x, int& y, int& buttons) {
   x = y = buttons = 0;
   if (!mousePresent_) return;
-  if (mouseEvents_.empty()) Pump(0);
+  Pump(0);
   if (mouseEvents_.empty()) Pump(kPollInterval);
   ApplyMouse();
   x = mouseX_;
@@ -394,6 +410,14 @@ void Console::MouseState(int& row, int& col, int& buttons) {
   col = x / 8 + 1;
 }
 
+void Console::LastMouseState(int& row, int& col, int& buttons) const {
+  row = col = buttons = 0;
+  if (!mousePresent_) return;
+  row = mouseY_ / 8 + 1;
+  col = mouseX_ / 8 + 1;
+  buttons = mouseButtons_;
+}
+
 void Console::WaitForButtonsUp() {
   int row = 0, col = 0, buttons = 0;
   do MouseState(row, col, buttons);
@@ -410,6 +434,11 @@ void Console::MousePresses(int button, int& buttonsNow, int& count, int& x, int&
   x = log.x;
   y = log.y;
   log.presses = 0;
+}
+
+double Console::MousePressTime(int button) const {
+  if (button < 1 || button > 3) return 0;
+  return presses_[static_cast<std::size_t>(button - 1)].time;
 }
 
 void Console::MouseLimit(int top, int left, int bottom, int right) {
@@ -492,9 +521,9 @@ void Console::DrawStatusClock() {
   PrintAt(text, s.row, s.col, s.attr);
 }
 
-void Console::Suspend() {
+void Console::Suspend(bool clearTerminal) {
   Flush();
-  terminal_.Suspend();
+  terminal_.Suspend(clearTerminal);
 }
 
 void Console::Resume() {

@@ -109,13 +109,28 @@ class Console {
   bool MouseShown() const { return mouseShown_; }
   void MouseMove(int x, int y);
   void MousePointerColours(int foregroundRule, int backgroundRule);
+  // The state after the next button change the terminal reported (one change
+  // per call, so that no press or release goes unseen). Everything the
+  // terminal has sent is read first: a release already waiting is never
+  // reported as a button still held.
   void MouseState(int& row, int& col, int& buttons);
+  // The state the last look at the mouse found, without taking anything new
+  // from the input: for a second look at the same moment, which must not
+  // take a change meant for the first.
+  void LastMouseState(int& row, int& col, int& buttons) const;
+  // Timer seconds when the report of the last button change that
+  // MouseState took reached the program; clicks are timed by these, not by
+  // when the program got round to looking.
+  double MouseChangeTime() const { return mouseChangeTime_; }
   // Returns once no mouse button is held, so that a release is not taken for
   // the answer to what comes next.
   void WaitForButtonsUp();
   void MouseStateRaw(int& x, int& y, int& buttons);
   // button: 1 left, 2 right, 3 middle.
   void MousePresses(int button, int& buttonsNow, int& count, int& x, int& y);
+  // Timer seconds when the report of the last press of the button (1-3)
+  // reached the program.
+  double MousePressTime(int button) const;
   void MouseLimit(int top, int left, int bottom, int right);
 
   // Time and sound.
@@ -131,8 +146,9 @@ class Console {
 
   // Presents the screen now (normally done whenever input is awaited).
   void Flush();
-  // Hands the terminal to an external program; Resume repaints every cell.
-  void Suspend();
+  // Hands the terminal to an external program, cleared with clearTerminal;
+  // Resume repaints every cell.
+  void Suspend(bool clearTerminal = false);
   void Resume();
 
  private:
@@ -140,6 +156,14 @@ class Console {
     int presses = 0;
     int x = 0;
     int y = 0;
+    double time = 0;
+  };
+  // A mouse report and when it was read from the terminal.
+  struct MouseReport {
+    int row = 0;
+    int col = 0;
+    int buttons = 0;
+    double time = 0;
   };
   struct StatusClockState {
     bool running = false;
@@ -169,10 +193,11 @@ class Console {
   int fg_ = 7;
   int bg_ = 0;
   std::deque<std::string> keys_;
-  std::deque<InputEvent> mouseEvents_;
+  std::deque<MouseReport> mouseEvents_;
   bool mousePresent_ = false;
   bool mouseShown_ = false;
   int mouseX_ = 0, mouseY_ = 0, mouseButtons_ = 0;
+  double mouseChangeTime_ = 0;
   int limitTop_ = 1, limitLeft_ = 1, limitBottom_ = kScreenRows, limitRight_ = kScreenCols;
   int pointerFgRule_ = -2, pointerBgRule_ = -2;
   std::array<MouseButtonLog, 3> presses_{};

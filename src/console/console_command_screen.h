@@ -20,8 +20,9 @@ class ConsoleCommandScreen : public CommandScreen {
   void TypeFile(const std::filesystem::path& hostFile) override;
   // "echo TEXT": the text and a line end, in white on black as DOS echoes.
   void Echo(std::string_view text) override;
-  void HandOver() override { con_.Suspend(); }
+  void HandOver(bool clearTerminal) override { con_.Suspend(clearTerminal); }
   void TakeBack() override { con_.Resume(); }
+  void ShowNow() override { con_.Flush(); }
 
  private:
   Console& con_;

@@ -141,6 +141,7 @@ ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOption
     posix_spawn_file_actions_addopen(settings.Actions(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(settings.Actions(), STDOUT_FILENO, STDERR_FILENO);
   }
+  short flags = 0;
   if (options.foreground) {
     sigset_t none, defaults;
     sigemptyset(&none);
@@ -148,8 +149,10 @@ ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOption
     for (int s : kDefaultSignals) sigaddset(&defaults, s);
     posix_spawnattr_setsigmask(settings.Attr(), &none);
     posix_spawnattr_setsigdefault(settings.Attr(), &defaults);
-    posix_spawnattr_setflags(settings.Attr(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    flags |= POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
   }
+  if (options.noTerminal) flags |= POSIX_SPAWN_SETSID;
+  if (flags != 0) posix_spawnattr_setflags(settings.Attr(), flags);
 
   InterruptsIgnored interrupts(options.foreground);
   pid_t pid = -1;

@@ -32,6 +32,10 @@ struct ProgramOptions {
   // Ctrl-C and Ctrl-\ (as system() does), so that they reach the program only.
   // Otherwise the program inherits both as they are.
   bool foreground = false;
+  // The program gets no controlling terminal (it starts a session of its
+  // own), so it can not open /dev/tty and read or draw on this program's
+  // terminal.
+  bool noTerminal = false;
   // The largest file the program may write (RLIMIT_FSIZE), when set.
   std::optional<std::uint64_t> fileSizeLimit;
 };

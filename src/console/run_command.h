@@ -18,12 +18,19 @@ class CommandScreen {
   virtual void ClearForCommand() = 0;                               // "cls"
   virtual void TypeFile(const std::filesystem::path& hostFile) = 0;  // "type FILE": ANSI display
   virtual void Echo(std::string_view text) = 0;                     // "echo TEXT"
-  virtual void HandOver() = 0;  // the terminal goes to an external program
+  // The terminal goes to an external program, cleared with clearTerminal.
+  virtual void HandOver(bool clearTerminal) = 0;
   virtual void TakeBack() = 0;  // and comes back: repaint everything
+  // The screen as drawn reaches the terminal now; it stays there while a
+  // program that needs no terminal runs.
+  virtual void ShowNow() = 0;
 
   // The texts of "echo" since the last "cls", kept by RunCommand: the
   // interactive shell prints them on the real terminal before it starts.
   std::vector<std::string> echoedSinceClear;
+  // A "cls" came after the last program that had the terminal: the next one
+  // finds the terminal cleared, not showing that program's output.
+  bool clearPending = false;
 };
 
 struct CommandLine {
@@ -33,6 +40,10 @@ struct CommandLine {
   std::vector<std::string> paths;
   // The " >nul" of the archiver: the program's output goes to /dev/null.
   bool discardOutput = false;
+  // A program that needs no terminal (the printer, the archivers): it reads
+  // /dev/null, its output goes to /dev/null, it can not reach the terminal,
+  // and the program's screen stays shown while it runs.
+  bool withoutTerminal = false;
 };
 
 struct CommandResult {

@@ -36,9 +36,13 @@ class Terminal {
   // Drops input the user typed ahead (keys already in the terminal's buffer).
   virtual void DiscardPending() = 0;
   virtual bool MouseAvailable() = 0;
+  // Whether the terminal is large enough to show the whole screen; while it is
+  // not, it shows a notice instead and the program takes no input.
+  virtual bool LargeEnough() const = 0;
   virtual void Bell() = 0;
-  // Gives the terminal back to its normal state for an external program.
-  virtual void Suspend() = 0;
+  // Gives the terminal back to its normal state for an external program;
+  // with clearTerminal the program finds it cleared.
+  virtual void Suspend(bool clearTerminal) = 0;
   // Takes it back; the next Present draws every cell.
   virtual void Resume() = 0;
 };

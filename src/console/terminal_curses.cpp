@@ -172,6 +172,7 @@ CursesTerminal::CursesTerminal() {
     if (const char* s = tiparm(ss, 2)) shapeBlock_ = s;
   }
   cursorShapes_ = !shapeUnderline_.empty() && !shapeBlock_.empty();
+  if (const char* s = Capability("clear")) clearTerminal_ = s;
 
   mouse_ = std::getenv("TARNWICK_NOMOUSE") == nullptr && ProbeMouse();
   EnableMouse();
@@ -501,12 +502,15 @@ void CursesTerminal::Bell() {
   if (!suspended_) beep();
 }
 
-void CursesTerminal::Suspend() {
+void CursesTerminal::Suspend(bool clearTerminal) {
   if (suspended_) return;
   crashRestore.armed = 0;
   DisableMouse();
   endwin();
   RestoreModes();
+  // endwin leaves the terminal showing what it showed before the program
+  // took it (often an earlier program's output).
+  if (clearTerminal) WriteRaw(clearTerminal_);
   suspended_ = true;
 }
 

@@ -29,8 +29,9 @@ class CursesTerminal : public Terminal {
   std::optional<InputEvent> NextEvent(double timeoutSeconds) override;
   void DiscardPending() override;
   bool MouseAvailable() override { return mouse_; }
+  bool LargeEnough() const override;
   void Bell() override;
-  void Suspend() override;
+  void Suspend(bool clearTerminal) override;
   void Resume() override;
 
   // Whether the terminal's character set is UTF-8 (otherwise cells are
@@ -50,7 +51,6 @@ class CursesTerminal : public Terminal {
   void RestoreModes();
   void DrawCell(int row, int col, Cell cell);
   void ShowTooSmall();
-  bool LargeEnough() const;
   void ApplyCursor(const Cursor& cursor);
   void WriteCursorShape(CursorShape shape);
   std::optional<InputEvent> ReadMouse();
@@ -72,6 +72,7 @@ class CursesTerminal : public Terminal {
   std::optional<CursorShape> cursorShape_;
   std::string shapeUnderline_;  // DECSCUSR texts from terminfo's Ss
   std::string shapeBlock_;
+  std::string clearTerminal_;  // terminfo's clear
   int mouseButtons_ = 0;
   KeyDecoder decoder_;
   std::deque<InputEvent> pending_;

@@ -38,12 +38,23 @@ MemoryTerminal& MemoryTerminal::Click(int row, int col, int button, double after
   return Mouse(row, col, 0, 0);
 }
 
+MemoryTerminal& MemoryTerminal::Resize(int rows, int cols, double after) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Resize;
+  e.row = rows;
+  e.col = cols;
+  Push(std::move(e), after);
+  return *this;
+}
+
 MemoryTerminal& MemoryTerminal::Wait(double seconds) {
   pendingWait_ += seconds;
   return *this;
 }
 
 void MemoryTerminal::Present(const Screen& screen, const Cursor& cursor) {
+  noticeShown = !LargeEnough();
+  if (noticeShown) return;
   if (screen.Version() != lastVersion_ || cursor != lastCursor) ++presents;
   lastVersion_ = screen.Version();
   lastCursor = cursor;
@@ -71,12 +82,17 @@ std::optional<InputEvent> MemoryTerminal::NextEvent(double timeoutSeconds) {
   if (due > now) clock_.Advance(due - now);
   InputEvent e = std::move(script_.front().event);
   script_.pop_front();
+  if (e.kind == InputEvent::Kind::Resize) {
+    rows_ = e.row;
+    cols_ = e.col;
+  }
   lastDelivered_ = clock_.Now();
   return e;
 }
 
-void MemoryTerminal::Suspend() {
+void MemoryTerminal::Suspend(bool clearTerminal) {
   ++suspends;
+  if (clearTerminal) ++clearedSuspends;
   suspended = true;
 }
 

@@ -30,6 +30,8 @@ class MemoryTerminal : public Terminal {
   // Press and release of one button at a cell.
   MemoryTerminal& Click(int row, int col, int button = 1, double after = 0);
   MemoryTerminal& Wait(double seconds);  // adds to the delay of the next event
+  // The terminal takes a new size (rows x columns; it starts at 25 x 80).
+  MemoryTerminal& Resize(int rows, int cols, double after = 0);
   bool ScriptEmpty() const { return script_.empty(); }
   // Virtual seconds of waiting with an empty script before ScriptExhausted.
   void SetIdleLimit(double seconds) { idleLimit_ = seconds; }
@@ -40,7 +42,11 @@ class MemoryTerminal : public Terminal {
   int presents = 0;
   int suspends = 0;
   int resumes = 0;
+  int clearedSuspends = 0;  // suspends that cleared the terminal
   bool suspended = false;
+  // The terminal was too small at the last Present: it showed the notice,
+  // and lastScreen kept the screen seen before.
+  bool noticeShown = false;
   Cursor lastCursor;
   // The screen as last presented: what the user saw while the program waited.
   Screen lastScreen;
@@ -49,8 +55,9 @@ class MemoryTerminal : public Terminal {
   std::optional<InputEvent> NextEvent(double timeoutSeconds) override;
   void DiscardPending() override {}
   bool MouseAvailable() override { return mouse_; }
+  bool LargeEnough() const override { return rows_ >= kScreenRows && cols_ >= kScreenCols; }
   void Bell() override { ++bells; }
-  void Suspend() override;
+  void Suspend(bool clearTerminal) override;
   void Resume() override;
 
  private:
@@ -66,6 +73,8 @@ class MemoryTerminal : public Terminal {
   double idle_ = 0;
   double idleLimit_ = 600;
   bool mouse_ = true;
+  int rows_ = kScreenRows;
+  int cols_ = kScreenCols;
   std::uint64_t lastVersion_ = 0;
 };
 

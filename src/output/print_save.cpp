@@ -108,7 +108,8 @@ void PrintMessage(PacketContext& ctx, ReaderState& reader) {
     CommandLine command;
     command.command = PrinterCommand();
     command.paths.push_back(printFile);
-    command.discardOutput = true;
+    // The printer needs no terminal: the box stays in view while it runs.
+    command.withoutTerminal = true;
     RunCommand(ctx.files, ctx.commands, command);
     ctx.files.DeleteFile(printFile);
   }

@@ -410,12 +410,26 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
   return std::nullopt;
 }
 
+// A button still held from the previous command gets the time of a click
+// to be let go once more, counted from when the new page is in view, before
+// it counts as held: on a busy machine the release of a click comes late.
+void WaitForHeldButton(Console& con) {
+  int row = 0, col = 0, buttons = 0;
+  con.LastMouseState(row, col, buttons);
+  if (buttons == 0) return;
+  con.Flush();
+  const double until = con.Timer() + kHeldButtonWait;
+  do con.MouseState(row, col, buttons);
+  while (buttons != 0 && con.Timer() < until);
+}
+
 }  // namespace
 
 CommandOutcome WaitForCommand(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   for (;;) {
     con.MouseShow();
+    WaitForHeldButton(con);
     int row = 0, col = 0, buttons = 0;
     Command command = Command::kNone;
     bool recognised = false;

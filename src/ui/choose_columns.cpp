@@ -109,17 +109,20 @@ bool MoveByKey(int key, const Layout& layout, ChooseColumnsState& state) {
   return true;
 }
 
-// Presses of one button since the last look, with the cell of the last one.
+// Presses of one button since the last look, with the cell of the last one
+// and the tick its report arrived in.
 struct Presses {
   int count = 0;
   int row = 0;
   int col = 0;
+  std::int64_t tick = 0;
 };
 
 Presses TakePresses(Console& con, int button) {
   int buttonsNow = 0, count = 0, x = 0, y = 0;
   con.MousePresses(button, buttonsNow, count, x, y);
-  return Presses{count, y / 8 + 1, x / 8 + 1};
+  const auto tick = static_cast<std::int64_t>(con.MousePressTime(button) * kTicksPerSecond);
+  return Presses{count, y / 8 + 1, x / 8 + 1, tick};
 }
 
 }  // namespace
@@ -160,7 +163,8 @@ void ChooseColumns(Console& con, std::span<const std::string> entries, ChooseCol
           state.left = left.col;
           break;
         }
-        std::int64_t now = con.clock().Ticks();
+        // Timed by the presses' arrival, not by when this loop saw them.
+        const std::int64_t now = left.tick;
         state.current = *hit;
         Draw(con, entries, layout, state);
         if (left.count > 1 || (lastPressTick && now - *lastPressTick <= kDoubleClickTicks)) {

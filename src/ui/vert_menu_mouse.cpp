@@ -147,7 +147,10 @@ std::string Hold(Menu& m, int row, int col, bool moved, bool rowChanged, double 
   return {};
 }
 
-std::string Release(Menu& m, int row, int col, double now) {
+// A release over an item arms a double click; a second one soon after it
+// chooses. The two are timed by when the terminal's reports arrived, so a
+// double click is not lost to a program that is slow to look.
+std::string Release(Menu& m, int row, int col) {
   VertMenuState& st = m.st;
   VertMenuMouse& ms = st.mouse;
   MenuGrip grip = ms.grip;
@@ -159,7 +162,8 @@ std::string Release(Menu& m, int row, int col, double now) {
     bool overItem = OnItemRow(m, row) && col >= st.left + 1 && col <= st.right - 1 &&
                     item >= 1 && item <= st.count && !m.IsSeparator(item);
     if (!overItem) return {};
-    if (ms.clickArmed && now - ms.clickTime <= kMenuDoubleClickTime &&
+    const double at = m.con.MouseChangeTime();
+    if (ms.clickArmed && at - ms.clickTime <= kMenuDoubleClickTime &&
         ms.clickItem >= 1 && ms.clickItem <= st.count && !m.IsSeparator(ms.clickItem)) {
       ms.clickArmed = false;
       m.current = ms.clickItem;
@@ -167,7 +171,7 @@ std::string Release(Menu& m, int row, int col, double now) {
       return kEnterKey;
     }
     ms.clickArmed = true;
-    ms.clickTime = now;
+    ms.clickTime = at;
     ms.clickItem = m.current;
     return {};
   }
@@ -220,7 +224,7 @@ std::string PollMouse(Menu& m) {
   // press is a change from up to down between two polls.
   if (left && !wasLeft) return Press(m, row, col, now);
   if (left) return Hold(m, row, col, moved, rowChanged, now);
-  if (wasLeft) return Release(m, row, col, now);
+  if (wasLeft) return Release(m, row, col);
   return {};
 }
 

@@ -384,6 +384,7 @@ TEST_F(OpenCloseTest, ExternalCommandsGetThePathsAsArguments) {
   EXPECT_TRUE(ReadArchiveEntry(Qwk(), "tw.bmk"));
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.msg").data, reply);
   EXPECT_FALSE(fs::exists(Work()));
+  EXPECT_EQ(tc.term.suspends, 0) << "the archivers need no terminal: the screen stays";
 }
 
 TEST_F(OpenCloseTest, RecoverableErrorsOfTheOpeningRestart) {

@@ -297,6 +297,18 @@ TEST_F(AppTest, AllFilesListsNamesWithoutExtensionThatNoKeyActsOn) {
   EXPECT_TRUE(Exists("qwk/README"));
 }
 
+// A double click whose four reports arrive in one read opens the packet: the
+// look at the help lines between the menu's steps takes none of them.
+TEST_F(AppTest, DoubleClickOnAPacketOpensIt) {
+  Settings();
+  File("qwk/A.QWK", "2024-05-02 10:00", "This is not an archive.");
+  tc.term.Mouse(8, 8, 1, 0.3).Mouse(8, 8, 0).Mouse(8, 8, 1).Mouse(8, 8, 0);
+  for (int k = 0; k < 4; ++k) Key("z");  // past the notices; nothing in the list
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown("There was a problem with this packet."));
+}
+
 TEST_F(AppTest, HelpLineClicksRunTheirCommands) {
   Settings();
   File("qwk/A.QWK");

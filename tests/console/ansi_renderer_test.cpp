@@ -183,8 +183,9 @@ TEST(ConsoleCommandScreen, ClsEchoAndType) {
   EXPECT_EQ(t.con.CurrentAttribute(), 7);
   screen.TypeFile(dir.path() / "missing.ans");  // nothing happens
 
-  screen.HandOver();
+  screen.HandOver(true);
   EXPECT_EQ(t.term.suspends, 1);
+  EXPECT_EQ(t.term.clearedSuspends, 1);
   screen.TakeBack();
   EXPECT_EQ(t.term.resumes, 1);
 }

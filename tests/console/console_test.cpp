@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "test_console.h"
 
 namespace tw {
@@ -282,6 +285,41 @@ TEST(Mouse, PressesCountSinceLastAskAndRememberWhere) {
   EXPECT_EQ(count, 1);
 }
 
+// A held button is reported only when no release is waiting anywhere in the
+// input, even behind a key; a second look at the same moment takes nothing.
+TEST(Mouse, AWaitingReleaseIsSeenBeforeTheButtonCountsAsHeld) {
+  TestConsole t;
+  t.term.Mouse(5, 5, 1).Mouse(5, 6, 1).Key("k").Mouse(5, 6, 0);
+  int r = 0, c = 0, b = 0;
+  t.con.MouseState(r, c, b);
+  EXPECT_EQ(b, 1);
+  t.con.LastMouseState(r, c, b);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 5);
+  t.con.MouseState(r, c, b);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(c, 6);
+  EXPECT_EQ(t.con.ReadKey(), "k");
+}
+
+// Changes are timed by when their reports arrived, not by when the program
+// looked at them.
+TEST(Mouse, ChangesAreTimedByTheirArrival) {
+  TestConsole t;
+  t.term.Click(3, 4, 1, 1.0).Click(3, 4, 1, 0.1);
+  t.con.Delay(36);  // about two seconds: the four reports arrive meanwhile
+  int r = 0, c = 0, b = 0, now = 0, count = 0, x = 0, y = 0;
+  t.con.MouseState(r, c, b);
+  EXPECT_NEAR(t.con.MouseChangeTime(), 1.0, 0.06);
+  t.con.MouseState(r, c, b);
+  t.con.MouseState(r, c, b);
+  EXPECT_NEAR(t.con.MouseChangeTime(), 1.1, 0.06);
+  t.con.MousePresses(1, now, count, x, y);
+  EXPECT_EQ(count, 2);
+  EXPECT_NEAR(t.con.MousePressTime(1), 1.1, 0.06);
+  EXPECT_GT(t.clock.Now(), 1.9);
+}
+
 TEST(Mouse, LimitConfinesReportedPositions) {
   TestConsole t;
   t.con.MouseLimit(5, 10, 8, 20);
@@ -374,6 +412,39 @@ TEST(Presenting, OnlyChangedScreensAreSentAndResumeRepaints) {
   EXPECT_FALSE(t.term.suspended);
   EXPECT_GT(t.term.presents, afterFirst);
   EXPECT_EQ(t.con.WaitKey(), 'c');
+}
+
+// While the terminal is too small to show the screen it shows its notice and
+// nothing typed or clicked counts; keys typed before it shrank wait until it
+// is large enough again, and a held button is let go.
+TEST(SmallTerminal, InputWaitsUntilTheScreenCanBeSeenAgain) {
+  TestConsole t;
+  t.term.Mouse(5, 5, 1, 0.01).Key("a", 0.01).Resize(24, 80, 0.01);
+  t.term.Key("b", 0.1).Scan(scan::kAltD, 0.1).Key("y", 0.1).Click(3, 3, 1, 0.1).Resize(25, 79, 0.1);
+  t.term.Key("n", 0.1).Resize(25, 80, 0.1).Key("c", 0.1);
+  t.con.Delay(2);  // the press, "a" and the shrink arrive
+  t.con.PrintAt("SCREEN", 1, 1, 7);
+  t.con.Flush();
+  EXPECT_TRUE(t.term.noticeShown);
+  EXPECT_NE(t.term.lastScreen.Text(1, 1, 6), "SCREEN");
+  int r = 0, c = 0, b = -1;
+  t.con.MouseState(r, c, b);
+  EXPECT_EQ(b, 0);
+  std::vector<std::string> keys;
+  while (keys.size() < 2) {
+    std::string k = t.con.ReadKey();
+    if (k.empty()) continue;
+    keys.push_back(k);
+    // Whatever comes, comes on a screen the user sees.
+    EXPECT_FALSE(t.term.noticeShown);
+    EXPECT_EQ(t.term.lastScreen.Text(1, 1, 6), "SCREEN");
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "c"}));
+  int now = 0, count = -1, x = 0, y = 0;
+  t.con.MousePresses(1, now, count, x, y);
+  EXPECT_EQ(count, 0);
+  t.con.MouseState(r, c, b);
+  EXPECT_EQ(b, 0);
 }
 
 TEST(ScriptedInput, RunningOutOfScriptFailsInsteadOfHanging) {

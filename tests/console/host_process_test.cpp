@@ -202,6 +202,18 @@ TEST_F(HostProcessTest, DiscardedStreamsGoToDevNull) {
   close(savedInput);
 }
 
+// A program without the terminal leads a session of its own: no controlling
+// terminal it could open as /dev/tty. Others stay in this process's session.
+TEST_F(HostProcessTest, ProgramWithoutTerminalHasASessionOfItsOwn) {
+  const std::string body =
+      "read -r pid comm state ppid group session rest < /proc/$$/stat\n"
+      "if [ \"$session\" = \"$$\" ]; then echo own; else echo shared; fi > \"$1\"\n";
+  ProgramOptions detached;
+  detached.noTerminal = true;
+  EXPECT_EQ(Seen(body, detached), "own\n");
+  EXPECT_EQ(Seen(body, {}), "shared\n");
+}
+
 TEST_F(HostProcessTest, FileSizeLimitHoldsForTheProgramOnly) {
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);

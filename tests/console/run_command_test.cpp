@@ -55,8 +55,9 @@ struct RecordingScreen : CommandScreen {
   void ClearForCommand() override { calls.push_back("cls"); }
   void TypeFile(const fs::path& f) override { calls.push_back("type " + f.string()); }
   void Echo(std::string_view t) override { calls.push_back("echo " + std::string(t)); }
-  void HandOver() override { calls.push_back("handover"); }
+  void HandOver(bool clearTerminal) override { calls.push_back(clearTerminal ? "handover cleared" : "handover"); }
   void TakeBack() override { calls.push_back("takeback"); }
+  void ShowNow() override { calls.push_back("show"); }
 };
 
 class RunCommandTest : public ::testing::Test {
@@ -222,6 +223,43 @@ TEST_F(RunCommandTest, ExternalProgramsHandTheTerminalOverAndBack) {
   EXPECT_EQ(t.term.suspends, 1);
 }
 
+// The first program to get the terminal after a "cls" finds it cleared.
+TEST_F(RunCommandTest, AProgramAfterClsFindsTheTerminalCleared) {
+  RecordingScreen screen;
+  for (const char* text : {"true", "cls", "true", "true", "cls", "echo banner", "cls", "true"})
+    RunCommandTextWith(translate_, screen, text);
+  EXPECT_EQ(screen.calls, (std::vector<std::string>{"handover", "takeback", "cls", "handover cleared",
+                                                     "takeback", "handover", "takeback", "cls",
+                                                     "echo banner", "cls", "handover cleared", "takeback"}));
+}
+
+// A program that needs no terminal runs while the screen stays shown: it
+// reads nothing from the terminal, its output is not written over the
+// screen, and it can not take the terminal.
+TEST_F(RunCommandTest, ProgramsWithoutTerminalKeepTheScreen) {
+  fs::path script = Script("bin/quiet.sh",
+                           "#!/bin/sh\nreadlink /proc/$$/fd/0 > \"$1\"\n"
+                           "read -r pid comm state ppid group session rest < /proc/$$/stat\n"
+                           "[ \"$session\" = \"$$\" ] && echo detached >> \"$1\"\necho LOUD\necho LOUD >&2\n");
+  CommandLine line{script.string(), {"C:\\QUIET.OUT"}};
+  line.withoutTerminal = true;
+  RecordingScreen recorded;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(RunCommandLineWith(translate_, recorded, line).started);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(dir_.Read("QUIET.OUT"), "/dev/null\ndetached\n");
+  EXPECT_EQ(recorded.calls, std::vector<std::string>{"show"});
+
+  TestConsole t;
+  ConsoleCommandScreen screen(t.con);
+  t.con.PrintAt("Printing message", 12, 30, 0x1F);
+  EXPECT_TRUE(RunCommandLineWith(translate_, screen, line).started);
+  EXPECT_EQ(t.term.suspends, 0);
+  EXPECT_EQ(t.term.lastScreen.Text(12, 30, 16), "Printing message");
+}
+
 TEST_F(RunCommandTest, InteractiveShellGetsTheEchoedBannerFirst) {
   fs::path shell = Script("bin/fakeshell", "#!/bin/sh\necho \"shell ran in $(pwd)\" > \"$SHELL_OUT\"\n");
   const char* oldShell = std::getenv("SHELL");
@@ -244,6 +282,7 @@ TEST_F(RunCommandTest, InteractiveShellGetsTheEchoedBannerFirst) {
   EXPECT_EQ(out, std::string(25, ' ') + "Type EXIT to return to Tarnwick\n");
   EXPECT_EQ(dir_.Read("shell.out"), "shell ran in " + (dir_.path() / "home").string() + "\n");
   EXPECT_EQ(t.term.suspends, 1);
+  EXPECT_EQ(t.term.clearedSuspends, 1);  // the shell starts on a cleared terminal
   EXPECT_EQ(t.term.resumes, 1);
 }
 

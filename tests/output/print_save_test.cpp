@@ -292,6 +292,12 @@ TEST_F(PrintTest, PrintsHeaderAndTextWithAFormFeed) {
     expected += std::string(line) + kCrLf;
   EXPECT_EQ(dir.Read("printer.sh.out"), expected);
   EXPECT_FALSE(std::filesystem::exists(WorkPath() / "print.$$$"));
+  // The printer ran without the terminal, its box in view.
+  EXPECT_EQ(tc.term.suspends, 0);
+  bool boxShown = false;
+  for (int row = 1; row <= kScreenRows; ++row)
+    boxShown = boxShown || tc.term.lastScreen.RowText(row).find("Printing message") != std::string::npos;
+  EXPECT_TRUE(boxShown);
 }
 
 TEST_F(PrintTest, FormFeedOffLeavesOutThePageBreak) {

@@ -208,6 +208,49 @@ TEST_F(ReaderTest, MouseAreas) {
   EXPECT_EQ(ShownPosition(), " 1 of 5   ");
 }
 
+// A click is one command however late its release comes, as long as it
+// comes within the time of a click once more after the new page is in view;
+// a button held on repeats the command.
+struct ClickCase {
+  const char* name;
+  int row;
+  int col;
+  double held;   // seconds from the press to its release
+  bool paging;   // the click pages the text (else it moves to the next message)
+  bool repeats;  // held long enough to repeat
+};
+
+class ClickCommands : public ReaderTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickCommands, OneClickIsOneCommand) {
+  const ClickCase& c = GetParam();
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(60));
+  Messages(1, 4);
+  OpenConference(1);
+  tc.term.Mouse(c.row, c.col, 1, 0.1).Mouse(c.row, c.col, 0, c.held).Key("c", 0.5);
+  Read();
+  if (c.paging) {
+    // One page down shows line 18 on top of the first message.
+    const bool once = LastText(5, 68, 9) == "[Line 18]" && ShownPosition() == " 1 of 5   ";
+    EXPECT_EQ(once, !c.repeats) << LastText(5, 60, 20) << ShownPosition();
+  } else {
+    EXPECT_EQ(ShownPosition() == " 2 of 5   ", !c.repeats) << ShownPosition();
+    EXPECT_NE(ShownPosition(), " 1 of 5   ");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ClickCommands,
+    ::testing::Values(ClickCase{"NextInOneRead", 1, 79, 0, false, false},
+                      ClickCase{"NextReleasedSoon", 1, 79, 0.1, false, false},
+                      ClickCase{"NextReleasedLate", 1, 79, 0.3, false, false},
+                      ClickCase{"NextHeld", 1, 79, 1.5, false, true},
+                      ClickCase{"PageInOneRead", 20, 40, 0, true, false},
+                      ClickCase{"PageReleasedLate", 20, 40, 0.3, true, false},
+                      ClickCase{"PageHeld", 20, 40, 1.5, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReaderTest, RightClickRightHalfLeavesTheConference) {
   Conference(1, "General");
   Messages(1, 2);

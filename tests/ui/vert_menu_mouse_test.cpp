@@ -69,6 +69,21 @@ TEST_F(ScrollMenu, DoubleClickInStepsFinishesWithEnter) {
   EXPECT_EQ(tc.Char(kRow, kLeft), 201) << "still shown until mode 5";
 }
 
+// A caller that is slow between its steps sees the four changes of a double
+// click one step each, long after they came; the click is timed by their
+// arrival.
+TEST_F(ScrollMenu, DoubleClickToABusyCallerFinishesWithEnter) {
+  Open(kRow, kLeft);
+  tc.term.Wait(0.05).Click(9, 10).Click(9, 10, 1, 0.15);
+  for (int step = 0; step < 12 && mode != kMenuFinished; ++step) {
+    tc.con.Delay(6);  // a third of a second of the caller's own work
+    Call();
+  }
+  EXPECT_EQ(mode, kMenuFinished);
+  EXPECT_EQ(key, "\r");
+  EXPECT_EQ(current, 6);
+}
+
 TEST_F(VertMenuTest, SeparatorCannotBeClickedOrDoubleClicked) {
   items = {"Open", "-", "Quit"};
   tc.term.Wait(0.05).Click(7, 12).Click(7, 12, 1, 0.1).Key("\x1b", 0.1);

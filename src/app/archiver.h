@@ -35,8 +35,8 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
 
 // Adds file (a DOS name) to the archive (a DOS name), creating the archive
 // when absent and replacing an entry of the same bare name; an external
-// command runs without the terminal, as for Unarchive. The built-in engine honours PKZIP's -k: the archive
-// keeps its date. Fails when the archive can not be written, the
+// command runs without the terminal, as for Unarchive. The built-in engine
+// honours PKZIP's -k: the archive keeps its date. Fails when the archive can not be written, the
 // external archiver can not be started or ends with a non-zero status, or the
 // archive is missing afterwards.
 ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_view command,

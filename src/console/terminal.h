@@ -14,7 +14,8 @@ struct InputEvent {
   // Key: the key string (one character, or NUL + scan code).
   std::string key;
   // Mouse: the cell under the pointer (1-based) and the buttons held after
-  // this event (bits: 1 left, 2 right, 4 middle).
+  // this event (bits: 1 left, 2 right, 4 middle). Resize: row and col may
+  // carry the new number of rows and columns.
   int row = 0;
   int col = 0;
   int buttons = 0;

@@ -11,12 +11,7 @@
 # TW_BENCH_BUILD names the release build directory (default build-bench).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TW_BENCH_BUILD:-$root/build-bench}
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target qwkbuild reader_bench
+. "$(dirname "$0")/bench_build.sh" qwkbuild reader_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

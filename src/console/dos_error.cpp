@@ -32,7 +32,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kRenameAcrossDisks, "Rename across disks"},
     {kAccessDenied, "Access denied"},
     {kPathNotFound, "Path not found"},
-    {kInvalidDrive, "Invalid drive spec"},
+    {kInvalidDrive, "Invalid drive specification"},
     {kTooManyHandles, "Too many handles"},
     {kBadFatImage, "Bad FAT image"},
     {kInvalidTimeData, "Invalid time data"},

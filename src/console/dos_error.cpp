@@ -32,7 +32,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kRenameAcrossDisks, "Rename across disks"},
     {kAccessDenied, "Access denied"},
     {kPathNotFound, "Path not found"},
-    {kInvalidDrive, "Invalid drive specification"},
+    {kInvalidDrive, "Invalid drive"},
     {kTooManyHandles, "Too many handles"},
     {kBadFatImage, "Bad FAT image"},
     {kInvalidTimeData, "Invalid time data"},

@@ -95,6 +95,15 @@ std::string JoinEntry(std::string head, std::string_view name, std::size_t nameW
   return Fitted(std::move(entry), kWidth);
 }
 
+// The cells a number of more than three digits or a count wider than
+// "(NNNN)" takes from an entry's name.
+std::size_t EntryExtraCells(int number, std::int64_t count) {
+  const std::size_t digits = std::to_string(number).size();
+  const std::string field = CountField(count);
+  const std::size_t countCells = field.size() + (field.size() <= 5 ? 1 : 0);
+  return (digits > 3 ? digits - 3 : 0) + (countCells > 6 ? countCells - 6 : 0);
+}
+
 }  // namespace
 
 int ListEntryWidth(int entryCount, std::size_t longestName) {
@@ -187,10 +196,41 @@ void BuildConferenceEntries(PacketContext& ctx) {
         IndexEntryCount(personalIndex));
   }
   packet.list.pseudoCount = static_cast<int>(packet.list.entries.size());
+
+  // The sort reads every header from messages.dat; a packet without one has
+  // nothing to sort by.
+  const bool sortBySubject = firstBuild && ctx.settings.SortBySubject() &&
+                             IsFile(WorkFilePath(ctx.files, work, "messages.dat"));
+  struct Counted {
+    int slot = 0;
+    std::int64_t count = 0;
+  };
+  std::vector<Counted> counted(conferenceCount);
+  // What the longest entry needs beyond the usual cells: its name, and the
+  // cells a wide number or count takes from the name.
+  std::size_t longestNeed = 0;
+  int nextSlot = kFirstConferenceSlot;
+  for (std::size_t i = 0; i < conferenceCount; ++i) {
+    const int number = table.conferenceNumbers[i];
+    const std::string indexName = IndexFileName(number);
+    const std::filesystem::path indexPath = WorkFilePath(ctx.files, work, indexName);
+    if (IsFile(indexPath)) {
+      counted[i].slot = nextSlot++;
+      packet.read.slotConference.push_back(number);
+      counted[i].count = IndexEntryCount(indexPath);
+      ShowProgressName(ctx.con, table.conferenceNames[i]);
+      ShowProgressNumber(ctx.con, counted[i].count);
+      ctx.con.Flush();
+      if (firstBuild) {
+        ProcessIndex(ctx, indexName, "messages.dat", sortBySubject, ListFileFits(counted[i].count));
+        if (sortBySubject) packet.conference.messagePosition = 1;
+      }
+    }
+    longestNeed = std::max(longestNeed, table.FullName(i).size() + EntryExtraCells(number, counted[i].count));
+  }
+
   // Every conference of the table gets an entry: the width is known now.
-  std::size_t longestName = 0;
-  for (std::size_t i = 0; i < conferenceCount; ++i) longestName = std::max(longestName, table.FullName(i).size());
-  const int width = ListEntryWidth(packet.list.pseudoCount + static_cast<int>(conferenceCount), longestName);
+  const int width = ListEntryWidth(packet.list.pseudoCount + static_cast<int>(conferenceCount), longestNeed);
   if (width != kListEntryWidth) {
     for (std::size_t p = 0; p < packet.list.entries.size(); ++p) {
       const bool replies = packet.list.slots[p] == kRepliesSlot;
@@ -199,34 +239,10 @@ void BuildConferenceEntries(PacketContext& ctx) {
       packet.list.entries[p] = std::move(entry);
     }
   }
-
-  // The sort reads every header from messages.dat; a packet without one has
-  // nothing to sort by.
-  const bool sortBySubject = firstBuild && ctx.settings.SortBySubject() &&
-                             IsFile(WorkFilePath(ctx.files, work, "messages.dat"));
-  int nextSlot = kFirstConferenceSlot;
   for (std::size_t i = 0; i < conferenceCount; ++i) {
-    const int number = table.conferenceNumbers[i];
-    const std::string& name = table.conferenceNames[i];
-    const std::string indexName = IndexFileName(number);
-    const std::filesystem::path indexPath = WorkFilePath(ctx.files, work, indexName);
-    int slot = 0;
-    std::int64_t count = 0;
-    if (IsFile(indexPath)) {
-      slot = nextSlot++;
-      packet.read.slotConference.push_back(number);
-      count = IndexEntryCount(indexPath);
-      ShowProgressName(ctx.con, name);
-      ShowProgressNumber(ctx.con, count);
-      ctx.con.Flush();
-      if (firstBuild) {
-        ProcessIndex(ctx, indexName, "messages.dat", sortBySubject, ListFileFits(count));
-        if (sortBySubject) packet.conference.messagePosition = 1;
-      }
-    }
-    add(ConferenceEntryText(number, width == kListEntryWidth ? std::string_view(name) : table.FullName(i), count,
-                            width),
-        slot, count);
+    const std::string name = width == kListEntryWidth ? table.conferenceNames[i] : table.FullName(i);
+    add(ConferenceEntryText(table.conferenceNumbers[i], name, counted[i].count, width), counted[i].slot,
+        counted[i].count);
   }
   packet.list.needsRebuild = false;
   packet.list.firstBuild = false;

@@ -25,9 +25,10 @@ inline constexpr char kAllReadMarker = static_cast<char>(0xFE);
 inline constexpr int kListRowsPerColumn = 19;
 inline constexpr int kListMaxColumns = 3;
 // The cells of each entry for a list of entryCount entries whose longest
-// conference name has longestName characters: kListEntryWidth when the list
-// fills three columns or every name fits; otherwise the entries grow as far
-// as the name needs, up to an equal share of the screen's width.
+// conference name needs longestName cells (its characters and the cells a
+// wide number or count takes from it): kListEntryWidth when the list fills
+// three columns or every name fits; otherwise the entries grow as far as the
+// name needs, up to an equal share of the screen's width.
 int ListEntryWidth(int entryCount, std::size_t longestName);
 
 // Entries are width cells at any size of number and count: both are shown

@@ -664,7 +664,7 @@ TEST(DosErrorTest, NamesNumbersAndTexts) {
       {kRenameAcrossDisks, 74, "Rename across disks"},
       {kAccessDenied, 75, "Access denied"},
       {kPathNotFound, 76, "Path not found"},
-      {kInvalidDrive, 77, "Invalid drive specification"},
+      {kInvalidDrive, 77, "Invalid drive"},
       {kTooManyHandles, 78, "Too many handles"},
       {kBadFatImage, 79, "Bad FAT image"},
       {kInvalidTimeData, 80, "Invalid time data"},

@@ -168,12 +168,14 @@ TEST(ConferenceEntryText, TheReadMarkerFollowsTheNumber) {
   EXPECT_EQ(MarkerIndex(PseudoEntryText("Replies", 12345)), kMarkerIndex);
 }
 
-// Wide numbers and a huge count on screen: each entry fills its 25 cells, the
-// frame stays in line, and the markers show after the numbers.
+// Wide numbers and a huge count in a list of three columns: each entry
+// fills its 25 cells, the frame stays in line, and the markers show after
+// the numbers.
 TEST_F(ConferenceListTest, WideNumbersAndCountsKeepTheirCells) {
   Conference(7, "Huge Archive");
   Conference(1000, "Thousand Club");
   Conference(65535, "Last Of All");
+  for (int k = 100; k < 136; ++k) Conference(k, "Filler");  // 39 entries: three columns
   Messages(1000, 3);
   Messages(65535, 2);
   description.indexNaming = packet::IndexNaming::kFourDigit;  // 1000.ndx, 65535.ndx
@@ -187,14 +189,17 @@ TEST_F(ConferenceListTest, WideNumbersAndCountsKeepTheirCells) {
   SetBit(session.read.readFlags[5], kAllReadBit, 1);  // 65535
   tc.term.Key("\x1b");
   Run();
-  EXPECT_EQ(ShownText(4, 3, 25), " 7   Huge Archi (2000000)");
-  EXPECT_EQ(ShownText(5, 3, 25), std::string(" 1000") + kVisitedMarker + "Thousand Clu   (3) ");
-  EXPECT_EQ(ShownText(6, 3, 25), std::string(" 65535") + kAllReadMarker + "Last Of All   (2) ");
-  for (int row = 4; row <= 6; ++row) {
+  const std::vector<std::string>& entries = session.list.entries;
+  ASSERT_EQ(entries.size(), 39u);
+  EXPECT_EQ(entries[0], " 7   Huge Archi (2000000)");
+  EXPECT_EQ(entries[37], std::string(" 1000") + kVisitedMarker + "Thousand Clu   (3) ");
+  EXPECT_EQ(entries[38], std::string(" 65535") + kAllReadMarker + "Last Of All   (2) ");
+  EXPECT_EQ(ShownText(4, 3, 25), entries[0]);
+  for (int row = 4; row <= 22; ++row) {
     EXPECT_EQ(Shown().At(row, 2).ch, 179) << row;
-    EXPECT_EQ(Shown().At(row, 28).ch, 179) << row;
+    EXPECT_EQ(Shown().At(row, 78).ch, 179) << row;
   }
-  EXPECT_EQ(Shown().At(7, 28).ch, 217);
+  EXPECT_EQ(Shown().At(23, 78).ch, 217);
 }
 
 // Names longer than 13 characters are shown whole while the list has
@@ -213,6 +218,20 @@ TEST_F(ConferenceListTest, FewColumnsShowLongNamesWhole) {
   EXPECT_EQ(ShownText(5, 3, 34), " 1   Local - Conference One   (2) ");
   EXPECT_EQ(ShownText(6, 3, 34), " 2   Local - Two              (1) ");
   EXPECT_EQ(Shown().At(7, 37).ch, 217);  // the frame's corner after 34 cells
+}
+
+// A wide number takes its cells beyond the usual three from the name; the
+// entries grow by them too, so a long name stays whole.
+TEST_F(ConferenceListTest, FewColumnsCountTheCellsOfWideNumbers) {
+  Conference(1, "Short");
+  Conference(65535, "Local - Last Conference");
+  Messages(65535, 2);
+  description.indexNaming = packet::IndexNaming::kFourDigit;
+  Open();
+  tc.term.Key("\x1b");
+  Run();
+  EXPECT_EQ(ShownText(5, 3, 37), " 65535 Local - Last Conference   (2) ");
+  EXPECT_EQ(Shown().At(6, 40).ch, 217);
 }
 
 TEST_F(ConferenceListTest, ThreeColumnsKeepEntriesOfTwentyFiveCells) {

@@ -418,6 +418,14 @@ void BM_CatMessagesDat(benchmark::State& state, BenchPacket& (*packet)()) {
     if (!tw::bench::RunQuiet({"cat", dat})) state.SkipWithError("cat could not be run");
 }
 
+// `grep -c TEXT messages.dat` and `grep -ci`: a plain search through the
+// same bytes, for the text Locate looks for.
+void BM_GrepMessagesDat(benchmark::State& state, const char* option) {
+  std::string dat = SearchPacket().messagesDat.string();
+  for (auto _ : state)
+    if (!tw::bench::RunQuiet({"grep", option, kAbsentText, dat})) state.SkipWithError("grep could not be run");
+}
+
 BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PreviousMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -430,6 +438,8 @@ BENCHMARK_CAPTURE(BM_CatMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMil
 BENCHMARK(BM_LocateNotFound)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadMessagesDat, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CatMessagesDat, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_c, "-c")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_ci, "-ci")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tw

@@ -4,7 +4,8 @@
 # message (on a packet of 100,000 messages in 20 conferences plus one
 # conference of two long messages), and Locate through a whole conference of
 # 20,000 messages for a text that none holds, beside one read(2) of
-# messages.dat and `cat messages.dat > /dev/null` in the same run. Prints the
+# messages.dat, `cat messages.dat > /dev/null` and `grep -c`/`grep -ci` of
+# the same text in the same run. Prints the
 # commands in microseconds and Locate with its ratios to the plain reads.
 #
 # Usage: scripts/bench_reader.sh
@@ -58,6 +59,10 @@ awk -F, '
     printf "  %-52s %9.2f\n", "Locate", locate
     printf "  %-52s %9.2f   Locate / read %6.1f\n", "read(2) of its messages.dat", read20, locate / read20
     printf "  %-52s %9.2f   Locate / cat  %6.1f\n", "cat of its messages.dat", cat20, locate / cat20
+    grep20 = t["BM_GrepMessagesDat/grep_c/real_time"]
+    grepi20 = t["BM_GrepMessagesDat/grep_ci/real_time"]
+    printf "  %-52s %9.2f   Locate / grep %6.1f\n", "grep -c of its messages.dat", grep20, locate / grep20
+    printf "  %-52s %9.2f   Locate / grep -ci %6.1f\n", "grep -ci of its messages.dat", grepi20, locate / grepi20
     read100 = t["BM_ReadMessagesDat/reader/real_time"]
     printf "\nthe 100,000-message messages.dat (milliseconds)\n"
     printf "  %-52s %9.2f   next message / read %.4f\n", "read(2)", read100, t["BM_NextMessageKey/real_time"] / 1000 / read100

@@ -2,6 +2,7 @@
 #include "console/read_only_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,32 @@ std::int64_t ReadOnlyFile::ReadAt(std::int64_t offset, void* data, std::size_t c
   }
   error_ = 0;
   return static_cast<std::int64_t>(done);
+}
+
+ReadOnlyFile::Map ReadOnlyFile::MapBytes(std::size_t length) const {
+  Map map;
+  if (fd_ < 0 || length == 0) return map;
+  void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (at == MAP_FAILED) return map;
+  map.data_ = static_cast<const std::uint8_t*>(at);
+  map.size_ = length;
+  return map;
+}
+
+ReadOnlyFile::Map::~Map() {
+  if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);
+}
+
+ReadOnlyFile::Map::Map(Map&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+ReadOnlyFile::Map& ReadOnlyFile::Map::operator=(Map&& other) noexcept {
+  if (this != &other) {
+    if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
 }
 
 }  // namespace tw

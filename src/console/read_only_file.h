@@ -29,6 +29,27 @@ class ReadOnlyFile {
   // file; the number read, or -1 when reading failed.
   std::int64_t ReadAt(std::int64_t offset, void* data, std::size_t count);
 
+  // The file's first length bytes mapped read-only, for a pass that jumps
+  // through much of a large file with no read per jump.
+  class Map {
+   public:
+    Map() = default;
+    ~Map();
+    Map(Map&& other) noexcept;
+    Map& operator=(Map&& other) noexcept;
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+    // Empty when the file could not be mapped.
+    const std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+   private:
+    friend class ReadOnlyFile;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+  };
+  Map MapBytes(std::size_t length) const;
+
  private:
   int fd_ = -1;
   int error_ = 0;

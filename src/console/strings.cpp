@@ -57,6 +57,64 @@ int FindWild(int start, std::string_view text, std::string_view pattern) {
   return 0;
 }
 
+WildSearch::WildSearch(std::string_view pattern) : folded_(AsciiUpperCopy(pattern)) {
+  const std::size_t m = folded_.size();
+  if (m == 0) return;
+  // A "?" before the last place can stand over any byte, so no skip may pass
+  // it; other bytes skip to their last place before the end (Horspool).
+  std::size_t longest = m;
+  for (std::size_t k = 0; k + 1 < m; ++k)
+    if (folded_[k] == '?') longest = m - 1 - k;
+  skip_.fill(longest);
+  for (std::size_t k = 0; k + 1 < m; ++k) {
+    const auto c = static_cast<unsigned char>(folded_[k]);
+    if (folded_[k] != '?') skip_[c] = std::min(skip_[c], m - 1 - k);
+  }
+}
+
+namespace {
+
+// AsciiUpper as a table: the search's inner loop folds every byte it looks at.
+constexpr std::array<char, 256> kFoldTable = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<char>(AsciiUpper(c));
+  return table;
+}();
+
+char Fold(char c) { return kFoldTable[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+bool WildSearch::In(std::string_view text) const {
+  const std::size_t m = folded_.size();
+  if (m == 0) return true;
+  const std::size_t n = text.size();
+  const char* pattern = folded_.data();
+  for (std::size_t at = 0; at + m <= n;) {
+    std::size_t k = m;
+    while (k > 0) {
+      const char pc = pattern[k - 1];
+      if (pc != '?' && pc != Fold(text[at + k - 1])) break;
+      --k;
+    }
+    if (k == 0) return true;
+    at += skip_[static_cast<unsigned char>(Fold(text[at + m - 1]))];
+  }
+  return false;
+}
+
+bool WildSearch::In(char lead, std::string_view text) const {
+  const std::size_t m = folded_.size();
+  if (m == 0) return true;
+  // A match that starts at lead: the rest of the pattern at the text's start.
+  if (m <= text.size() + 1 && (folded_[0] == '?' || folded_[0] == Fold(lead))) {
+    std::size_t k = 1;
+    while (k < m && (folded_[k] == '?' || folded_[k] == Fold(text[k - 1]))) ++k;
+    if (k == m) return true;
+  }
+  return In(text);
+}
+
 // An empty pattern finds nothing (0); no caller passes one.
 int FindLast(int start, std::string_view text, std::string_view pattern) {
   const long long len = static_cast<long long>(text.size());

@@ -1,6 +1,7 @@
 #pragma once
 // Text and array primitives: trimming, ASCII letter case, wildcard searches,
 // bit strings, list insertion and deletion, and the string and record sorts.
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -32,6 +33,22 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail);
 // 1-based position of the first match at or after start; "?" matches any
 // character, letters match in either case; 0 when none.
 int FindWild(int start, std::string_view text, std::string_view pattern);
+
+// FindWild's rule made ready for many texts, as a search through a whole
+// conference needs: the pattern is folded and its skip table built once, so
+// each text is searched with skips instead of a compare at every byte.
+class WildSearch {
+ public:
+  explicit WildSearch(std::string_view pattern);
+  // Whether text holds a match; an empty pattern matches any text.
+  bool In(std::string_view text) const;
+  // The same for lead followed by text, without joining them.
+  bool In(char lead, std::string_view text) const;
+
+ private:
+  std::string folded_;                    // the pattern, letters upper case
+  std::array<std::size_t, 256> skip_{};  // by the folded byte under the last place
+};
 // 1-based position of the last match ending at or before start + len - 1
 // (start -1: the end of the text); "?" matches any character; case-sensitive.
 int FindLast(int start, std::string_view text, std::string_view pattern);

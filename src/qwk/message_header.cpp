@@ -11,7 +11,7 @@ namespace tw {
 namespace {
 
 // Field offsets in the header block (the rest are in the header file).
-constexpr std::size_t kMessageNumberAt = 1, kTimeAt = 16, kFromAt = 46, kSubjectAt = 71, kPasswordAt = 96,
+constexpr std::size_t kMessageNumberAt = 1, kTimeAt = 16, kPasswordAt = 96,
                       kReferenceAt = 108, kActiveAt = 122, kLogicalAt = 125, kNetworkTagAt = 127;
 
 std::string Field(std::span<const std::uint8_t, kBlockSize> block, std::size_t at, std::size_t width) {
@@ -233,14 +233,22 @@ std::string MessageFile::ReadText(std::int64_t blockNumber, std::int64_t blockCo
 }
 
 std::int64_t MessageFile::ReadBlocks(std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& out) {
-  out.clear();
+  // Never more room than the file has blocks: a count may be absurd.
+  const std::int64_t room = std::clamp<std::int64_t>(count, 0, std::max<std::int64_t>(blockTotal_ - first + 1, 0));
+  out.resize(static_cast<std::size_t>(room * kBlockSize));
+  const std::int64_t taken = ReadBlocks(first, room, out.data());
+  out.resize(static_cast<std::size_t>(taken * kBlockSize));
+  return taken;
+}
+
+ReadOnlyFile::Map MessageFile::MapBlocks() const {
+  return file_.MapBytes(static_cast<std::size_t>(blockTotal_ * kBlockSize));
+}
+
+std::int64_t MessageFile::ReadBlocks(std::int64_t first, std::int64_t count, std::uint8_t* out) {
   if (!file_.IsOpen() || first < 1 || first > blockTotal_ || count < 1) return 0;
   const std::int64_t taken = std::min(count, blockTotal_ - first + 1);
-  out.resize(static_cast<std::size_t>(taken * kBlockSize));
-  if (!ReadAt((first - 1) * kBlockSize, out.data(), out.size())) {
-    out.clear();
-    return 0;
-  }
+  if (!ReadAt((first - 1) * kBlockSize, out, static_cast<std::size_t>(taken * kBlockSize))) return 0;
   return taken;
 }
 

@@ -23,7 +23,8 @@ inline constexpr std::uint8_t kActiveFlag = 0xE1;
 using HeaderBlock = std::array<std::uint8_t, kBlockSize>;
 
 // Offsets of the fields that are read straight from a block.
-inline constexpr std::size_t kDateAt = 8, kToAt = 21, kBlockCountAt = 116, kConferenceAt = 123;
+inline constexpr std::size_t kDateAt = 8, kToAt = 21, kFromAt = 46, kSubjectAt = 71, kBlockCountAt = 116,
+                             kConferenceAt = 123;
 
 // Widths of the text fields, in header order.
 inline constexpr std::size_t kMessageNumberWidth = 7, kDateWidth = 8, kTimeWidth = 5, kNameWidth = 25,
@@ -142,6 +143,12 @@ class MessageFile {
   // Up to count whole blocks from block first on, into out; the number read
   // (0 when first is not a block of the file).
   std::int64_t ReadBlocks(std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& out);
+  // The same into out, which holds count blocks; reused buffers need no
+  // clearing.
+  std::int64_t ReadBlocks(std::int64_t first, std::int64_t count, std::uint8_t* out);
+  // Every whole block mapped read-only (block n at (n - 1) * kBlockSize);
+  // empty when that can not be done.
+  ReadOnlyFile::Map MapBlocks() const;
 
  private:
   // Reads count bytes at offset; false unless all of them were read.

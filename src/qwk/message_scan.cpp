@@ -1,5 +1,6 @@
 #include "qwk/message_scan.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -72,30 +73,72 @@ std::int64_t MessageBlockCount(MessageFile& file, std::int64_t headerBlock, std:
 }
 
 MessageRead ReadMessage(MessageFile& file, std::int64_t headerBlock) {
-  // Most messages, with the header after them, fit in a kilobyte.
-  constexpr std::int64_t kFirstRead = 8;
   MessageRead read;
-  std::vector<std::uint8_t> bytes;
-  std::int64_t got = file.ReadBlocks(headerBlock, kFirstRead, bytes);
-  if (got == 0) return read;
-  read.header = ParseMessageHeader(std::span<const std::uint8_t, kBlockSize>(bytes.data(), kBlockSize));
-  const std::int64_t count = BlockCountOf(*read.header);
-  read.blockCount = count;
-  if (count < 1) return read;
+  MessageWindow window(file);
+  const std::optional<MessageWindow::View> view = window.Read(headerBlock);
+  if (!view) return read;
+  read.header = ParseMessageHeader(view->header);
+  read.blockCount = view->blockCount;
+  read.text = view->text;
+  return read;
+}
+
+MessageWindow::MessageWindow(MessageFile& file, std::int64_t firstRead, bool mapped)
+    : file_(file), firstRead_(firstRead) {
+  if (mapped) map_ = file.MapBlocks();
+  if (map_.Data() != nullptr) {
+    base_ = map_.Data();
+    first_ = 1;
+    count_ = file.BlockTotal();
+  }
+}
+
+std::int64_t MessageWindow::Hold(std::int64_t first, std::int64_t count, bool onward) {
+  if (map_.Data() != nullptr)
+    return first < 1 || first > count_ ? 0 : std::min(count, count_ - first + 1);
+  const std::int64_t held = std::max<std::int64_t>(0, first_ + count_ - first);
+  if (first >= first_ && held >= std::min(count, file_.BlockTotal() - first + 1)) return std::min(held, count);
+  // Messages in file order: a whole window (or the message, if larger);
+  // anywhere else: what was asked for, or the usual first read, so that
+  // messages in an order of their own cost no large reads.
+  // Never more room than the file has blocks: a count may be absurd.
+  const std::int64_t want =
+      std::min(std::max(count, onward ? kWindowBlocks : firstRead_), std::max<std::int64_t>(file_.BlockTotal() - first + 1, 1));
+  if (bytes_.size() < static_cast<std::size_t>(want * kBlockSize)) bytes_.resize(static_cast<std::size_t>(want * kBlockSize));
+  first_ = first;
+  base_ = bytes_.data();
+  count_ = file_.ReadBlocks(first, want, bytes_.data());
+  return std::min(count_, count);
+}
+
+std::optional<MessageWindow::View> MessageWindow::Read(std::int64_t headerBlock) {
+  const bool onward = headerBlock == nextBlock_;
+  if (Hold(headerBlock, 1, onward) < 1) return std::nullopt;
+  View view{std::span<const std::uint8_t, kBlockSize>(Block(headerBlock), kBlockSize), 0, {}};
+  const std::int64_t count = ReadNumberField(
+      std::string_view(reinterpret_cast<const char*>(view.header.data()) + kBlockCountAt, kBlockCountWidth));
+  view.blockCount = count;
+  nextBlock_ = 0;
+  if (count < 1) return view;
   // The blocks up to the one after the message, which tells whether the
   // count can be trusted.
-  if (got < count + 1 && got == kFirstRead) got = file.ReadBlocks(headerBlock, count + 1, bytes);
-  const bool pastEnd = headerBlock + count > file.BlockTotal();
+  const std::int64_t got = Hold(headerBlock, count + 1, onward);
+  // The window may have moved: the header is taken from it again.
+  view.header = std::span<const std::uint8_t, kBlockSize>(Block(headerBlock), kBlockSize);
+  const bool pastEnd = headerBlock + count > file_.BlockTotal();
   if (!pastEnd && !(got > count && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(
-                                       bytes.data() + count * kBlockSize, kBlockSize)))) {
-    read.blockCount = MessageBlockCount(file, headerBlock, count);
-    read.text = file.ReadText(headerBlock, read.blockCount);
-    return read;
+                                       Block(headerBlock + count), kBlockSize)))) {
+    view.blockCount = MessageBlockCount(file_, headerBlock, count);
+    text_ = file_.ReadText(headerBlock, view.blockCount);
+    view.text = text_;
+    nextBlock_ = headerBlock + view.blockCount;
+    return view;
   }
   const std::int64_t textBlocks = std::min(count, got) - 1;
-  read.text.assign(reinterpret_cast<const char*>(bytes.data()) + kBlockSize,
-                   static_cast<std::size_t>(textBlocks * kBlockSize));
-  return read;
+  nextBlock_ = headerBlock + count;
+  view.text = std::string_view(reinterpret_cast<const char*>(Block(headerBlock)) + kBlockSize,
+                               static_cast<std::size_t>(textBlocks * kBlockSize));
+  return view;
 }
 
 void ScanMessages(MessageFile& file,

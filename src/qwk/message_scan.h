@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <span>
 
@@ -26,7 +27,9 @@ class BlockCache {
 
  private:
   MessageFile& file_;
+  ReadOnlyFile::Map map_;
   std::vector<std::uint8_t> bytes_;
+  const std::uint8_t* base_ = nullptr;  // block first_ in the map or in bytes_
   std::int64_t first_ = 0;
   std::int64_t count_ = 0;
 };
@@ -47,9 +50,46 @@ struct MessageRead {
   std::int64_t blockCount = 0;
   std::string text;
 };
-// Reads the message at headerBlock with one read for most messages: what a
-// search through a whole conference does for every message.
+// Reads the message at headerBlock with one read for most messages.
 MessageRead ReadMessage(MessageFile& file, std::int64_t headerBlock);
+
+// Messages read one after another, as a search through a whole conference
+// does: when they lie forward in the file one read brings in many of them,
+// and each message is a view of the bytes read, with nothing copied. The
+// blocks and the text are those ReadMessage gives.
+class MessageWindow {
+ public:
+  // firstRead: the blocks read at a jump, enough for most messages. With
+  // mapped, the whole file is mapped for the window's life where the host
+  // allows: a pass through a conference whose messages lie all over the file
+  // then costs no read per message.
+  explicit MessageWindow(MessageFile& file, std::int64_t firstRead = 8, bool mapped = false);
+  struct View {
+    std::span<const std::uint8_t, kBlockSize> header;
+    std::int64_t blockCount = 0;
+    std::string_view text;
+  };
+  // The message at headerBlock, valid until the next call; nullopt when the
+  // block is not in the file.
+  std::optional<View> Read(std::int64_t headerBlock);
+
+ private:
+  // Makes blocks first to first + count - 1 (as far as the file has them)
+  // part of the window; the number of them it holds. Reading on from the
+  // message before reads a whole window.
+  std::int64_t Hold(std::int64_t first, std::int64_t count, bool onward);
+  const std::uint8_t* Block(std::int64_t n) const { return base_ + (n - first_) * kBlockSize; }
+
+  MessageFile& file_;
+  std::int64_t firstRead_;
+  ReadOnlyFile::Map map_;
+  std::vector<std::uint8_t> bytes_;
+  const std::uint8_t* base_ = nullptr;  // block first_ in the map or in bytes_
+  std::int64_t first_ = 0;
+  std::int64_t count_ = 0;
+  std::int64_t nextBlock_ = 0;  // the block after the message read last
+  std::string text_;  // the text of a message whose count is wrong
+};
 
 // Calls visit for every message of the file in file order, from block 2 on
 // (block 1 is the packet's identification block): each header block number

@@ -1,7 +1,10 @@
 // Goto and Locate: the two reader commands that move to another message of
 // the open conference by number or by a text search.
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/strings.h"
 #include "qwk/message_header.h"
@@ -25,16 +28,14 @@ constexpr int kScreenColumns = 80;
 constexpr int kLocateWindow = 1;
 constexpr int kNoMatchTune = 6;
 
-// The search's containment rule: "?" stands for any character and letters
-// compare without regard to case. An empty search text matches at once.
-bool Contains(std::string_view haystack, std::string_view searchText) {
-  if (searchText.empty()) return true;
-  return FindWild(1, haystack, searchText) > 0;
-}
-
-bool HeaderMatches(const MessageHeader& header, std::string_view searchText) {
-  return Contains(header.to, searchText) || Contains(header.from, searchText) ||
-         Contains(header.subject, searchText);
+// The search's containment rule (FindWild's): "?" stands for any character
+// and letters compare without regard to case. An empty search text matches
+// at once. The header fields are tested as they stand in the block.
+bool HeaderMatches(std::span<const std::uint8_t, kBlockSize> header, const WildSearch& search) {
+  const char* bytes = reinterpret_cast<const char*>(header.data());
+  for (const std::size_t at : {kToAt, kFromAt, kSubjectAt})
+    if (search.In(std::string_view(bytes + at, kNameWidth))) return true;
+  return false;
 }
 
 }  // namespace
@@ -85,12 +86,12 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
   }
 
   IndexFile& index = *reader.conferenceIndex;
-  MessageFile& messages = *reader.messageFile;
-  const std::string& searchText = ctx.memory.searchText;
+  // Forward through the file, each message a view of one large read.
+  MessageWindow messages(*reader.messageFile, 8, true);
+  const WildSearch search(ctx.memory.searchText);
   static constexpr char kActivity[4] = {'|', '/', static_cast<char>(0xC4), '\\'};
   int activity = 0;
   const int remembered = reader.messagePosition;
-  std::string text;
   int position = remembered;
   while (index.BlockNumber(position) != 0) {
     ++position;
@@ -104,12 +105,11 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
       close();
       return;
     }
-    const MessageRead message = ReadMessage(messages, block);
-    if (!message.header) continue;
-    if (HeaderMatches(*message.header, searchText)) break;
-    text.assign(1, ' ');
-    text += message.text;
-    if (Contains(text, searchText)) break;
+    const std::optional<MessageWindow::View> message = messages.Read(block);
+    if (!message) continue;
+    if (HeaderMatches(message->header, search)) break;
+    // The text is searched with one space in front of it.
+    if (search.In(' ', message->text)) break;
   }
   reader.messagePosition = position;
   close();

@@ -120,6 +120,40 @@ TEST(FindWild, Table) {
         << c.start << " '" << c.text << "' '" << c.pattern << "'";
 }
 
+// WildSearch must find exactly what FindWild from position 1 finds: the
+// table above, and many texts and patterns over a small alphabet where
+// letters of both cases, "?" and near misses meet often.
+TEST(WildSearch, AgreesWithFindWild) {
+  const WildCase cases[] = {
+      {1, "ABCDEF", "b?d", 1}, {1, "ABC", "ABCD", 0}, {1, "abc", "ABC", 1}, {1, "ABC", "???", 1},
+      {1, "x[y", "[", 1},      {1, "a{b", "[", 0},    {1, "caf\x82", "\xa2", 0}, {1, "hello world", "O W", 1},
+      {1, "", "A", 0},         {1, "aaab", "aab", 1}, {1, "abab?", "b??", 1},   {1, "xyz", "?yz?", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WildSearch(c.pattern).In(c.text), FindWild(1, c.text, c.pattern) > 0) << c.text << " / " << c.pattern;
+  EXPECT_TRUE(WildSearch("").In(""));
+  EXPECT_TRUE(WildSearch("").In("any"));
+
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  const std::string alphabet = "aAbB?\xe3 ";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(next(40), ' ');
+    for (char& c : text) c = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    std::string pattern(1 + next(6), ' ');
+    for (char& c : pattern) c = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    const bool expected = !text.empty() && FindWild(1, text, pattern) > 0;
+    ASSERT_EQ(WildSearch(pattern).In(text), expected) << "'" << text << "' / '" << pattern << "'";
+    // With a lead byte: as if it stood before the text.
+    const char lead = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    ASSERT_EQ(WildSearch(pattern).In(lead, text), FindWild(1, lead + text, pattern) > 0)
+        << "'" << lead << text << "' / '" << pattern << "'";
+  }
+}
+
 TEST(FindLast, Table) {
   const WildCase cases[] = {
       {-1, "C:\\QWK\\IN\\", "\\", 10}, {9, "C:\\QWK\\IN\\", "\\", 7}, {40, "KEY=A=B", "=", 6},

@@ -99,6 +99,32 @@ TEST_F(MessageScanTest, ReadMessageMatchesTheBlockCountRule) {
   }
 }
 
+// One window read forward, backward and across a message larger than its
+// reads, or mapped, gives each message as ReadMessage does: wrong counts, a header-only
+// message, the last message and a block past the end included.
+TEST_F(MessageScanTest, MessageWindowGivesWhatReadMessageGives) {
+  std::vector<std::int64_t> blocks{Add("1", "2", 1),  Add("2", "2", 3),     Add("3", "1", 0),
+                                   Add("4", "12", 11), Add("5", "700", 700), Add("6", "3", 9),
+                                   Add("7", "2", 4)};
+  MessageFile file = Written();
+  blocks.push_back(file.BlockTotal() + 1);
+  std::vector<std::int64_t> order = blocks;
+  order.insert(order.end(), blocks.rbegin(), blocks.rend());
+  for (const auto& [firstRead, mapped] : {std::pair<std::int64_t, bool>{1, false}, {8, false}, {8, true}}) {
+    MessageWindow window(file, firstRead, mapped);
+    for (const std::int64_t block : order) {
+      const MessageRead read = ReadMessage(file, block);
+      const std::optional<MessageWindow::View> view = window.Read(block);
+      ASSERT_EQ(view.has_value(), read.header.has_value()) << block;
+      if (!view) continue;
+      EXPECT_EQ(ParseMessageHeader(view->header).messageNumber, read.header->messageNumber) << block;
+      EXPECT_EQ(view->blockCount, read.blockCount) << block;
+      EXPECT_EQ(view->text, read.text) << block;
+      EXPECT_EQ(read.text, file.ReadText(block, MessageBlockCount(file, block, BlockCountOf(*read.header))));
+    }
+  }
+}
+
 TEST_F(MessageScanTest, BlocksThatAreNoHeaderArePassedOver) {
   Raw("not a header, and the id block is never one" + std::string(84, '!'));
   const std::int64_t a = Add("1", "2", 1);

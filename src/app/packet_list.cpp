@@ -1,5 +1,7 @@
 #include "app/packet_list.h"
 
+#include <unordered_set>
+
 #include "app/packet_commands.h"
 #include "console/strings.h"
 #include "ui/memory_report.h"
@@ -79,6 +81,20 @@ void DrawLogoBox(Console& con) {
   con.PaintRect(5, 77, 14, 78, kShadowAttr);
 }
 
+// The names of the REP packets in replyDir as the listing shows them, upper
+// case.
+std::unordered_set<std::string> RepNames(DosFiles& files, std::string_view replyDir) {
+  const std::string pattern = std::string(replyDir) + "*.REP";
+  const int count = files.CountFiles(pattern);
+  if (count <= 0) return {};
+  std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
+  list[0] = pattern;
+  files.ListNames(list);
+  std::unordered_set<std::string> names;
+  for (std::size_t i = 1; i < list.size(); ++i) names.insert(AsciiUpperCopy(TrimText(list[i])));
+  return names;
+}
+
 // Packet items of the pattern, REP marks added, in the list's order.
 std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern,
                                      std::string_view replyDir, std::string_view sortMode) {
@@ -88,10 +104,12 @@ std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern
   list[0] = pattern;
   files.ListFiles(list);
   std::vector<std::string> items(list.begin() + 1, list.end());
+  // The reply directory is listed once, not looked up once a packet.
+  const std::unordered_set<std::string> reps = RepNames(files, replyDir);
   for (std::string& item : items) {
     std::size_t dot = item.find('.');
     if (dot == std::string::npos) continue;
-    if (files.FileExists(std::string(replyDir) + item.substr(0, dot) + ".rep")) item += "  REP";
+    if (reps.contains(AsciiUpperCopy(item.substr(0, dot)) + ".REP")) item += "  REP";
   }
   if (sortMode == "DATE") {
     for (std::string& item : items) item = std::to_string(TimeKey(item)) + "*" + item;

@@ -67,6 +67,31 @@ TEST_F(AppTest, DateOrderComparesKeyTextsAndNameOrderComparesNames) {
   EXPECT_EQ(byName.pattern, "C:\\QWK\\*.q??");
 }
 
+// The REP mark follows a REP packet of the same name in any case, and of the
+// same alias for a long host name; other REP packets mark nothing.
+TEST_F(AppTest, RepMarksFollowTheReplyDirectoryInAnyCase) {
+  Settings();
+  File("qwk/UPPER.QWK");
+  File("qwk/lower.qwk");
+  File("qwk/Long Board Name.qwk");
+  File("qwk/NONE.QWK");
+  File("rep/upper.rep");
+  File("rep/LOWER.REP");
+  File("rep/Long Board Name.rep");
+  File("rep/OTHER.REP");
+  DriveMap map;
+  map.Map('C', dir.path());
+  DosFiles dos(std::move(map), tc.clock);
+  const PacketListing listing = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", "NAME");
+  ASSERT_EQ(listing.packetCount, 4);
+  std::map<std::string, bool> marked;
+  for (const std::string& item : listing.items)
+    if (PacketItemName(item) != "..")
+      marked[AsciiUpperCopy(PacketItemName(item))] = item.size() > 37 && item.substr(37) == "  REP";
+  EXPECT_EQ(marked, (std::map<std::string, bool>{
+                        {"LONGBO~1.QWK", true}, {"LOWER.QWK", true}, {"NONE.QWK", false}, {"UPPER.QWK", true}}));
+}
+
 TEST_F(AppTest, DateOrderIsByteOrderOfTheKeyTexts) {
   // 2000-01-01 has an eight-digit key beginning with 1, 1995 a seven-digit
   // one beginning with 8: as texts the later date sorts first.

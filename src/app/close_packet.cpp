@@ -180,8 +180,9 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   const std::string messageName = RepMessageFileName(packet.replies.store);
   RepPackResult result;
   result.repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
-  // Hidden, so that a run cut short leaves nothing the packet list shows.
-  const std::string tempPath = settings.replyDir + TempFileName();
+  // Hidden, so that a run cut short leaves nothing the packet list shows; the
+  // extension keeps external archivers from adding one of their own.
+  const std::string tempPath = settings.replyDir + TempFileName() + ".rep";
 
   auto fail = [&](std::string error) {
     files.DeleteFile(tempPath);

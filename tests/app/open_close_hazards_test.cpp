@@ -236,6 +236,31 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
   }
 }
 
+// The packet directory fills while the bookmark is added: the packet stays as
+// it was, nothing is left beside it, the user is told and the read state is
+// kept.
+TEST_F(HazardTest, AFullPacketDirectoryLeavesThePacketAndNothingBesideIt) {
+  Start();
+  MakePacket(OneConference());
+  const std::string before = ReadHost(Qwk());
+  std::unique_ptr<FileSizeLimit> limit;
+  Answer(" ");
+  Open([&](PacketContext& ctx) {
+    ctx.packet.read.bookmark = {1, 1};
+    // Room for the bookmark in the work directory, none for a larger packet.
+    limit = std::make_unique<FileSizeLimit>(before.size() + 10);
+    return PacketExit::ToPacketList;
+  });
+  const bool limited = limit->Active();
+  limit.reset();
+  if (!limited) GTEST_SKIP() << "no file size limit here";
+  EXPECT_EQ(ReadHost(Qwk()), before);
+  EXPECT_EQ(Names("qwk"), (std::set<std::string>{"TEST.QWK"}));
+  EXPECT_TRUE(EverSaid("The read state could not be stored in TEST.QWK"));
+  EXPECT_TRUE(EverSaid("It is kept for the next opening of the packet."));
+  EXPECT_EQ(SideFiles().size(), 1u);
+}
+
 // A read-only REP packet is never replaced: the replies are copied beside it
 // and the user is told.
 TEST_F(HazardTest, AReadOnlyRepPacketIsNeverReplaced) {

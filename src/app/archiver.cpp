@@ -1,5 +1,7 @@
 #include "app/archiver.h"
 
+#include <sys/statvfs.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -47,6 +49,14 @@ CommandLine WithoutTerminal(std::string_view command, std::string_view archive, 
   return line;
 }
 
+// No room left on the file system of the directory: no free block, or no
+// free file slot.
+bool FileSystemFull(const fs::path& directory) {
+  struct statvfs info {};
+  if (statvfs(directory.c_str(), &info) != 0) return false;
+  return info.f_bavail == 0 || (info.f_files != 0 && info.f_favail == 0);
+}
+
 }  // namespace
 
 bool UsesBuiltInArchiver(std::string_view command, std::string_view programName) {
@@ -61,13 +71,22 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
     auto target = HostOf(files, directory);
     if (!archivePath || !target) return Failed("the names can not be resolved", true);
     ArchiveResult unpacked = UnpackArchive(*archivePath, *target);
-    if (!unpacked) return Failed(unpacked.error, true);
+    if (!unpacked) {
+      ArchiverResult failed = Failed(unpacked.error, true);
+      failed.diskFull = unpacked.diskFull;
+      return failed;
+    }
     ArchiverResult result;
     result.builtIn = true;
     return result;
   }
   CommandResult run = RunCommand(files, screen, WithoutTerminal(command, archive, directory));
   if (!run.started) return Failed("the unarchiver could not be started", false);
+  if (auto target = HostOf(files, directory); target && FileSystemFull(*target)) {
+    ArchiverResult full = Failed("the disk is full", false);
+    full.diskFull = true;
+    return full;
+  }
   return {};
 }
 
@@ -76,6 +95,13 @@ ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_
   auto archivePath = HostOf(files, archive);
   auto filePath = HostOf(files, file);
   if (!archivePath || !filePath) return Failed("the names can not be resolved", false);
+  // The user's own choice: a packet kept read-only is not to be changed.
+  FileInfoRecord info;
+  const int savedError = files.DosError();
+  files.FileInfo(archive, info);
+  const bool readOnly = files.DosError() == 0 && info.year != 0 && (info.attribute & kAttrReadOnly) != 0;
+  files.SetDosError(savedError);
+  if (readOnly) return Failed(archivePath->filename().string() + " is read-only", false);
   if (UsesBuiltInArchiver(command, "PKZIP")) {
     // PKZIP's -k keeps the archive's own date: a packet that only gained its
     // bookmark stays as old as it was, so it is not taken for a newer packet

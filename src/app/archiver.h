@@ -17,6 +17,7 @@ struct ArchiverResult {
   bool ok = true;
   bool builtIn = false;  // the built-in engine did the job
   std::string error;     // why it failed, for the user
+  bool diskFull = false; // the unpack filled the target's disk
   explicit operator bool() const { return ok; }
 };
 
@@ -29,14 +30,17 @@ bool UsesBuiltInArchiver(std::string_view command, std::string_view programName)
 // terminal (no input, output discarded) while the screen stays shown.
 // An external unarchiver fails only when it can not be started: its exit
 // status has no agreed meaning, and a packet it could not unpack shows itself
-// by a missing "control.dat".
+// by a missing "control.dat". diskFull is set when the built-in engine ran out
+// of room, or when the target's file system has no room left after an
+// external run.
 ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,
                          std::string_view archive, std::string_view directory);
 
 // Adds file (a DOS name) to the archive (a DOS name), creating the archive
 // when absent and replacing an entry of the same bare name; an external
 // command runs without the terminal, as for Unarchive. The built-in engine
-// honours PKZIP's -k: the archive keeps its date. Fails when the archive can not be written, the
+// honours PKZIP's -k: the archive keeps its date. A read-only archive is never
+// rewritten, by either. Fails when the archive is read-only or can not be written, the
 // external archiver can not be started or ends with a non-zero status, or the
 // archive is missing afterwards.
 ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_view command,

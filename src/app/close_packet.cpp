@@ -1,16 +1,24 @@
 #include "app/close_packet.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "app/archiver.h"
+#include "app/kept_bookmark.h"
 #include "app/work_directory.h"
 #include "console/strings.h"
+#include "console/temp_files.h"
 #include "packet/read_marks.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
+#include "qwk/work_files.h"
 #include "ui/msg_box.h"
 
 namespace tw {
@@ -62,6 +70,33 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
   return written;
 }
 
+enum class CopyOutcome { kCopied, kExists, kFailed };
+
+// Copies a file to a target that must not exist yet (created exclusively, so
+// nothing of the user's is overwritten). A copy cut short, by a full disk
+// above all, is removed: an empty or half file must not pass for the replies.
+CopyOutcome CopyExclusively(const fs::path& source, const fs::path& target) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return CopyOutcome::kFailed;
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? CopyOutcome::kExists : CopyOutcome::kFailed;
+  bool complete = true;
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      complete = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0) complete = false;
+  if (complete) return CopyOutcome::kCopied;
+  unlink(target.c_str());
+  return CopyOutcome::kFailed;
+}
+
 // Copies the REP message file into the reply directory under a name nothing
 // has there yet; returns that DOS name, or empty when no copy could be made.
 std::string KeepReplyCopy(App& app, const std::string& messageName) {
@@ -75,25 +110,67 @@ std::string KeepReplyCopy(App& app, const std::string& messageName) {
     if (app.files.FileExists(name)) continue;
     auto target = HostOf(app.files, name);
     if (!target) return {};
-    std::error_code ec;
-    if (fs::copy_file(*source, *target, fs::copy_options::none, ec)) return name;
-    if (ec != std::errc::file_exists) return {};
+    switch (CopyExclusively(*source, *target)) {
+      case CopyOutcome::kCopied:
+        return name;
+      case CopyOutcome::kExists:
+        continue;
+      case CopyOutcome::kFailed:
+        return {};
+    }
   }
   return {};
+}
+
+// A read-only file in the DOS sense (the user can not write it).
+bool IsReadOnly(DosFiles& files, std::string_view name) {
+  FileInfoRecord info;
+  files.FileInfo(name, info);
+  const bool readOnly = files.DosError() == 0 && info.year != 0 && (info.attribute & kAttrReadOnly) != 0;
+  files.SetDosError(0);
+  return readOnly;
+}
+
+// Tells the user something that went wrong in the closing, and waits for a
+// key.
+void CloseProblemBox(App& app, const std::string& text) {
+  Console& con = app.con;
+  con.Locate(12, 1, false);
+  con.PlayTune(8);
+  constexpr int kWidth = 50;
+  MsgBox(con, app.msgBox, text, kWidth, app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
 }
 
 std::string StampNumber(int n) { return " " + std::to_string(n); }
 
 }  // namespace
 
-bool SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
+BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
   PacketSession& packet = *app.packet;
   WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
-  ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive,
-                                      app.state.settings.qwkDir + packet.data.packetFileName,
+  const std::string packetName = app.state.settings.qwkDir + packet.data.packetFileName;
+  ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive, packetName,
                                       packet.data.workDirectory + "tw.bmk");
   app.files.SetDosError(0);
-  return added.ok;
+  BookmarkSaveResult result;
+  std::error_code ec;
+  if (added.ok) {
+    if (!packet.opening.keptBookmark.empty()) fs::remove(packet.opening.keptBookmark, ec);
+    return result;
+  }
+  result.ok = false;
+  result.error = added.error;
+  auto packetPath = HostOf(app.files, packetName);
+  if (packetPath && !packet.opening.homeHostPath.empty()) {
+    std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
+    if (in) {
+      std::string bookmark(std::istreambuf_iterator<char>(in), {});
+      result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
+    }
+  }
+  return result;
 }
 
 RepPackResult PackReplies(App& app, bool carryStamp) {
@@ -103,7 +180,9 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   const std::string messageName = RepMessageFileName(packet.replies.store);
   RepPackResult result;
   result.repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
-  const std::string tempPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".$$$");
+  // Hidden, so that a run cut short leaves nothing the packet list shows; the
+  // extension keeps external archivers from adding one of their own.
+  const std::string tempPath = settings.replyDir + TempFileName() + ".rep";
 
   auto fail = [&](std::string error) {
     files.DeleteFile(tempPath);
@@ -114,8 +193,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
     return result;
   };
 
-  files.DeleteFile(tempPath);  // a leftover of an interrupted run
-  files.SetDosError(0);
+  if (IsReadOnly(files, result.repPath)) return fail(result.repPath + " is read-only");
   auto add = [&](const std::string& name) {
     return AddToArchive(files, app.commands, settings.archive, tempPath, packet.data.workDirectory + name);
   };
@@ -154,7 +232,14 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
 void ClosePacket(App& app) {
   PacketSession& packet = *app.packet;
   DosFiles& files = app.files;
-  SaveBookmarkIntoPacket(app, packet.read.bookmark);
+  BookmarkSaveResult saved = SaveBookmarkIntoPacket(app, packet.read.bookmark);
+  if (!saved.ok) {
+    std::string text = "The read state could not be stored in " + packet.data.packetFileName + " (" +
+                       saved.error + "). ";
+    text += saved.kept ? "It is kept for the next opening of the packet."
+                       : "It could not be kept elsewhere either and is lost.";
+    CloseProblemBox(app, text);
+  }
 
   bool keepWork = false;
   if (files.FileExists(packet.data.workDirectory + RepMessageFileName(packet.replies.store))) {
@@ -166,13 +251,7 @@ void ClosePacket(App& app) {
       text += packed.keptCopy.empty()
                   ? "They stay in " + packet.data.workDirectory + " until the next packet is opened."
                   : "A copy of them is kept in " + packed.keptCopy + ".";
-      Console& con = app.con;
-      con.Locate(12, 1, false);
-      con.PlayTune(8);
-      constexpr int kWidth = 50;
-      MsgBox(con, app.msgBox, text, kWidth, app.state.popupColours);
-      con.WaitKey();
-      MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
+      CloseProblemBox(app, text);
     }
   }
   files.SetDosError(0);

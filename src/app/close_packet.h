@@ -23,20 +23,31 @@ struct RepPackResult {
   std::string keptCopy;   // where the REP message file was copied after a failure; empty when not
 };
 
+struct BookmarkSaveResult {
+  bool ok = true;
+  std::string error;  // why the packet could not take the bookmark
+  bool kept = false;  // the bookmark went into the side file instead
+};
+
 // Writes the read flags (and the record, when given) into "tw.bmk" in the
-// work directory and adds it to the QWK packet. False when the archiver
-// failed.
-bool SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record);
+// work directory and adds it to the QWK packet. When the packet can not take
+// it (read-only, its directory full, an archive the archiver can not add to)
+// the bookmark is kept in the home directory's side file for the next
+// opening; once the packet holds it, the side file the opening took is
+// removed.
+BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record);
 
 // Builds the REP packet from the REP message file, "attxref.dat" and the
-// attached files, replacing the old one. carryStamp gives the new packet the
-// old one's date and time. On failure the old REP packet is untouched and the
-// REP message file is copied into the reply directory.
+// attached files, replacing the old one; a read-only REP packet is never
+// replaced. carryStamp gives the new packet the old one's date and time. On
+// failure the old REP packet is untouched and the REP message file is copied
+// into the reply directory.
 RepPackResult PackReplies(App& app, bool carryStamp);
 
 // Leaving the conference list: bookmark, REP packet, work directory removed.
-// When the replies could not be packed the user is told and the work
-// directory stays. Drops app.packet.
+// When the read state could not be stored in the packet, or the replies could
+// not be packed, the user is told why; in the second case the work directory
+// stays. Drops app.packet.
 void ClosePacket(App& app);
 
 // The reader's eXit command: marks the current conference read, shows the

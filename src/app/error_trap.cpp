@@ -18,6 +18,9 @@ constexpr std::string_view kWorkDriveText =
 constexpr std::string_view kDamagedText =
     "There was a problem with this packet. It appears to be corrupted. Press any key to continue "
     "with another packet.";
+constexpr std::string_view kWorkDriveFullText =
+    "Your work drive is full. The packet is left as it was. Press any key to continue with another "
+    "packet.";
 
 // The second box of a recoverable error, shown below the first one, until a
 // key is pressed.
@@ -59,6 +62,10 @@ void SaveAfterError(App& app) {
 
 Next ErrorTrap(App& app, const ProgramError& error) {
   Console& con = app.con;
+  // Row 25 may still say what was under way (" Compressing...."); under the
+  // error box it would tell a story that is over.
+  con.StatusClock(25, 69, 0, 0);
+  con.PrintAt(std::string(kScreenCols, ' '), 25, 1, 0x07);
   con.Locate(16, 1, false);
   std::string_view errorText = DosErrorText(error.number);
   std::string text = " " + std::to_string(error.number) + " " + std::string(errorText);
@@ -71,13 +78,22 @@ Next ErrorTrap(App& app, const ProgramError& error) {
   const int phase = app.packet ? app.packet->opening.phase : 0;
   const bool workDriveMissing = phase == 1 && error.number == kPathNotFound;
   const bool damagedPacket = phase == 3 && error.number == kFileNotFound;
-  if (workDriveMissing || damagedPacket) {
-    if (workDriveMissing) {
+  // A full work drive while the packet is being opened: the packet is sound
+  // and stays as it was; what was unpacked goes, so the drive is not left full.
+  const bool workDriveFull = app.packet && !app.packetLoaded && error.number == kDiskFull;
+  if (workDriveMissing || damagedPacket || workDriveFull) {
+    if (workDriveFull && !app.packet->data.workDirectory.empty()) {
+      try {
+        RemoveWorkDirectory(app.files, app.packet->data.workDirectory);
+      } catch (const ProgramError&) {
+      }
+    }
+    if (workDriveMissing || workDriveFull) {
       app.files.ChangeDrive(std::string(1, app.packet->opening.savedDrive));
       app.files.ChangeDir(app.packet->opening.savedDirectory);
       app.files.SetDosError(0);
     }
-    ExplainAndWait(app, workDriveMissing ? kWorkDriveText : kDamagedText);
+    ExplainAndWait(app, workDriveMissing ? kWorkDriveText : workDriveFull ? kWorkDriveFullText : kDamagedText);
     app.packet.reset();
     app.packetLoaded = false;
     return Next::Restart;

@@ -9,7 +9,8 @@ namespace tw {
 // Shows "Oh no, looks like an error:" with the number and its text. Two
 // errors of the opening restart the program after a message of their own: a
 // missing work drive (76 while the work directory is prepared) and a damaged
-// packet (53 while control.dat is read). Any other error with a packet open
+// packet (53 while control.dat is read); so does a full work drive (61 at any
+// step of the opening), after removing what was unpacked. Any other error with a packet open
 // saves its read flags and replies as far as it can, removes the work
 // directory and ends the program; with no packet open it only ends, adding
 // nothing to any packet.

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
+#include "app/kept_bookmark.h"
 #include "app/packet_list.h"
 #include "app/work_directory.h"
 #include "console/dos_error.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/index_repair.h"
 #include "qwk/safe_name.h"
+#include "qwk/work_files.h"
 #include "reader/conference_list.h"
 #include "ui/edit_field.h"
 #include "ui/fast_file.h"
@@ -20,6 +24,8 @@
 namespace tw {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
   FastFile ff;
@@ -62,6 +68,25 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   if (yes) app.files.DeleteFile(repPath);
   MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
   return !yes;
+}
+
+// A read state that the packet could not take when it was last closed is
+// newer than the packet's own bookmark: it replaces it in the work directory.
+void TakeKeptBookmark(App& app) {
+  PacketSession& packet = *app.packet;
+  if (packet.opening.homeHostPath.empty()) return;
+  auto packetPath = app.files.HostPath(app.state.settings.qwkDir + packet.data.packetFileName);
+  app.files.SetDosError(0);
+  if (!packetPath) return;
+  const PacketKey key = PacketKeyOf(*packetPath);
+  std::optional<std::string> kept = KeptBookmark(packet.opening.homeHostPath, key);
+  if (!kept) return;
+  const fs::path bookmark = WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk");
+  std::ofstream out(bookmark, std::ios::binary | std::ios::trunc);
+  out.write(kept->data(), static_cast<std::streamsize>(kept->size()));
+  out.close();
+  if (!out) RaiseError(kDiskFull, "tw.bmk");
+  packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }
 
 // The packet list as a background with a notice over it, shown while the
@@ -124,6 +149,10 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   con.StatusClock(25, 69, 0, 0);
   packet.opening.savedDrive = static_cast<char>(files.CurrentDrive());
   packet.opening.savedDirectory = files.CurrentDir("");
+  if (auto home = files.HostPath(std::string(1, packet.opening.savedDrive) + ":" +
+                                 packet.opening.savedDirectory + "\\"))
+    packet.opening.homeHostPath = home->string();
+  files.SetDosError(0);
   files.ChangeDrive(settings.workDrive);
   files.ChangeDir("\\");
   packet.data.workDirectory = WorkDirectoryOf(settings.workDrive);
@@ -148,6 +177,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
       Unarchive(files, app.commands, settings.unarchive, settings.qwkDir + packet.data.packetFileName, work);
   con.MouseShow();
   packet.opening.phase = 0;
+  // A full work drive is no fault of the packet: it is reported as what it is.
+  if (!unpacked && unpacked.diskFull) RaiseError(kDiskFull, unpacked.error);
 
   // Read DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.
@@ -157,6 +188,10 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.data.control = ReadControlFile(files, work);
   if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
   packet.opening.phase = 0;
+
+  // Replies come only from the REP packet: whatever of the program's own work
+  // files the QWK packet held goes before the REP packet is unpacked.
+  RemoveOwnWorkFiles(files, work, BbsFileName(packet.data.control.bbsId, ".msg"));
 
   // A REP packet of this board waiting in the reply directory is unpacked too:
   // its replies, not yet sent, join the ones written now and go into the REP
@@ -170,6 +205,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     con.MouseShow();
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
+    if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
     packet.opening.phase = 3;
     if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
     packet.opening.phase = 0;
@@ -226,6 +262,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // starts off.
   packet.data.conferenceNumbering = ConferenceNumbering::Of(packet.data.control.conferenceTable.conferenceNumbers);
   packet.read.pendingResume = BookmarkRecord{};
+  TakeKeptBookmark(app);
   if (files.FileExists(work + "tw.bmk")) packet.read.pendingResume = ReadBookmark(files, work, packet.read.readFlags);
   // Leaving without opening a conference keeps the place of the last visit.
   packet.read.bookmark = packet.read.pendingResume;

@@ -2,6 +2,7 @@
 
 #include "config/read_settings.h"
 #include "console/dos_error.h"
+#include "console/temp_files.h"
 
 namespace tw {
 
@@ -45,6 +46,14 @@ bool CheckReplyDirectory(App& app) {
   return true;
 }
 
+// Temporary files that an earlier run, cut short, left beside the packets,
+// the REP packets and the list files. Those of a copy of the program that is
+// still running stay.
+void RemoveStaleTempFilesIn(DosFiles& files, std::string_view directory) {
+  if (auto host = files.HostPath(directory)) RemoveStaleTempFiles(*host);
+  files.SetDosError(0);
+}
+
 }  // namespace
 
 Next StartUp(App& app) {
@@ -65,6 +74,10 @@ Next StartUp(App& app) {
                app.commandLine.empty() ? std::string_view("tarnwick.cfg")
                                        : std::string_view(app.commandLine));
   if (!CheckReplyDirectory(app)) return Next::End;
+  RemoveStaleTempFilesIn(app.files, std::string(1, static_cast<char>(app.files.CurrentDrive())) + ":" +
+                                        app.files.CurrentDir("") + "\\");
+  RemoveStaleTempFilesIn(app.files, app.state.settings.qwkDir);
+  RemoveStaleTempFilesIn(app.files, app.state.settings.replyDir);
 
   if (app.files.FileExists("tarnwick.twt")) app.state.twitList = LoadTwitList(app.files);
   app.files.SetDosError(0);

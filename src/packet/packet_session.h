@@ -40,6 +40,10 @@ struct OpeningState {
   // Where the opening started; the opening and the error trap come back here.
   char savedDrive = 'C';
   std::string savedDirectory;
+  // The home directory's host path, and the side file whose read state the
+  // opening took because the packet could not hold it (empty when none).
+  std::string homeHostPath;
+  std::string keptBookmark;
 };
 
 // How far the user has read: what the bookmark keeps between visits.

@@ -1,10 +1,15 @@
 // Adding files to a ZIP archive with libzip.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 #include "console/strings.h"
+#include "console/temp_files.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {
@@ -25,6 +30,35 @@ ArchiveResult Failure(std::string error) {
   return result;
 }
 
+// The archive's working copy under a temporary name in its directory: a hard
+// link to it when it exists (nothing is copied; libzip replaces the link's
+// name, never the archive's data), else nothing yet. libzip then builds its
+// own temporary file from this name, so everything that a run cut short can
+// leave behind carries the program's hidden temporary name.
+bool MakeWorkingCopy(const std::filesystem::path& archivePath, std::filesystem::path& working, std::string& error) {
+  namespace fs = std::filesystem;
+  struct stat st {};
+  const bool exists = lstat(archivePath.c_str(), &st) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    working = archivePath.parent_path() / TempFileName();
+    if (!exists) {
+      if (lstat(working.c_str(), &st) != 0) return true;
+      continue;
+    }
+    if (link(archivePath.c_str(), working.c_str()) == 0) return true;
+    if (errno == EEXIST) continue;
+    // A file system without hard links: a copy does as well.
+    std::error_code ec;
+    if (fs::copy_file(archivePath, working, fs::copy_options::none, ec)) return true;
+    if (ec == std::errc::file_exists) continue;
+    fs::remove(working, ec);
+    error = "cannot write beside " + archivePath.filename().string() + ": " + ec.message();
+    return false;
+  }
+  error = "no free temporary name beside " + archivePath.filename().string();
+  return false;
+}
+
 }  // namespace
 
 ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
@@ -41,9 +75,16 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
       return Failure("no usable entry name for " + file.string());
     }
   }
+  std::filesystem::path working;
+  std::string copyError;
+  if (!MakeWorkingCopy(archivePath, working, copyError)) return Failure(copyError);
+  auto fail = [&](std::string error) {
+    unlink(working.c_str());
+    return Failure(std::move(error));
+  };
   int openError = 0;
-  zip_t* zip = zip_open(archivePath.c_str(), ZIP_CREATE, &openError);
-  if (!zip) return Failure("cannot open " + archivePath.filename().string() + ": " + OpenErrorText(openError));
+  zip_t* zip = zip_open(working.c_str(), ZIP_CREATE, &openError);
+  if (!zip) return fail("cannot open " + archivePath.filename().string() + ": " + OpenErrorText(openError));
 
   ArchiveResult result;
   for (const std::filesystem::path& file : files) {
@@ -60,17 +101,20 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
       std::string error = zip_strerror(zip);
       if (source && index < 0) zip_source_free(source);
       zip_discard(zip);
-      return Failure("cannot add " + entryName + ": " + error);
+      return fail("cannot add " + entryName + ": " + error);
     }
     result.written.push_back(entryName);
   }
-  // libzip writes a temporary file beside the archive and renames it over the
-  // archive only when everything was written.
+  // libzip writes a temporary file beside the working copy and renames it over
+  // that only when everything was written; the archive itself is replaced by
+  // the one rename below.
   if (zip_close(zip) != 0) {
     std::string error = zip_strerror(zip);
     zip_discard(zip);
-    return Failure("cannot write " + archivePath.filename().string() + ": " + error);
+    return fail("cannot write " + archivePath.filename().string() + ": " + error);
   }
+  if (rename(working.c_str(), archivePath.c_str()) != 0)
+    return fail("cannot replace " + archivePath.filename().string() + ": " + std::strerror(errno));
   return result;
 }
 

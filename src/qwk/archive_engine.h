@@ -32,6 +32,9 @@ struct ArchiveResult {
   std::vector<std::string> written;
   // Entries that were left out, as "name: reason", for the caller's log.
   std::vector<std::string> skipped;
+  // The unpack stopped because the target's disk was full (or a file size
+  // limit was reached): the archive itself may well be sound.
+  bool diskFull = false;
 
   explicit operator bool() const { return ok; }
 };

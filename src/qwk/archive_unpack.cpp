@@ -26,6 +26,9 @@ constexpr std::size_t kMaxNameBytes = 255;  // NAME_MAX on the hosts we run on
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// EFBIG: a file size limit stops a write as a full disk does.
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
 // The running total against the limits of one unpack.
 class SizeBudget {
  public:
@@ -109,7 +112,10 @@ class FileSink {
       fd_ = openat(dir_.Fd(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) error_ = "cannot create a file in the target directory: " + ErrnoText(errno);
+    if (fd_ < 0) {
+      diskFull_ = IsDiskFull(errno);
+      error_ = "cannot create a file in the target directory: " + ErrnoText(errno);
+    }
   }
   ~FileSink() { Abort(); }
   FileSink(const FileSink&) = delete;
@@ -117,6 +123,7 @@ class FileSink {
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }
+  bool DiskFull() const { return diskFull_; }
 
   bool Write(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -124,6 +131,7 @@ class FileSink {
       ssize_t n = write(fd_, p, size);
       if (n < 0) {
         if (errno == EINTR) continue;
+        diskFull_ = IsDiskFull(errno);
         error_ = "cannot write " + name_ + ": " + ErrnoText(errno);
         return false;
       }
@@ -165,6 +173,7 @@ class FileSink {
   std::string tempName_;
   int fd_ = -1;
   std::string error_;
+  bool diskFull_ = false;
 };
 
 // Why an entry is not unpacked, or empty when it is a regular file with a
@@ -322,6 +331,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     if (!sink.IsOpen()) {
       result.ok = false;
       result.error = sink.Error();
+      result.diskFull = sink.DiskFull();
       break;
     }
     std::uint64_t entryBytes = 0;
@@ -356,6 +366,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
       if (!sink.Write(buffer.data(), static_cast<std::size_t>(n))) {
         result.ok = false;
         result.error = sink.Error();
+      result.diskFull = sink.DiskFull();
         entryFailed = true;
         break;
       }

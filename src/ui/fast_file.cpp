@@ -10,6 +10,7 @@
 #include "console/dos_error.h"
 #include "console/host_memory.h"
 #include "console/strings.h"
+#include "console/temp_files.h"
 
 namespace tw {
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 // The name of the file a save writes before it replaces the list file.
-constexpr std::string_view kSaveTempName = "TWSAVE.$$$";
 
 // The given free memory, else the host's available memory; when that cannot
 // be read, no bound (allocation failures still give 7).
@@ -159,7 +159,8 @@ void FastFileSave(DosFiles& dos, std::string_view name, std::span<const std::str
     if (dos.DosErrorFlag()) return;
   }
 
-  const std::string tempName = std::string(DirectoryOf(name)) + std::string(kSaveTempName);
+  // Hidden, so that a save cut short leaves nothing any list shows.
+  const std::string tempName = std::string(DirectoryOf(name)) + TempFileName();
   dos.CreateFile(tempName);
   if (dos.DosErrorFlag()) return;
   int handle = -1;

@@ -359,10 +359,13 @@ TEST_F(OpenCloseTest, AFailedPackKeepsTheOldRepAndACopyOfTheReplies) {
   std::string oldRep = ReadHost(Rep());
   std::string reply = RepMessageBytes(dir, "TESTBBS", "Precious");
   Answer(" ");
+  Answer(" ");
   Open([&](PacketContext&) {
     std::ofstream(Work() / "TESTBBS.MSG", std::ios::binary | std::ios::trunc) << reply;
     return PacketExit::ToPacketList;
   });
+  // The same archiver could not take the bookmark either.
+  EXPECT_TRUE(EverShown("The read state could not be stored in TEST.QWK"));
   EXPECT_TRUE(EverShown("could not be packed"));
   EXPECT_EQ(ReadHost(Rep()), oldRep);
   EXPECT_EQ(ReadHost(dir.path() / "rep" / "TESTBBS.MSG"), reply);
@@ -434,10 +437,12 @@ TEST_F(OpenCloseTest, AnErrorWithAPacketOpenSavesFlagsAndRepliesAndEnds) {
   Next next = Open([&](PacketContext& ctx) -> PacketExit {
     std::ofstream(Work() / "TESTBBS.msg", std::ios::binary) << reply;
     ctx.packet.read.readFlags[4] = flags;
+    ctx.con.PrintAt(" Compressing....  ", 25, 1, 0x9F);
     RaiseError(kDiskFull, "while storing a reply");
   });
   EXPECT_EQ(next, Next::End);
   EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 61 Disk is full"));
+  EXPECT_EQ(ShownRow(25), std::string(80, ' ')) << "row 25 no longer says what was under way";
   // The read flags without a record, and the replies.
   std::string expected = "\r\n";
   for (int slot = 1; slot <= 5; ++slot) expected += (slot == 4 ? flags : std::string(125, '\0')) + "\r\n";

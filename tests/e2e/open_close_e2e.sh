@@ -68,7 +68,7 @@ open_first() {  # the packet list shows the packet on its first row
   key Enter
 }
 in_conference_list() { row_has 25 "Packet: TEST.QWK"; }
-back_in_packet_list() { row_has 25 "Tarnwick v1.0" && screen_has "TEST.QWK"; }
+back_in_packet_list() { in_packet_list && screen_has "TEST.QWK"; }
 stamp() { date -r "$1" "+%Y-%m-%d %H:%M"; }
 
 # A newer REP packet is unpacked without a question; leaving the conference

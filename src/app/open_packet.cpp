@@ -27,16 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
-  FastFile ff;
-  int count = FastFileLoad(files, ff, name);
-  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
-  std::vector<std::string> lines(static_cast<std::size_t>(std::max(count, 0)));
-  FastFileGet(files, ff, lines);
-  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
-  return lines;
-}
-
 // A REP packet of this board is already waiting; when it is older than the
 // QWK packet the user may have it deleted. Returns true when it is to be
 // unpacked, false when the user had it deleted.
@@ -201,13 +191,18 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     con.ClearScreen();
     packet.opening.phase = 2;
     con.MouseHide();
-    ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, work);
+    // Unpacked beside the packet's files, so that only what a REP packet
+    // holds joins them.
+    const std::string side = work + std::string(kRepSideDirectory) + "\\";
+    MakeEmptyDirectory(files, side);
+    ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, side);
     con.MouseShow();
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
     if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
     packet.opening.phase = 3;
     if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
+    TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
     packet.opening.phase = 0;
   }
   files.SetDosError(0);

@@ -1,10 +1,17 @@
 #include "app/work_directory.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "console/dos_error.h"
 #include "console/strings.h"
+#include "qwk/attachment_lists.h"
+#include "qwk/safe_name.h"
+#include "ui/fast_file.h"
 
 namespace tw {
 
@@ -53,6 +60,65 @@ void RemoveOwnWorkFiles(DosFiles& files, std::string_view workDirectory, std::st
     fs::remove_all(entry, ec);
     if (ec) RaiseError(DosErrorFromErrno(ec.value()), entry.string());
   }
+}
+
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
+  FastFile ff;
+  int count = FastFileLoad(files, ff, name);
+  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
+  std::vector<std::string> lines(static_cast<std::size_t>(std::max(count, 0)));
+  FastFileGet(files, ff, lines);
+  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
+  return lines;
+}
+
+void MakeEmptyDirectory(DosFiles& files, std::string_view directory) {
+  // Named without its last separator: it need not exist yet.
+  std::string name(directory);
+  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+  auto host = files.HostPath(name);
+  if (!host) RaiseError(files.DosError(), std::string(directory));
+  std::error_code ec;
+  fs::remove_all(*host, ec);
+  if (!ec) fs::create_directory(*host, ec);
+  if (ec) RaiseError(DosErrorFromErrno(ec.value()), host->string());
+}
+
+void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
+                  std::string_view repMessageName) {
+  auto side = files.HostPath(sideDirectory);
+  if (!side) RaiseError(files.DosError(), std::string(sideDirectory));
+  auto work = files.HostPath(workDirectory);
+  if (!work) RaiseError(files.DosError(), std::string(workDirectory));
+  std::error_code ec;
+  // Names in upper case: what the side directory holds, what the work
+  // directory holds already, and what a REP packet may bring.
+  std::map<std::string, fs::path> unpacked;
+  for (fs::directory_iterator it(*side, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec))
+      unpacked.emplace(AsciiUpperCopy(it->path().filename().string()), it->path());
+  if (ec) RaiseError(DosErrorFromErrno(ec.value(), true), side->string());
+  std::set<std::string> present;
+  for (fs::directory_iterator it(*work, ec), end; !ec && it != end; it.increment(ec))
+    present.insert(AsciiUpperCopy(it->path().filename().string()));
+  if (ec) RaiseError(DosErrorFromErrno(ec.value(), true), work->string());
+
+  std::set<std::string> wanted{AsciiUpperCopy(repMessageName), "ATTXREF.DAT"};
+  if (auto xref = unpacked.find("ATTXREF.DAT"); xref != unpacked.end()) {
+    std::vector<std::string> storedNames, realNames;
+    LoadAttachXref(LoadLines(files, std::string(sideDirectory) + "attxref.dat"), storedNames, realNames);
+    for (const std::string& stored : storedNames) {
+      const std::string bare = AsciiUpperCopy(SafeBareName(stored));
+      if (!bare.empty() && !present.contains(bare)) wanted.insert(bare);
+    }
+  }
+  for (const auto& [name, path] : unpacked) {
+    if (!wanted.contains(name)) continue;
+    fs::rename(path, *work / path.filename(), ec);
+    if (ec) RaiseError(DosErrorFromErrno(ec.value()), path.string());
+  }
+  fs::remove_all(*side, ec);
+  if (ec) RaiseError(DosErrorFromErrno(ec.value()), side->string());
 }
 
 void RemoveWorkDirectory(DosFiles& files, std::string_view workDirectory) {

@@ -2,6 +2,7 @@
 // The work directory that holds the files of the open packet.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/dos_files.h"
 
@@ -27,6 +28,29 @@ bool IsOwnWorkFile(std::string_view name, std::string_view repMessageName);
 // mistake) must not have them taken for the user's own. Raises the error of a
 // removal that fails.
 void RemoveOwnWorkFiles(DosFiles& files, std::string_view workDirectory, std::string_view repMessageName);
+
+// The directory inside the work directory where a waiting REP packet is
+// unpacked before its files join the open packet.
+inline constexpr std::string_view kRepSideDirectory = "tw$$rep";
+
+// The lines of a list file (CR LF), read whole. Raises the error of a read
+// that fails.
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name);
+
+// Makes directory (a DOS name ending in "\") an empty directory, whatever
+// stood under its name before. Raises the error of a step that fails.
+void MakeEmptyDirectory(DosFiles& files, std::string_view directory);
+
+// Moves the files a REP packet holds from sideDirectory, where it was
+// unpacked, into the work directory: the REP message file (repMessageName),
+// attxref.dat and the attached copies attxref.dat names, in any letter case.
+// Nothing else joins the open packet, nor a copy whose name the packet
+// already has: a REP packet holding control.dat, messages.dat, an index or
+// tw.bmk (planted, or made by another program) can not change the packet
+// being read. The side directory is removed. Raises the error of a move or
+// removal that fails.
+void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
+                  std::string_view repMessageName);
 
 // Empties the work directory and removes it. A directory that is already
 // gone is no error; nor is one that can not be removed once it is empty.

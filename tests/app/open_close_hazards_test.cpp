@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -112,6 +113,45 @@ TEST_F(HazardTest, AQwkPacketBringsNoRepliesOfItsOwn) {
     EXPECT_FALSE(fs::exists(Rep())) << "closing built no REP packet";
     EXPECT_TRUE(Names("rep").empty());
   }
+}
+
+// A waiting REP packet that holds more than replies: its REP message file,
+// attxref.dat and the attached copy join the packet; the control.dat,
+// messages.dat, index and bookmark it also holds, and an attached "copy"
+// named like a packet file, change nothing of the packet being read.
+TEST_F(HazardTest, AWaitingRepPacketBringsOnlyReplies) {
+  Start();
+  MakePacket(OneConference());
+  MakeRep("TESTBBS", "2024-05-03 10:00");
+  std::vector<fs::path> extra{
+      dir.Write("planted/CONTROL.DAT", "EVIL BOARD\r\n"),
+      dir.Write("planted/MESSAGES.DAT", std::string(256, 'X')),
+      dir.Write("planted/000.NDX", std::string(5, '\0')),
+      dir.Write("planted/TW.BMK", "planted bookmark"),
+      dir.Write("planted/ATTXREF.DAT", "00000001,NOTES.TXT\r\nCONTROL.DAT,CONTROL.DAT\r\n"),
+      dir.Write("planted/00000001", "attached notes"),
+  };
+  ASSERT_TRUE(AddFilesToZip(Rep(), extra));
+  Stamp(Rep(), "2024-05-03 10:00");
+  bool ran = false;
+  Next next = Open([&](PacketContext& ctx) {
+    ran = true;
+    // The work directory's files by their upper-case names.
+    std::map<std::string, std::string> work;
+    for (const auto& e : fs::directory_iterator(Work()))
+      work[AsciiUpperCopy(e.path().filename().string())] = e.is_regular_file() ? ReadHost(e.path()) : "(directory)";
+    EXPECT_EQ(ctx.packet.replies.store.replyCount, 1);
+    EXPECT_EQ(work["00000001"], "attached notes");
+    EXPECT_NE(work["MESSAGES.DAT"], std::string(256, 'X'));
+    EXPECT_EQ(work["MESSAGES.DAT"].size() % 128, 0u);
+    EXPECT_EQ(work["CONTROL.DAT"].rfind("Tarnwick Test Board", 0), 0u);
+    EXPECT_EQ(work.count("000.NDX") ? work["000.NDX"].size() : 5u, 5u);
+    EXPECT_EQ(work.count("TW.BMK"), 0u);
+    EXPECT_EQ(work.count("TW$$REP"), 0u);
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(next, Next::PacketList);
 }
 
 TEST(OwnWorkFileTest, TheProgramsOwnNamesInAnyCase) {

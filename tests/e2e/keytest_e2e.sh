@@ -134,12 +134,15 @@ flag_is cursor_flag 1 || fail "cursor hidden after exit"
 screen_lacks "Tarnwick key test" || fail "keytest screen left behind"
 echo "ok exit"
 
-# A crash (std::terminate) restores it too.
-tm kill-session -t "$session"
+# A crash (std::terminate) restores it too. The new session starts before
+# the old one goes: a server left with no session exits, and a client that
+# reaches it while it does so fails.
+old_session=$session
 session=crash
 tm -f /dev/null new-session -d -s "$session" -x 90 -y 30 \
   "env TERM=$term LANG=C.UTF-8 '$keytest'; echo \"KEYTEST ENDED \$?\"; sleep 600" ||
   fail "cannot start tmux again"
+tm kill-session -t "$old_session"
 wait_until "keytest did not start again" row_has 1 "Tarnwick key test"
 tm send-keys -t "$session" T
 wait_until "keytest did not crash" screen_has "KEYTEST ENDED"

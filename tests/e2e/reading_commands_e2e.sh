@@ -124,8 +124,9 @@ key x
 key s
 wait_until "x then s: Save again" menu_bar_on "Save         "
 key Escape
-wait_until "menu closed" row_has 7 "Caf"
-screen_lacks "sTeal tagline" || fail "menu still on screen"
+# The message's row 7 shows beside the menu as well: the menu must be gone.
+wait_until "menu still on screen" screen_lacks "sTeal tagline"
+row_has 7 "Caf" || fail "message not shown again after the menu"
 showing 4 6 "BOB JONES" || fail "Esc in the menu changed the message"
 # A command run from the menu: "g" finds Goto, Enter runs it.
 key F1

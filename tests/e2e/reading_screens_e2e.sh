@@ -74,8 +74,9 @@ colours 3 1 12 "11 1" "Kept colours"
 key x
 wait_until "picker after the @X bulletin" screen_has "BLT-2"
 key Escape
-wait_until "conference list after the bulletins" in_list
-screen_lacks "BLT-1" || fail "picker left on the list"
+# The list's status line shows under the picker too: the picker must be gone.
+wait_until "picker left on the list" screen_lacks "BLT-1"
+in_list || fail "conference list after the bulletins"
 echo "ok @X bulletin"
 
 # From the reader: the welcome screen, and the notice for the missing news;

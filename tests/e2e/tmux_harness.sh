@@ -15,6 +15,13 @@ socket="tw-${socket_name:-e2e}-$$-$RANDOM"
 tm() { tmux -u -L "$socket" "$@"; }
 cleanup() { tm kill-server >/dev/null 2>&1 || true; }
 trap cleanup EXIT
+# A session that lasts the whole test: a server left with no session exits,
+# and a test that kills its session and starts the next one would otherwise
+# race with that exit ("server exited unexpectedly") on a loaded machine.
+tm -f /dev/null new-session -d -s tw-keeper -x 80 -y 25 "sleep 86400" || {
+  echo "FAIL: cannot start tmux"
+  exit 1
+}
 
 has_terminfo() {
   if command -v infocmp >/dev/null 2>&1; then

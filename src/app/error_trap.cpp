@@ -18,6 +18,7 @@ constexpr std::string_view kWorkDriveText =
 constexpr std::string_view kDamagedText =
     "There was a problem with this packet. It appears to be corrupted. Press any key to continue "
     "with another packet.";
+constexpr std::string_view kEncryptedText = "This packet is encrypted; Tarnwick can not open it.";
 
 // The second box of a recoverable error, shown below the first one, until a
 // key is pressed.
@@ -77,7 +78,9 @@ Next ErrorTrap(App& app, const ProgramError& error) {
       app.files.ChangeDir(app.packet->opening.savedDirectory);
       app.files.SetDosError(0);
     }
-    ExplainAndWait(app, workDriveMissing ? kWorkDriveText : kDamagedText);
+    ExplainAndWait(app, workDriveMissing           ? kWorkDriveText
+                        : app.packet->opening.encrypted ? kEncryptedText
+                                                        : kDamagedText);
     app.packet.reset();
     app.packetLoaded = false;
     return Next::Restart;

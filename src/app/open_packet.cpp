@@ -64,6 +64,17 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   return !yes;
 }
 
+// Row 25 counts the files while the built-in engine unpacks: a packet of
+// thousands of files takes a moment, and the screen must not look frozen.
+UnpackProgress ShowUnpacking(Console& con) {
+  return [&con](std::size_t written) {
+    constexpr std::size_t kStep = 50;
+    if (written != 1 && written % kStep != 0) return;
+    con.PrintAt(" Unpacking (" + std::to_string(written) + ")", 25, 1, 0x07);
+    con.Flush();
+  };
+}
+
 // The packet list as a background with a notice over it, shown while the
 // indexes are read.
 void DrawNotice(App& app) {
@@ -144,8 +155,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // packet; that is a damaged packet as much as a missing control.dat.
   packet.opening.phase = 2;
   con.MouseHide();
-  ArchiverResult unpacked =
-      Unarchive(files, app.commands, settings.unarchive, settings.qwkDir + packet.data.packetFileName, work);
+  ArchiverResult unpacked = Unarchive(files, app.commands, settings.unarchive,
+                                      settings.qwkDir + packet.data.packetFileName, work, ShowUnpacking(con));
   con.MouseShow();
   packet.opening.phase = 0;
 
@@ -153,6 +164,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // name could not name its REP packet: the packet is as good as damaged.
   packet.data.controlName = ReadDoorId(files, work);
   packet.opening.phase = 3;
+  packet.opening.encrypted = unpacked.encrypted;
   if (!unpacked) RaiseError(kFileNotFound, unpacked.error);
   packet.data.control = ReadControlFile(files, work);
   if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
@@ -166,11 +178,13 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     con.ClearScreen();
     packet.opening.phase = 2;
     con.MouseHide();
-    ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, work);
+    ArchiverResult repUnpacked =
+        Unarchive(files, app.commands, settings.unarchive, repPath, work, ShowUnpacking(con));
     con.MouseShow();
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
     packet.opening.phase = 3;
+    packet.opening.encrypted = repUnpacked.encrypted;
     if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
     packet.opening.phase = 0;
   }

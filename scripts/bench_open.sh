@@ -8,6 +8,8 @@
 #
 # Usage: scripts/bench_open.sh [MESSAGES] [ROUNDS]    (defaults 100000 and 3)
 # TW_BENCH_BUILD names the release build directory (default build-bench).
+# TW_BENCH_DESCRIPTION names a qwkbuild description to use instead of the
+# generated messages (MESSAGES is then only a label), as bench_members.sh does.
 set -euo pipefail
 
 messages=${1:-100000}
@@ -23,7 +25,11 @@ tm() { tmux -u -L "$socket" "$@"; }
 trap 'tm capture-pane -p -t bench 2>/dev/null | tail -5 >&2 || true; tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 mkdir -p "$work/home" "$work/c/qwk" "$work/c/rep"
-echo "generate $messages messages in 20 conferences seed 7" >"$work/bench.txt"
+if [ -n "${TW_BENCH_DESCRIPTION:-}" ]; then
+  cp "$TW_BENCH_DESCRIPTION" "$work/bench.txt"
+else
+  echo "generate $messages messages in 20 conferences seed 7" >"$work/bench.txt"
+fi
 "$build/tools/qwkbuild" "$work/bench.txt" "$work/c/qwk/BENCH.QWK" >/dev/null
 printf 'QWKDIR=c:\\qwk\r\nREPLYDIR=c:\\rep\r\n' >"$work/home/tarnwick.cfg"
 
@@ -84,7 +90,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR +
 open=$(median "${open_times[@]}")
 close=$(median "${close_times[@]}")
 unz=$(median "${unzip_times[@]}")
-printf 'packet: %d messages, %d bytes; median of %d rounds\n' "$messages" \
+printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
+  "${TW_BENCH_LABEL:-$messages messages}" "$(unzip -Z1 "$work/c/qwk/BENCH.QWK" | wc -l)" \
   "$(stat -c %s "$work/c/qwk/BENCH.QWK")" "$rounds"
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
 printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"

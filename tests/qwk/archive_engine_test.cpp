@@ -59,6 +59,27 @@ TEST_F(ArchiveEngineTest, UnpacksUnderBareNamesReplacingFilesOfTheSameName) {
   }
 }
 
+// Names that differ only in case are one file on the DOS side: after the
+// unpack the last one written is the only one left, whether the other came
+// from the archive or was there before, and a directory of such a name stays.
+TEST_F(ArchiveEngineTest, NamesThatDifferOnlyInCaseLeaveTheLastOneWritten) {
+  temp.Write("work/README.txt", "there before");
+  fs::create_directory(target() / "Readme.TXT");
+  WriteTestArchive(archive(), TestFormat::kZip,
+                   {{"Readme.txt", "first"},
+                    {"README.TXT", "second"},
+                    {"other.dat", "other"},
+                    {"readme.txt", "third"},
+                    {"OTHER.DAT", "last other"}});
+
+  ArchiveResult result = UnpackArchive(archive(), target());
+
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(DirectoryNames(target()), (std::vector<std::string>{"OTHER.DAT", "Readme.TXT", "readme.txt"}));
+  EXPECT_EQ(ReadFile(target() / "readme.txt"), "third");
+  EXPECT_EQ(ReadFile(target() / "OTHER.DAT"), "last other");
+}
+
 TEST_F(ArchiveEngineTest, EscapingNamesLandInsideTheTargetOrAreSkipped) {
   struct Case {
     std::string name;

@@ -47,9 +47,10 @@ elapsed() { echo "$2 - $1" | bc; }
 unset TMUX
 tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
   "env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
-# The packet list shows the packet directory's pattern on row 25; give it a
+# The packet list shows the packet directory's pattern on row 25 (in the
+# case the settings wrote it); give it a
 # moment to settle so the first key is not taken as type-ahead.
-wait_for "QWK\\*.q??"
+wait_for "\\*.q??"
 sleep 1
 
 open_times=()
@@ -64,7 +65,7 @@ for ((i = 1; i <= rounds; i++)); do
   open_times+=("$(elapsed "$start" "$(now)")")
   start=$(now)
   tm send-keys -t bench Escape
-  wait_for "QWK\\*.q??"
+  wait_for "\\*.q??"
   close_times+=("$(elapsed "$start" "$(now)")")
   sleep 0.5
 done

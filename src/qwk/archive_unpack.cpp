@@ -66,6 +66,9 @@ class TargetDir {
   TargetDir& operator=(const TargetDir&) = delete;
   int Fd() const { return fd_; }
   int OpenError() const { return error_; }
+  // A number for a temporary name; seeded once, since a random_device costs
+  // a system call or more for every file.
+  std::uint64_t NextRandom() { return random_(); }
 
   // Removes files whose names differ from name only in case: on the DOS side
   // they are the same file, and the one just written must be the one found.
@@ -105,6 +108,7 @@ class TargetDir {
   int fd_;
   int error_;
   bool scanned_ = false;
+  std::mt19937_64 random_{std::random_device{}()};
   // Every name in the directory by its lower-case form.
   std::unordered_map<std::string, std::vector<std::string>> byLowerName_;
 };
@@ -114,9 +118,8 @@ class TargetDir {
 class FileSink {
  public:
   FileSink(TargetDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {
-    std::random_device random;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      tempName_ = ".tw-unpack-" + std::to_string(getpid()) + "-" + std::to_string(random());
+      tempName_ = ".tw-unpack-" + std::to_string(getpid()) + "-" + std::to_string(dir_.NextRandom());
       fd_ = openat(dir_.Fd(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }

@@ -238,6 +238,14 @@ TEST_F(ArchiveEngineTest, ABombThroughUnzipStopsAtTheLimit) {
   EXPECT_EQ(result.written, std::vector<std::string>{"A.DAT"});
   EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"A.DAT"});
   EXPECT_TRUE(ReadFile(target() / "A.DAT") == unpacked);
+
+  // Only unzip reads them: without it each is skipped and nothing written.
+  fs::remove(target() / "A.DAT");
+  test::ScopedEnv noUnzip("PATH", (temp.path() / "empty").string());
+  ArchiveResult without = UnpackArchive(archive("bomb.zip"), target(), limits);
+  EXPECT_TRUE(without.ok) << without.error;
+  EXPECT_EQ(without.skipped.size(), 3u);
+  EXPECT_TRUE(DirectoryNames(target()).empty());
 }
 
 // An `unzip` of our own on the PATH: it notes that it started, writes more

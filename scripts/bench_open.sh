@@ -8,6 +8,8 @@
 #
 # Usage: scripts/bench_open.sh [MESSAGES] [ROUNDS]    (defaults 100000 and 3)
 # TW_BENCH_BUILD names the release build directory (default build-bench).
+# TW_BENCH_DESCRIPTION names a qwkbuild description to use instead of the
+# generated messages (MESSAGES is then only a label), as bench_members.sh does.
 set -euo pipefail
 
 messages=${1:-100000}
@@ -23,7 +25,11 @@ tm() { tmux -u -L "$socket" "$@"; }
 trap 'tm capture-pane -p -t bench 2>/dev/null | tail -5 >&2 || true; tm kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 mkdir -p "$work/home" "$work/c/qwk" "$work/c/rep"
-echo "generate $messages messages in 20 conferences seed 7" >"$work/bench.txt"
+if [ -n "${TW_BENCH_DESCRIPTION:-}" ]; then
+  cp "$TW_BENCH_DESCRIPTION" "$work/bench.txt"
+else
+  echo "generate $messages messages in 20 conferences seed 7" >"$work/bench.txt"
+fi
 "$build/tools/qwkbuild" "$work/bench.txt" "$work/c/qwk/BENCH.QWK" >/dev/null
 printf 'QWKDIR=c:\\qwk\r\nREPLYDIR=c:\\rep\r\n' >"$work/home/tarnwick.cfg"
 
@@ -41,9 +47,10 @@ elapsed() { echo "$2 - $1" | bc; }
 unset TMUX
 tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
   "env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
-# The packet list shows the packet directory's pattern on row 25; give it a
+# The packet list shows the packet directory's pattern on row 25 (in the
+# case the settings wrote it); give it a
 # moment to settle so the first key is not taken as type-ahead.
-wait_for "QWK\\*.q??"
+wait_for "\\*.q??"
 sleep 1
 
 open_times=()
@@ -58,7 +65,7 @@ for ((i = 1; i <= rounds; i++)); do
   open_times+=("$(elapsed "$start" "$(now)")")
   start=$(now)
   tm send-keys -t bench Escape
-  wait_for "QWK\\*.q??"
+  wait_for "\\*.q??"
   close_times+=("$(elapsed "$start" "$(now)")")
   sleep 0.5
 done
@@ -84,7 +91,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR +
 open=$(median "${open_times[@]}")
 close=$(median "${close_times[@]}")
 unz=$(median "${unzip_times[@]}")
-printf 'packet: %d messages, %d bytes; median of %d rounds\n' "$messages" \
+printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
+  "${TW_BENCH_LABEL:-$messages messages}" "$(unzip -Z1 "$work/c/qwk/BENCH.QWK" | wc -l)" \
   "$(stat -c %s "$work/c/qwk/BENCH.QWK")" "$rounds"
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
 printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"

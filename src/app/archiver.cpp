@@ -65,15 +65,16 @@ bool UsesBuiltInArchiver(std::string_view command, std::string_view programName)
 }
 
 ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,
-                         std::string_view archive, std::string_view directory) {
+                         std::string_view archive, std::string_view directory, const UnpackProgress& progress) {
   if (UsesBuiltInArchiver(command, "PKUNZIP")) {
     auto archivePath = HostOf(files, archive);
     auto target = HostOf(files, directory);
     if (!archivePath || !target) return Failed("the names can not be resolved", true);
-    ArchiveResult unpacked = UnpackArchive(*archivePath, *target);
+    ArchiveResult unpacked = UnpackArchive(*archivePath, *target, {}, progress);
     if (!unpacked) {
       ArchiverResult failed = Failed(unpacked.error, true);
       failed.diskFull = unpacked.diskFull;
+      failed.encrypted = unpacked.encrypted;
       return failed;
     }
     ArchiverResult result;

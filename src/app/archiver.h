@@ -10,12 +10,14 @@
 
 #include "console/dos_files.h"
 #include "console/run_command.h"
+#include "qwk/archive_engine.h"
 
 namespace tw {
 
 struct ArchiverResult {
   bool ok = true;
   bool builtIn = false;  // the built-in engine did the job
+  bool encrypted = false;  // the built-in engine found the archive encrypted
   std::string error;     // why it failed, for the user
   bool diskFull = false; // the unpack filled the target's disk
   explicit operator bool() const { return ok; }
@@ -27,14 +29,17 @@ bool UsesBuiltInArchiver(std::string_view command, std::string_view programName)
 
 // Unpacks the archive (a DOS name) into directory (a DOS name ending in "\"),
 // replacing files of the same name. An external command runs without the
-// terminal (no input, output discarded) while the screen stays shown.
+// terminal (no input, output discarded) while the screen stays shown. The
+// built-in engine reports each file it writes to progress, and refuses an
+// encrypted archive (encrypted is set).
 // An external unarchiver fails only when it can not be started: its exit
 // status has no agreed meaning, and a packet it could not unpack shows itself
 // by a missing "control.dat". diskFull is set when the built-in engine ran out
 // of room, or when the target's file system has no room left after an
 // external run.
 ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,
-                         std::string_view archive, std::string_view directory);
+                         std::string_view archive, std::string_view directory,
+                         const UnpackProgress& progress = {});
 
 // Adds file (a DOS name) to the archive (a DOS name), creating the archive
 // when absent and replacing an entry of the same bare name; an external

@@ -21,6 +21,8 @@ constexpr std::string_view kDamagedText =
 constexpr std::string_view kWorkDriveFullText =
     "Your work drive is full. The packet is left as it was. Press any key to continue with another "
     "packet.";
+constexpr std::string_view kEncryptedText =
+    "This packet is encrypted; Tarnwick can not open it. Press any key to continue with another packet.";
 
 // The second box of a recoverable error, shown below the first one, until a
 // key is pressed.
@@ -93,7 +95,10 @@ Next ErrorTrap(App& app, const ProgramError& error) {
       app.files.ChangeDir(app.packet->opening.savedDirectory);
       app.files.SetDosError(0);
     }
-    ExplainAndWait(app, workDriveMissing ? kWorkDriveText : workDriveFull ? kWorkDriveFullText : kDamagedText);
+    ExplainAndWait(app, workDriveMissing                ? kWorkDriveText
+                        : workDriveFull                 ? kWorkDriveFullText
+                        : app.packet->opening.encrypted ? kEncryptedText
+                                                        : kDamagedText);
     app.packet.reset();
     app.packetLoaded = false;
     return Next::Restart;

@@ -79,6 +79,17 @@ void TakeKeptBookmark(App& app) {
   packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }
 
+// Row 25 counts the files while the built-in engine unpacks: a packet of
+// thousands of files takes a moment, and the screen must not look frozen.
+UnpackProgress ShowUnpacking(Console& con) {
+  return [&con](std::size_t written) {
+    constexpr std::size_t kStep = 50;
+    if (written != 1 && written % kStep != 0) return;
+    con.PrintAt(" Unpacking (" + std::to_string(written) + ")", 25, 1, 0x07);
+    con.Flush();
+  };
+}
+
 // The packet list as a background with a notice over it, shown while the
 // indexes are read.
 void DrawNotice(App& app) {
@@ -163,8 +174,8 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // packet; that is a damaged packet as much as a missing control.dat.
   packet.opening.phase = 2;
   con.MouseHide();
-  ArchiverResult unpacked =
-      Unarchive(files, app.commands, settings.unarchive, settings.qwkDir + packet.data.packetFileName, work);
+  ArchiverResult unpacked = Unarchive(files, app.commands, settings.unarchive,
+                                      settings.qwkDir + packet.data.packetFileName, work, ShowUnpacking(con));
   con.MouseShow();
   packet.opening.phase = 0;
   // A full work drive is no fault of the packet: it is reported as what it is.
@@ -174,6 +185,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // name could not name its REP packet: the packet is as good as damaged.
   packet.data.controlName = ReadDoorId(files, work);
   packet.opening.phase = 3;
+  packet.opening.encrypted = unpacked.encrypted;
   if (!unpacked) RaiseError(kFileNotFound, unpacked.error);
   packet.data.control = ReadControlFile(files, work);
   if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
@@ -195,12 +207,13 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     // holds joins them.
     const std::string side = work + std::string(kRepSideDirectory) + "\\";
     MakeEmptyDirectory(files, side);
-    ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, side);
+    ArchiverResult repUnpacked = Unarchive(files, app.commands, settings.unarchive, repPath, side, ShowUnpacking(con));
     con.MouseShow();
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
     if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
     packet.opening.phase = 3;
+    packet.opening.encrypted = repUnpacked.encrypted;
     if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
     TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
     packet.opening.phase = 0;

@@ -1,7 +1,9 @@
 #include "console/dos_names.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 
 #include "console/strings.h"
 
@@ -88,6 +90,12 @@ bool IsShortName(std::string_view name) {
 std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
   std::vector<std::string> shown(hostNames.size());
   std::set<std::string> taken;
+  // An alias is the base cut to leave room for "~N", then the extension; all
+  // bases that agree on the cut part share the aliases of that number width.
+  // The last number given to each such stem is kept: the numbers below it
+  // are all taken, so the search goes on from there instead of counting up
+  // from 1 through thousands of names alike ("BLT-10001" ...).
+  std::unordered_map<std::string, int> lastNumber;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (IsShortName(hostNames[i])) {
       shown[i] = hostNames[i];
@@ -103,14 +111,20 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
     std::string ext = dot == std::string_view::npos ? std::string{} : AliasPart(name.substr(dot + 1));
     if (ext.size() > 3) ext.resize(3);
     if (base.empty()) base = "_";
-    for (int n = 1;; ++n) {
-      std::string tail = "~" + std::to_string(n);
-      std::string alias = base.substr(0, 8 - tail.size()) + tail;
-      if (!ext.empty()) alias += "." + ext;
-      if (taken.insert(alias).second) {
-        shown[i] = alias;
-        break;
+    const std::string dotExt = ext.empty() ? std::string{} : "." + ext;
+    for (int digits = 1, low = 1; shown[i].empty(); ++digits, low *= 10) {
+      const int high = low * 10 - 1;
+      const std::string stem = base.substr(0, static_cast<std::size_t>(std::max(0, 7 - digits))) + "~";
+      int& last = lastNumber[stem + '\0' + std::to_string(digits) + dotExt];
+      for (int n = std::max(last + 1, low); n <= high; ++n) {
+        std::string alias = stem + std::to_string(n) + dotExt;
+        if (taken.insert(alias).second) {
+          shown[i] = std::move(alias);
+          last = n;
+          break;
+        }
       }
+      if (shown[i].empty()) last = high;
     }
   }
   return shown;

@@ -126,23 +126,33 @@ std::optional<fs::path> FindOnPath(std::string_view name) {
   return std::nullopt;
 }
 
-ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options) {
-  ProgramExit result;
-  if (argv.empty()) return result;
+namespace {
+
+// Starts argv[0] with the options; outputFd, when not negative, becomes the
+// program's standard output. Returns the process id, or -1.
+pid_t StartProgram(const std::vector<std::string>& argv, const ProgramOptions& options, int outputFd) {
+  if (argv.empty()) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
   SpawnSettings settings;
-  if (!settings.Ready()) return result;
+  if (!settings.Ready()) return -1;
   if (options.discardInput)
     posix_spawn_file_actions_addopen(settings.Actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (options.discardOutput) {
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(settings.Actions(), outputFd, STDOUT_FILENO);
+    if (options.discardOutput)
+      posix_spawn_file_actions_addopen(settings.Actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  } else if (options.discardOutput) {
     posix_spawn_file_actions_addopen(settings.Actions(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(settings.Actions(), STDOUT_FILENO, STDERR_FILENO);
   }
   short flags = 0;
-  if (options.foreground) {
+  // A program of its own session gets its signals back in their default
+  // state as well: one that inherited an ignored SIGPIPE would go on writing
+  // into a pipe nobody reads.
+  if (options.foreground || options.noTerminal) {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
@@ -154,15 +164,14 @@ ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOption
   if (options.noTerminal) flags |= POSIX_SPAWN_SETSID;
   if (flags != 0) posix_spawnattr_setflags(settings.Attr(), flags);
 
-  InterruptsIgnored interrupts(options.foreground);
   pid_t pid = -1;
-  int rc = 0;
-  {
-    InheritedFileSizeLimit limit(options.fileSizeLimit);
-    rc = posix_spawn(&pid, args[0], settings.Actions(), settings.Attr(), args.data(), environ);
-  }
-  if (rc != 0) return result;
-  result.started = true;
+  InheritedFileSizeLimit limit(options.fileSizeLimit);
+  if (posix_spawn(&pid, args[0], settings.Actions(), settings.Attr(), args.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// Waits for the program to end and fills in how it ended.
+void WaitForProgram(pid_t pid, ProgramExit& result) {
   int status = 0;
   pid_t got;
   do {
@@ -174,6 +183,48 @@ ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOption
     else if (WIFSIGNALED(status))
       result.exitCode = 128 + WTERMSIG(status);
   }
+}
+
+}  // namespace
+
+ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options) {
+  ProgramExit result;
+  InterruptsIgnored interrupts(options.foreground);
+  const pid_t pid = StartProgram(argv, options, -1);
+  if (pid < 0) return result;
+  result.started = true;
+  WaitForProgram(pid, result);
+  return result;
+}
+
+ProgramExit RunProgramReading(const std::vector<std::string>& argv, const ProgramOptions& options,
+                              const std::function<bool(std::string_view)>& consume) {
+  ProgramExit result;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return result;
+  InterruptsIgnored interrupts(options.foreground);
+  const pid_t pid = StartProgram(argv, options, fds[1]);
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return result;
+  }
+  result.started = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (!consume(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      // A program of its own session leads its own process group: whatever
+      // it started goes with it.
+      kill(options.noTerminal ? -pid : pid, SIGKILL);
+      result.stopped = true;
+      break;
+    }
+  }
+  close(fds[0]);
+  WaitForProgram(pid, result);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // program too.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ struct ProgramOptions {
   bool foreground = false;
   // The program gets no controlling terminal (it starts a session of its
   // own), so it can not open /dev/tty and read or draw on this program's
-  // terminal.
+  // terminal; like a foreground program it starts with an empty signal mask
+  // and its signals (SIGPIPE above all) in their default state.
   bool noTerminal = false;
   // The largest file the program may write (RLIMIT_FSIZE), when set.
   std::optional<std::uint64_t> fileSizeLimit;
@@ -43,11 +45,20 @@ struct ProgramOptions {
 struct ProgramExit {
   bool started = false;  // the program could be started
   int exitCode = -1;     // its exit status; 128 + the number of a signal that ended it
+  bool stopped = false;  // RunProgramReading's consume stopped it
 };
 
 // Starts argv[0], a path that is not searched for, with argv as its
 // arguments, waits for it to end and reports how it ended.
 ProgramExit RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// Runs argv as RunProgram does, with the program's standard output read
+// through a pipe and handed to consume piece by piece (discardOutput then
+// concerns standard error only). When consume returns false the program is
+// killed at once and nothing more is read: a program whose output is being
+// counted against a limit stops at the limit, not when it is done.
+ProgramExit RunProgramReading(const std::vector<std::string>& argv, const ProgramOptions& options,
+                              const std::function<bool(std::string_view)>& consume);
 
 // The printer command: TARNWICK_PRINTER, or "lpr" when that is unset or empty.
 std::string PrinterCommand();

@@ -37,6 +37,8 @@ struct PacketData {
 struct OpeningState {
   // 1 work directory, 2 unarchiver, 3 control.dat, 0 otherwise.
   int phase = 0;
+  // The packet could not be unpacked because it is encrypted.
+  bool encrypted = false;
   // Where the opening started; the opening and the error trap come back here.
   char savedDrive = 'C';
   std::string savedDirectory;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct ArchiveResult {
   // The unpack stopped because the target's disk was full (or a file size
   // limit was reached): the archive itself may well be sound.
   bool diskFull = false;
+  // The archive holds an encrypted entry: nothing can be unpacked without a
+  // password, which a packet never comes with. ok is false.
+  bool encrypted = false;
 
   explicit operator bool() const { return ok; }
 };
@@ -56,16 +60,24 @@ struct ArchiveLimits {
   std::size_t maxEntries = 20000;            // entries of any kind
 };
 
+// Called with the number of files written so far after each file an unpack
+// writes, so that a caller can show how far it got.
+using UnpackProgress = std::function<void(std::size_t filesWritten)>;
+
 // Unpacks the archive at archivePath into targetDir (which must exist),
-// replacing files of the same bare name. When libarchive cannot decode the
-// data of a ZIP entry (shrink, reduce and implode, the methods of old PKZIP
-// versions) and `unzip` is on the PATH, those entries are taken from a run of
-// unzip into a private temporary directory, by the same rules.
+// replacing files of the same bare name. An archive with an encrypted entry
+// is refused before anything of that entry is written (encrypted is set).
+// When libarchive cannot decode the data of a ZIP entry (shrink, reduce and
+// implode, the methods of old PKZIP versions, or Deflate64) and `unzip` is on
+// the PATH, each such entry is read from `unzip -p` through a pipe, under the
+// same names rule and the same limits: the bytes are counted as they come and
+// unzip is stopped at the first byte past the limit. unzip runs without the
+// terminal, so it can never wait for a password nobody is asked for.
 ArchiveResult UnpackArchive(const std::filesystem::path& archivePath, const std::filesystem::path& targetDir,
-                            const ArchiveLimits& limits = {});
+                            const ArchiveLimits& limits = {}, const UnpackProgress& progress = {});
 // The same for an archive held in memory (no unzip fallback).
 ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std::filesystem::path& targetDir,
-                                  const ArchiveLimits& limits = {});
+                                  const ArchiveLimits& limits = {}, const UnpackProgress& progress = {});
 
 // Adds files to the ZIP archive at archivePath, creating it when absent. Each
 // file is stored under the upper-case form of its bare name ("tw.bmk" becomes

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <optional>
 #include <random>
-#include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "console/host_process.h"
 #include "console/strings.h"
@@ -69,10 +70,30 @@ class TargetDir {
   TargetDir& operator=(const TargetDir&) = delete;
   int Fd() const { return fd_; }
   int OpenError() const { return error_; }
+  // A number for a temporary name; seeded once, since a random_device costs
+  // a system call or more for every file.
+  std::uint64_t NextRandom() { return random_(); }
 
   // Removes files whose names differ from name only in case: on the DOS side
   // they are the same file, and the one just written must be the one found.
-  void RemoveCaseVariants(const std::string& name) const {
+  // The directory is read once, at the first file; from then on the names
+  // are kept in a map, so that unpacking stays linear in the number of files.
+  void RemoveCaseVariants(const std::string& name) {
+    if (!scanned_) ScanNames();
+    std::vector<std::string>& same = byLowerName_[AsciiLowerCopy(name)];
+    std::erase_if(same, [&](const std::string& other) {
+      if (other == name) return true;  // put back below
+      struct stat st {};
+      if (fstatat(fd_, other.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+      if (S_ISDIR(st.st_mode)) return false;
+      return unlinkat(fd_, other.c_str(), 0) == 0 || errno == ENOENT;
+    });
+    same.push_back(name);
+  }
+
+ private:
+  void ScanNames() {
+    scanned_ = true;
     int dupFd = dup(fd_);
     if (dupFd < 0) return;
     DIR* dir = fdopendir(dupFd);
@@ -80,35 +101,29 @@ class TargetDir {
       close(dupFd);
       return;
     }
-    rewinddir(dir);  // the duplicate shares the offset of earlier scans
-    std::string lower = AsciiLowerCopy(name);
-    std::vector<std::string> doomed;
+    rewinddir(dir);  // the duplicate shares the offset of the descriptor
     while (dirent* e = readdir(dir)) {
       std::string other = e->d_name;
-      if (other != name && AsciiLowerCopy(other) == lower) doomed.push_back(other);
+      if (other != "." && other != "..") byLowerName_[AsciiLowerCopy(other)].push_back(std::move(other));
     }
     closedir(dir);
-    for (const std::string& other : doomed) {
-      struct stat st {};
-      if (fstatat(fd_, other.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
-        unlinkat(fd_, other.c_str(), 0);
-      }
-    }
   }
 
- private:
   int fd_;
   int error_;
+  bool scanned_ = false;
+  std::mt19937_64 random_{std::random_device{}()};
+  // Every name in the directory by its lower-case form.
+  std::unordered_map<std::string, std::vector<std::string>> byLowerName_;
 };
 
 // One file being written: a fresh temporary name, created exclusively and
 // without following links, renamed over the final name when complete.
 class FileSink {
  public:
-  FileSink(const TargetDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {
-    std::random_device random;
+  FileSink(TargetDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      tempName_ = ".tw-unpack-" + std::to_string(getpid()) + "-" + std::to_string(random());
+      tempName_ = ".tw-unpack-" + std::to_string(getpid()) + "-" + std::to_string(dir_.NextRandom());
       fd_ = openat(dir_.Fd(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
@@ -168,7 +183,7 @@ class FileSink {
   }
 
  private:
-  const TargetDir& dir_;
+  TargetDir& dir_;
   std::string name_;
   std::string tempName_;
   int fd_ = -1;
@@ -206,31 +221,99 @@ bool IsUnsupportedMethod(const std::string& error) {
          error.find("unsupported compression method") != std::string::npos;
 }
 
-// Runs unzip on the archive into a private directory; each file it writes is
-// held to the per-entry limit by the file size resource limit. How it ends is
-// not asked: unzip reports damaged entries by its status, and the files it
-// wrote are checked instead.
-void RunUnzip(const std::filesystem::path& unzip, const std::filesystem::path& archivePath,
-              const std::filesystem::path& privateDir, std::uint64_t maxEntryBytes) {
-  // -j drops directory parts, -o replaces without asking, -qq is silent; the
-  // archive is the only argument that is not ours, and it is a path we chose.
-  const std::vector<std::string> args = {unzip.string(), "-j", "-o", "-qq", archivePath.string(), "-d",
-                                         privateDir.string()};
-  ProgramOptions options;
-  options.discardInput = true;
-  options.discardOutput = true;
-  options.fileSizeLimit = maxEntryBytes;
-  RunProgram(args, options);
+// An entry libarchive could not decode, left for unzip.
+struct FallbackEntry {
+  std::string name;  // as stored, for unzip to find it by
+  std::string bare;
+};
+
+// An entry name as an unzip pattern that matches that name only: unzip reads
+// "*", "?" and "[...]" as wildcards, and a name starting with "-" after the
+// archive could be taken for an option; a backslash makes any character
+// after it literal.
+std::string UnzipPattern(std::string_view name) {
+  std::string pattern;
+  for (char c : name) {
+    if (c == '\\' || c == '*' || c == '?' || c == '[' || c == ']' || c == '-') pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
 }
 
-// Takes the entries libarchive could not decode from unzip's output.
-void UnzipFallback(const std::filesystem::path& archivePath, const TargetDir& target,
-                   const std::filesystem::path& targetPath, const std::set<std::string>& wantedLower,
-                   const ArchiveLimits& limits, SizeBudget& budget, ArchiveResult& result) {
+// Writes one entry from `unzip -p` into the target under its bare name. The
+// bytes count against the budget as they arrive, those of an entry that
+// fails as well, and unzip is stopped at the first one past it. Returns false
+// when the unpack must stop (result says why).
+bool UnzipEntry(const std::filesystem::path& unzip, const std::filesystem::path& archivePath,
+                const FallbackEntry& wanted, TargetDir& target, SizeBudget& budget, ArchiveResult& result) {
+  ProgramOptions options;
+  options.discardInput = true;
+  options.discardOutput = true;  // its messages on standard error
+  options.noTerminal = true;
+  // libarchive may show the "\" that DOS archivers stored as "/", and unzip
+  // matches the name as stored: when the name is not found, the other
+  // separator is tried.
+  std::vector<std::string> names = {wanted.name};
+  for (auto [from, to] : {std::pair{'/', '\\'}, std::pair{'\\', '/'}}) {
+    if (wanted.name.find(from) == std::string::npos) continue;
+    names.push_back(wanted.name);
+    std::replace(names.back().begin(), names.back().end(), from, to);
+  }
+  for (const std::string& name : names) {
+    FileSink sink(target, wanted.bare);
+    if (!sink.IsOpen()) {
+      result.ok = false;
+      result.error = sink.Error();
+      return false;
+    }
+    std::uint64_t entryBytes = 0;
+    std::string refused;
+    bool writeFailed = false;
+    // -p writes the entry's data to standard output and nothing else there;
+    // the archive is a path we chose and the entry is matched literally.
+    const std::vector<std::string> args = {unzip.string(), "-p", archivePath.string(), UnzipPattern(name)};
+    ProgramExit exit = RunProgramReading(args, options, [&](std::string_view piece) {
+      refused = budget.Refuse(entryBytes + piece.size());
+      if (!refused.empty()) return false;
+      if (!sink.Write(piece.data(), piece.size())) {
+        writeFailed = true;
+        return false;
+      }
+      entryBytes += piece.size();
+      return true;
+    });
+    budget.Use(entryBytes);
+    if (!refused.empty() || writeFailed) {
+      result.ok = false;
+      result.error = writeFailed ? sink.Error() : refused;
+      return false;
+    }
+    constexpr int kNoMatch = 11;
+    if (exit.started && exit.exitCode == kNoMatch && &name != &names.back()) continue;
+    // 1 is unzip's "warnings only"; anything above means the data is not whole.
+    if (!exit.started || exit.exitCode < 0 || exit.exitCode > 1) break;
+    if (!sink.Commit()) {
+      result.skipped.push_back(wanted.name + ": " + sink.Error());
+      return true;
+    }
+    result.written.push_back(wanted.bare);
+    return true;
+  }
+  result.skipped.push_back(wanted.name + ": unzip could not unpack it either");
+  return true;
+}
+
+// Takes the entries libarchive could not decode from unzip, one at a time.
+// unzip reads wildcards in the archive's own name as well and would open
+// "P1.QWK" when told "P[1].QWK", so it is given the archive through a link
+// of a plain name in a private directory.
+void UnzipFallback(const std::filesystem::path& archivePath, TargetDir& target,
+                   const std::filesystem::path& targetPath, const std::vector<FallbackEntry>& wanted,
+                   SizeBudget& budget, ArchiveResult& result, const UnpackProgress& progress) {
   std::optional<std::filesystem::path> unzip = FindOnPath("unzip");
   if (!unzip) {
-    for (const std::string& name : wantedLower) {
-      result.skipped.push_back(name + ": compression method not supported and unzip is not installed");
+    for (const FallbackEntry& entry : wanted) {
+      result.skipped.push_back(entry.name + ": compression method not supported and unzip is not installed");
     }
     return;
   }
@@ -240,46 +323,28 @@ void UnzipFallback(const std::filesystem::path& archivePath, const TargetDir& ta
     result.error = "cannot create a temporary directory: " + ErrnoText(errno);
     return;
   }
-  std::filesystem::path privateDir = templ;
-  RunUnzip(*unzip, archivePath, privateDir, limits.maxEntryBytes);
-  std::set<std::string> found;
+  const std::filesystem::path privateDir = templ;
+  const std::filesystem::path link = privateDir / "packet.zip";
   std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(privateDir, ec)) {
-    std::string name = item.path().filename().string();
-    std::string lower = AsciiLowerCopy(name);
-    if (!wantedLower.contains(lower) || found.contains(lower)) continue;
-    std::filesystem::path from = privateDir / name;
-    int fd = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;  // a link made by unzip: not taken
-    struct stat st {};
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!regular) continue;
-    std::string refused = budget.Refuse(static_cast<std::uint64_t>(st.st_size));
-    if (!refused.empty()) {
-      result.ok = false;
-      result.error = refused;
-      break;
+  std::filesystem::create_symlink(archivePath, link, ec);
+  if (ec) {
+    result.ok = false;
+    result.error = "cannot reach the archive for unzip: " + ec.message();
+  } else {
+    for (const FallbackEntry& entry : wanted) {
+      const std::size_t before = result.written.size();
+      if (!UnzipEntry(*unzip, link, entry, target, budget, result)) break;
+      if (progress && result.written.size() > before) progress(result.written.size());
     }
-    budget.Use(static_cast<std::uint64_t>(st.st_size));
-    if (renameat(AT_FDCWD, from.c_str(), target.Fd(), name.c_str()) != 0) {
-      result.skipped.push_back(name + ": " + ErrnoText(errno));
-      continue;
-    }
-    target.RemoveCaseVariants(name);
-    found.insert(lower);
-    result.written.push_back(name);
   }
   std::filesystem::remove_all(privateDir, ec);
-  for (const std::string& name : wantedLower) {
-    if (!found.contains(name)) result.skipped.push_back(name + ": unzip could not unpack it either");
-  }
 }
 
 // Unpacks an opened archive. fallbackArchive names the file for unzip, or is
 // empty when there is none (an archive in memory).
 ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const std::filesystem::path& targetPath,
-                     const ArchiveLimits& limits, const std::filesystem::path& fallbackArchive) {
+                     const ArchiveLimits& limits, const std::filesystem::path& fallbackArchive,
+                     const UnpackProgress& progress) {
   ArchiveResult result;
   TargetDir target(targetPath);
   if (target.Fd() < 0) {
@@ -288,7 +353,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     return result;
   }
   SizeBudget budget(limits, archiveBytes);
-  std::set<std::string> needFallback;  // lower-case bare names
+  std::vector<FallbackEntry> needFallback;
   std::size_t entryCount = 0;
   std::vector<char> buffer(1 << 16);
   archive* a = reader.Get();
@@ -300,6 +365,8 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     if (r == ARCHIVE_FATAL) {
       result.ok = false;
       result.error = reader.Error();
+      // Formats that encrypt their headers too fail here.
+      result.encrypted = archive_read_has_encrypted_entries(a) > 0;
       break;
     }
     if (++entryCount > limits.maxEntries) {
@@ -312,6 +379,14 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     if (r == ARCHIVE_FAILED) {
       result.skipped.push_back(shownName + ": " + reader.Error());
       continue;
+    }
+    // An encrypted entry stops the unpack before its data is asked for: the
+    // data can not be had without a password, and unzip would ask for one.
+    if (archive_entry_is_encrypted(entry)) {
+      result.ok = false;
+      result.encrypted = true;
+      result.error = shownName + " is encrypted";
+      break;
     }
     std::string bare = ArchiveBareName(shownName);
     if (std::string why = SkipReason(entry, bare); !why.empty()) {
@@ -346,7 +421,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
       if (n < 0) {
         std::string error = reader.Error();
         if (n == ARCHIVE_FAILED && reader.IsZip() && IsUnsupportedMethod(error) && !fallbackArchive.empty()) {
-          needFallback.insert(AsciiLowerCopy(bare));
+          needFallback.push_back({shownName, bare});
         } else if (n == ARCHIVE_FAILED) {
           result.skipped.push_back(shownName + ": " + error);
         } else {
@@ -378,11 +453,13 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
       continue;
     }
     budget.Use(entryBytes);
-    needFallback.erase(AsciiLowerCopy(bare));
+    // A later entry of the same name replaces an earlier one left for unzip.
+    std::erase_if(needFallback, [&](const FallbackEntry& e) { return EqualsNoCase(e.bare, bare); });
     result.written.push_back(bare);
+    if (progress) progress(result.written.size());
   }
   if (result.ok && !needFallback.empty()) {
-    UnzipFallback(fallbackArchive, target, targetPath, needFallback, limits, budget, result);
+    UnzipFallback(fallbackArchive, target, targetPath, needFallback, budget, result, progress);
   }
   return result;
 }
@@ -390,7 +467,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
 }  // namespace
 
 ArchiveResult UnpackArchive(const std::filesystem::path& archivePath, const std::filesystem::path& targetDir,
-                            const ArchiveLimits& limits) {
+                            const ArchiveLimits& limits, const UnpackProgress& progress) {
   std::error_code ec;
   std::uintmax_t size = std::filesystem::file_size(archivePath, ec);
   if (ec) {
@@ -406,11 +483,11 @@ ArchiveResult UnpackArchive(const std::filesystem::path& archivePath, const std:
     result.error = reader.Error();
     return result;
   }
-  return Unpack(reader, size, targetDir, limits, std::filesystem::absolute(archivePath, ec));
+  return Unpack(reader, size, targetDir, limits, std::filesystem::absolute(archivePath, ec), progress);
 }
 
 ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std::filesystem::path& targetDir,
-                                  const ArchiveLimits& limits) {
+                                  const ArchiveLimits& limits, const UnpackProgress& progress) {
   ArchiveReader reader;
   if (!reader.OpenMemory(archive)) {
     ArchiveResult result;
@@ -418,7 +495,7 @@ ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std:
     result.error = reader.Error();
     return result;
   }
-  return Unpack(reader, archive.size(), targetDir, limits, {});
+  return Unpack(reader, archive.size(), targetDir, limits, {}, progress);
 }
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
+#include "archive_test_archives.h"
 #include "file_size_limit.h"
 #include "open_close_fixture.h"
 #include "app/error_trap.h"
@@ -390,24 +391,47 @@ TEST_F(OpenCloseTest, ExternalCommandsGetThePathsAsArguments) {
   EXPECT_EQ(tc.term.suspends, 0) << "the archivers need no terminal: the screen stays";
 }
 
+// A packet of many files counts them on row 25 while it unpacks, so the
+// screen never looks frozen; the count is gone once the packet is open.
+TEST_F(OpenCloseTest, UnpackingShowsTheCountOfFilesOnRow25) {
+  Start();
+  PacketDescription d = ThreeConferences();
+  for (int i = 1; i <= 120; ++i) d.files.push_back({"BLT-" + std::to_string(i), "Bulletin\r\n"});
+  MakePacket(d);
+  std::string row25;
+  Open([&](PacketContext& ctx) {
+    row25 = ctx.con.screen().RowText(25);
+    return PacketExit::ToPacketList;
+  });
+  for (const char* count : {" Unpacking (1) ", " Unpacking (50) ", " Unpacking (100) "})
+    EXPECT_TRUE(EverShown(25, count)) << count;
+  EXPECT_FALSE(EverShown(25, " Unpacking (2) ")) << "shown in steps, not for every file";
+  EXPECT_EQ(row25.find("Unpacking"), std::string::npos);
+}
+
 TEST_F(OpenCloseTest, RecoverableErrorsOfTheOpeningRestart) {
   struct Case {
     const char* name;
     const char* settings;
-    const char* packet;  // nullptr: a real packet
+    std::optional<std::string> packet;  // nullopt: a real packet
     const char* first;
     const char* second;
   } cases[] = {
-      {"unmapped work drive", "WORKDRIVE=Q:\r\n", nullptr, "Oh no, looks like an error: 76 Path not found",
+      {"unmapped work drive", "WORKDRIVE=Q:\r\n", std::nullopt, "Oh no, looks like an error: 76 Path not found",
        "Your work drive doesn't exist!"},
       {"not an archive", "", "This is not an archive.", "Oh no, looks like an error: 53 File not found",
        "There was a problem with this packet."},
+      // Refused by the built-in engine before anything asks for a password.
+      {"encrypted", "",
+       RawZip({{"CONTROL.DAT", "Board", 0, 5, Crc32("Board"), true},
+               ShrunkEntry("MESSAGES.DAT", "Produced by")}),
+       "Oh no, looks like an error: 53 File not found", "This packet is encrypted; Tarnwick"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Start(std::string(kStandardSettings) + c.settings);
     if (c.packet)
-      File("qwk/TEST.QWK", "2024-05-02 10:00", c.packet);
+      File("qwk/TEST.QWK", "2024-05-02 10:00", *c.packet);
     else
       MakePacket(ThreeConferences());
     std::string before = ReadHost(Qwk());

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "console/strings.h"
+
 namespace tw {
 namespace {
 
@@ -27,6 +32,9 @@ TEST(DosNames, AliasesAreNumberedInOrderAndNeverClash) {
   std::vector<std::string> shown = ShortNames(names);
   EXPECT_EQ(shown, (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT", "LONGFI~3.TXT",
                                              "short.txt"}));
+  // A number taken by a real short name is passed over, also between others.
+  EXPECT_EQ(ShortNames({"LONGFI~2.TXT", "longfile1.txt", "longfile3.txt", "longfile4.txt"}),
+            (std::vector<std::string>{"LONGFI~2.TXT", "LONGFI~1.TXT", "LONGFI~3.TXT", "LONGFI~4.TXT"}));
   EXPECT_EQ(ShortNames({".profile"}), std::vector<std::string>{"PROFIL~1"});
   EXPECT_EQ(ShortNames({"archive.tar.gz"}), std::vector<std::string>{"ARCHIV~1.GZ"});
   EXPECT_EQ(ShortNames({"a b"}), std::vector<std::string>{"AB~1"});
@@ -42,6 +50,32 @@ TEST(DosNames, AliasNumbersReachTwoDigits) {
   EXPECT_EQ(shown[0], "LONGNA~1.TXT");
   EXPECT_EQ(shown[9], "LONGN~10.TXT");
   EXPECT_EQ(shown[11], "LONGN~12.TXT");
+}
+
+// Many names alike number on where the last one stopped; the result is
+// the plain rule's: each alias takes the lowest free number, whatever width
+// it has, past real short names that hold some of them.
+TEST(DosNames, ManyNamesAlikeGetTheLowestFreeNumbers) {
+  std::vector<std::string> names = {"BLT-10~3.TXT", "BLT-1~15.TXT", "BLT-~123.TXT"};
+  for (int i = 0; i < 400; ++i) names.push_back("blt-" + std::to_string(100000 + i * 7) + ".txt");
+  for (int i = 0; i < 30; ++i) names.push_back("bltx" + std::to_string(10000 + i) + ".txt");
+  std::sort(names.begin(), names.end());
+
+  // The rule written plainly: count up from 1 for every name.
+  std::set<std::string> taken;
+  std::vector<std::string> expected(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (IsShortName(names[i])) taken.insert(expected[i] = AsciiUpperCopy(names[i]));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!expected[i].empty()) continue;
+    const std::string base = AsciiUpperCopy(names[i].substr(0, names[i].rfind('.')));
+    for (int n = 1; expected[i].empty(); ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      const std::string alias = base.substr(0, 8 - tail.size()) + tail + ".TXT";
+      if (taken.insert(alias).second) expected[i] = alias;
+    }
+  }
+  EXPECT_EQ(ShortNames(names), expected);
 }
 
 TEST(DosNames, WildcardsFollowDos) {

@@ -14,35 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 using test::TempDir;
-
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(saved_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  void Set(const std::optional<std::string>& value) {
-    if (value)
-      setenv(name_, value->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 // The working directory for one scope.
 class ScopedCurrentDir {
@@ -212,6 +192,61 @@ TEST_F(HostProcessTest, ProgramWithoutTerminalHasASessionOfItsOwn) {
   detached.noTerminal = true;
   EXPECT_EQ(Seen(body, detached), "own\n");
   EXPECT_EQ(Seen(body, {}), "shared\n");
+}
+
+// A program without the terminal starts with SIGPIPE in its default state
+// even when this process ignores it: otherwise a writer into a pipe that is
+// no longer read would go on writing.
+TEST_F(HostProcessTest, ProgramWithoutTerminalGetsSigpipeBack) {
+  const std::string body = "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$1\"\n";
+  auto ignoresPipe = [](const std::string& mask) { return (std::stoull(mask, nullptr, 16) >> (SIGPIPE - 1)) & 1; };
+  struct sigaction ignore {}, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &saved);
+  ProgramOptions detached;
+  detached.noTerminal = true;
+  const std::string withoutTerminal = Seen(body, detached);
+  const std::string inherited = Seen(body, {});
+  sigaction(SIGPIPE, &saved, nullptr);
+  EXPECT_FALSE(ignoresPipe(withoutTerminal));
+  EXPECT_TRUE(ignoresPipe(inherited));
+}
+
+// The output comes piece by piece while the program runs; a consumer that
+// has had enough stops the program there, and with it what it started.
+TEST_F(HostProcessTest, ReadingTheOutputCanStopTheProgram) {
+  // Told "slow", it leaves a writer in the background and waits a second
+  // before its second line.
+  const fs::path script = Script("bin/talk.sh",
+                                 "#!/bin/sh\necho one\n"
+                                 "if [ \"$2\" = slow ]; then (sleep 1; echo late > \"$1\") & sleep 1; fi\n"
+                                 "echo two\nwait\n");
+  const std::string late = (dir_.path() / "late").string();
+  ProgramOptions options;
+  options.noTerminal = true;
+
+  std::string all;
+  ProgramExit whole = RunProgramReading({script.string(), "/dev/null", "quick"}, options, [&](std::string_view piece) {
+    all += piece;
+    return true;
+  });
+  EXPECT_TRUE(whole.started);
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(whole.exitCode, 0);
+  EXPECT_EQ(all, "one\ntwo\n");
+
+  std::string first;
+  ProgramExit stopped = RunProgramReading({script.string(), late, "slow"}, options, [&](std::string_view piece) {
+    first += piece;
+    return false;
+  });
+  EXPECT_TRUE(stopped.started);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_EQ(stopped.exitCode, 128 + SIGKILL);
+  EXPECT_EQ(first, "one\n");
+  sleep(2);  // time enough for a background writer that survived
+  EXPECT_FALSE(fs::exists(late));
 }
 
 TEST_F(HostProcessTest, FileSizeLimitHoldsForTheProgramOnly) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "archive_test_archives.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace tw {
@@ -56,6 +57,27 @@ TEST_F(ArchiveEngineTest, UnpacksUnderBareNamesReplacingFilesOfTheSameName) {
     EXPECT_EQ(ReadFile(target() / "control.dat"), "BOARD\r\n");
     EXPECT_EQ(ReadFile(target() / "messages.dat"), std::string(256, 'x'));
   }
+}
+
+// Names that differ only in case are one file on the DOS side: after the
+// unpack the last one written is the only one left, whether the other came
+// from the archive or was there before, and a directory of such a name stays.
+TEST_F(ArchiveEngineTest, NamesThatDifferOnlyInCaseLeaveTheLastOneWritten) {
+  temp.Write("work/README.txt", "there before");
+  fs::create_directory(target() / "Readme.TXT");
+  WriteTestArchive(archive(), TestFormat::kZip,
+                   {{"Readme.txt", "first"},
+                    {"README.TXT", "second"},
+                    {"other.dat", "other"},
+                    {"readme.txt", "third"},
+                    {"OTHER.DAT", "last other"}});
+
+  ArchiveResult result = UnpackArchive(archive(), target());
+
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(DirectoryNames(target()), (std::vector<std::string>{"OTHER.DAT", "Readme.TXT", "readme.txt"}));
+  EXPECT_EQ(ReadFile(target() / "readme.txt"), "third");
+  EXPECT_EQ(ReadFile(target() / "OTHER.DAT"), "last other");
 }
 
 TEST_F(ArchiveEngineTest, EscapingNamesLandInsideTheTargetOrAreSkipped) {
@@ -160,18 +182,130 @@ TEST_F(ArchiveEngineTest, DataBeyondTheLimitsStopsWhileWriting) {
   EXPECT_FALSE(UnpackArchive(archive(), target(), fewEntries).ok);
 }
 
+bool HaveUnzip() { return access("/usr/bin/unzip", X_OK) == 0 || access("/bin/unzip", X_OK) == 0; }
+
+// Each entry comes back under its own name with its own data, whatever
+// unzip would read into the name: wildcards ("A*B.TXT" would also match
+// "AXB.TXT"), brackets, a leading "-", and an archive whose own name holds
+// brackets beside one that "[1]" would match.
 TEST_F(ArchiveEngineTest, OldZipMethodsFallBackToUnzip) {
-  if (access("/usr/bin/unzip", X_OK) != 0 && access("/bin/unzip", X_OK) != 0) GTEST_SKIP() << "no unzip";
-  std::string text = "Shrunk by an old PKZIP\r\n";
-  temp.Write("old.zip", test::ShrinkZip("SHRUNK.TXT", text));
+  if (!HaveUnzip()) GTEST_SKIP() << "no unzip";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"SHRUNK.TXT", "Shrunk by an old PKZIP\r\n"}, {"A*B.TXT", "star"},     {"AXB.TXT", "plain x"},
+      {"[X].TXT", "brackets"},                      {"X.TXT", "just x"},     {"-d", "dash d"},
+      {"A?B.TXT", "question"},                      {"B\\C.TXT", "backslash"}};
+  std::vector<test::RawZipEntry> entries;
+  for (const auto& [name, text] : files) entries.push_back(test::ShrunkEntry(name, text));
+  temp.Write("old[1].zip", test::RawZip(entries));
+  temp.Write("old1.zip", test::ShrinkZip("SHRUNK.TXT", "the wrong archive"));
   temp.Write("work/shrunk.txt", "older copy");
 
-  ArchiveResult result = UnpackArchive(archive("old.zip"), target());
+  ArchiveResult result = UnpackArchive(archive("old[1].zip"), target());
 
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.written, std::vector<std::string>{"SHRUNK.TXT"});
-  EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"SHRUNK.TXT"});
-  EXPECT_EQ(ReadFile(target() / "SHRUNK.TXT"), text);
+  std::vector<std::string> expected;
+  for (const auto& [name, text] : files) {
+    // The bare name of "B\C.TXT" is "C.TXT".
+    const std::string bare = ArchiveBareName(name);
+    expected.push_back(bare);
+    EXPECT_EQ(ReadFile(target() / bare), text) << name;
+  }
+  EXPECT_EQ(result.written, expected);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(DirectoryNames(target()), expected);
+}
+
+// Deflate64 members that declare 100 bytes and unpack to about 1 MB each:
+// the declared sizes pass, so only the count of unzip's output stops them.
+// The first member fits the limit and is written whole; the second passes
+// it and nothing of it stays.
+TEST_F(ArchiveEngineTest, ABombThroughUnzipStopsAtTheLimit) {
+  if (!HaveUnzip()) GTEST_SKIP() << "no unzip";
+  const std::string unpacked(1 + 257 * 4000, 'z');
+  const std::string data = test::Deflate64Zs(4000);
+  std::vector<test::RawZipEntry> entries;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    entries.push_back({name, data, 9, 100, test::Crc32(unpacked)});
+  temp.Write("bomb.zip", test::RawZip(entries));
+  ArchiveLimits limits;
+  limits.floorBytes = 1500000;
+  limits.maxRatio = 1;
+
+  ArchiveResult result = UnpackArchive(archive("bomb.zip"), target(), limits);
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("decompression bomb"), std::string::npos) << result.error;
+  EXPECT_EQ(result.written, std::vector<std::string>{"A.DAT"});
+  EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"A.DAT"});
+  EXPECT_TRUE(ReadFile(target() / "A.DAT") == unpacked);
+
+  // Only unzip reads them: without it each is skipped and nothing written.
+  fs::remove(target() / "A.DAT");
+  test::ScopedEnv noUnzip("PATH", (temp.path() / "empty").string());
+  ArchiveResult without = UnpackArchive(archive("bomb.zip"), target(), limits);
+  EXPECT_TRUE(without.ok) << without.error;
+  EXPECT_EQ(without.skipped.size(), 3u);
+  EXPECT_TRUE(DirectoryNames(target()).empty());
+}
+
+// An `unzip` of our own on the PATH: it notes that it started, writes more
+// than the limit allows and notes when it is done. Stopped at the limit, it
+// never gets to the end.
+class FakeUnzipTest : public ArchiveEngineTest {
+ protected:
+  void SetUp() override {
+    ArchiveEngineTest::SetUp();
+    fs::path unzip = temp.Write("bin/unzip",
+                                "#!/bin/sh\necho started >> \"$TW_TEST_MARKS\"\n"
+                                "head -c 5000000 /dev/zero\necho finished >> \"$TW_TEST_MARKS\"\n");
+    fs::permissions(unzip, fs::perms::owner_all);
+  }
+  std::string Marks() const {
+    std::error_code ec;
+    return fs::exists(marks_, ec) ? ReadFile(marks_) : "";
+  }
+  fs::path marks_ = temp.path() / "marks";
+  test::ScopedEnv path_{"PATH", (temp.path() / "bin").string() + ":/usr/bin:/bin"};
+  test::ScopedEnv marksEnv_{"TW_TEST_MARKS", marks_.string()};
+};
+
+TEST_F(FakeUnzipTest, UnzipIsStoppedAtTheFirstBytePastTheLimit) {
+  temp.Write("old.zip", test::ShrinkZip("MESSAGES.DAT", "text"));
+  ArchiveLimits limits;
+  limits.floorBytes = 100000;
+  limits.maxRatio = 1;
+
+  ArchiveResult result = UnpackArchive(archive("old.zip"), target(), limits);
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("decompression bomb"), std::string::npos) << result.error;
+  EXPECT_EQ(Marks(), "started\n");
+  EXPECT_TRUE(DirectoryNames(target()).empty());
+}
+
+// An encrypted entry stops the unpack before its data is read, whether
+// libarchive could read its method (stored) or unzip would have been asked
+// (shrink); the entries before it stay, as with any failure.
+TEST_F(FakeUnzipTest, EncryptedEntriesAreRefusedBeforeAnyFallback) {
+  for (unsigned method : {0u, 1u}) {
+    fs::remove_all(target());
+    fs::create_directory(target());
+    test::RawZipEntry locked = method == 0 ? test::RawZipEntry{"MESSAGES.DAT", "secret", 0, 6, 0}
+                                           : test::ShrunkEntry("MESSAGES.DAT", "secret");
+    locked.encrypted = true;
+    temp.Write("locked.zip", test::RawZip({{"CONTROL.DAT", "plain", 0, 5, test::Crc32("plain")}, locked}));
+
+    ArchiveResult result = UnpackArchive(archive("locked.zip"), target());
+
+    EXPECT_FALSE(result.ok) << method;
+    EXPECT_TRUE(result.encrypted) << method;
+    EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"CONTROL.DAT"}) << method;
+    EXPECT_EQ(Marks(), "") << method;
+  }
+  temp.Write("open.zip", test::RawZip({{"CONTROL.DAT", "plain", 0, 5, test::Crc32("plain")}}));
+  ArchiveResult plain = UnpackArchive(archive("open.zip"), target());
+  EXPECT_TRUE(plain.ok) << plain.error;
+  EXPECT_FALSE(plain.encrypted);
 }
 
 TEST_F(ArchiveEngineTest, OldZipMethodsInMemoryAreSkippedWithAReason) {

@@ -94,24 +94,76 @@ inline std::uint32_t Crc32(const std::string& data) {
   return ~crc;
 }
 
-// A ZIP archive with one entry compressed by "shrink" (method 1): every byte
-// sent as a 9-bit literal code, least significant bit first. Unshrink decodes
-// that without ever using its dictionary.
-inline std::string ShrinkZip(const std::string& name, const std::string& text) {
-  std::string packed;
-  std::uint32_t bits = 0;
-  int bitCount = 0;
-  for (unsigned char c : text) {
-    bits |= static_cast<std::uint32_t>(c) << bitCount;
-    bitCount += 9;
-    while (bitCount >= 8) {
-      packed.push_back(static_cast<char>(bits & 0xFF));
-      bits >>= 8;
-      bitCount -= 8;
+// Bits written least significant first, as deflate and shrink pack them.
+class TestBitWriter {
+ public:
+  void Put(std::uint32_t value, int count) {
+    bits_ |= static_cast<std::uint64_t>(value) << count_;
+    count_ += count;
+    while (count_ >= 8) {
+      out_.push_back(static_cast<char>(bits_ & 0xFF));
+      bits_ >>= 8;
+      count_ -= 8;
     }
   }
-  if (bitCount > 0) packed.push_back(static_cast<char>(bits & 0xFF));
+  // A Huffman code: sent from its most significant bit.
+  void PutCode(std::uint32_t code, int length) {
+    std::uint32_t reversed = 0;
+    for (int i = 0; i < length; ++i) reversed = (reversed << 1) | ((code >> i) & 1u);
+    Put(reversed, length);
+  }
+  std::string Finish() {
+    if (count_ > 0) out_.push_back(static_cast<char>(bits_ & 0xFF));
+    bits_ = 0;
+    count_ = 0;
+    return std::move(out_);
+  }
 
+ private:
+  std::string out_;
+  std::uint64_t bits_ = 0;
+  int count_ = 0;
+};
+
+// "shrink" (method 1): every byte sent as a 9-bit literal code. Unshrink
+// decodes that without ever using its dictionary.
+inline std::string ShrinkData(const std::string& text) {
+  TestBitWriter bits;
+  for (unsigned char c : text) bits.Put(c, 9);
+  return bits.Finish();
+}
+
+// Deflate64 (method 9) data of one 'z' and then `runs` copies of the 257
+// bytes before, in one block of fixed codes: 1 + 257 * runs bytes of 'z'
+// from about 2.3 bytes per run. The codes used mean the same in deflate and
+// Deflate64, but libarchive reads only deflate under method 8.
+inline std::string Deflate64Zs(std::int64_t runs) {
+  TestBitWriter bits;
+  bits.Put(1, 1);                // last block
+  bits.Put(1, 2);                // fixed codes
+  bits.PutCode(0x30 + 'z', 8);   // literal 'z'
+  for (std::int64_t i = 0; i < runs; ++i) {
+    bits.PutCode(0xC0 + 4, 8);   // length code 284 ...
+    bits.Put(30, 5);             // ... + 30 = 257
+    bits.PutCode(0, 5);          // distance 1
+  }
+  bits.PutCode(0, 7);            // end of block
+  return bits.Finish();
+}
+
+// One entry of a hand-made ZIP archive: the data as stored (already
+// compressed by `method`), the size the headers declare and whether the
+// "encrypted" flag is set.
+struct RawZipEntry {
+  std::string name;
+  std::string stored;
+  unsigned method = 0;         // 0 stored, 1 shrink, 9 Deflate64
+  std::uint32_t declaredSize = 0;
+  std::uint32_t crc = 0;
+  bool encrypted = false;
+};
+
+inline std::string RawZip(const std::vector<RawZipEntry>& entries) {
   std::string out;
   auto u16 = [&out](unsigned v) {
     out.push_back(static_cast<char>(v & 0xFF));
@@ -121,43 +173,58 @@ inline std::string ShrinkZip(const std::string& name, const std::string& text) {
     u16(v & 0xFFFF);
     u16(v >> 16);
   };
-  std::uint32_t crc = Crc32(text);
-  auto common = [&] {
-    u16(10);  // version needed
-    u16(0);   // flags
-    u16(1);   // method: shrink
-    u16(0);   // time
+  auto common = [&](const RawZipEntry& e) {
+    u16(e.method == 9 ? 21 : 10);  // version needed
+    u16(e.encrypted ? 1 : 0);      // flags
+    u16(e.method);
+    u16(0);     // time
     u16(0x21);  // date 1980-01-01
-    u32(crc);
-    u32(static_cast<std::uint32_t>(packed.size()));
-    u32(static_cast<std::uint32_t>(text.size()));
-    u16(static_cast<unsigned>(name.size()));
+    u32(e.crc);
+    u32(static_cast<std::uint32_t>(e.stored.size()));
+    u32(e.declaredSize);
+    u16(static_cast<unsigned>(e.name.size()));
     u16(0);  // extra
   };
-  u32(0x04034b50);
-  common();
-  out += name;
-  out += packed;
+  std::vector<std::uint32_t> offsets;
+  for (const RawZipEntry& e : entries) {
+    offsets.push_back(static_cast<std::uint32_t>(out.size()));
+    u32(0x04034b50);
+    common(e);
+    out += e.name;
+    out += e.stored;
+  }
   std::uint32_t centralStart = static_cast<std::uint32_t>(out.size());
-  u32(0x02014b50);
-  u16(10);  // made by: MS-DOS
-  common();
-  u16(0);  // comment
-  u16(0);  // disk
-  u16(0);  // internal attributes
-  u32(0);  // external attributes
-  u32(0);  // local header offset
-  out += name;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    u32(0x02014b50);
+    u16(10);  // made by: MS-DOS
+    common(entries[i]);
+    u16(0);  // comment
+    u16(0);  // disk
+    u16(0);  // internal attributes
+    u32(0);  // external attributes
+    u32(offsets[i]);
+    out += entries[i].name;
+  }
   std::uint32_t centralSize = static_cast<std::uint32_t>(out.size()) - centralStart;
   u32(0x06054b50);
   u16(0);
   u16(0);
-  u16(1);
-  u16(1);
+  u16(static_cast<unsigned>(entries.size()));
+  u16(static_cast<unsigned>(entries.size()));
   u32(centralSize);
   u32(centralStart);
   u16(0);
   return out;
+}
+
+// An entry compressed with "shrink", which libarchive can not read.
+inline RawZipEntry ShrunkEntry(const std::string& name, const std::string& text) {
+  return {name, ShrinkData(text), 1, static_cast<std::uint32_t>(text.size()), Crc32(text)};
+}
+
+// A ZIP archive with one entry compressed by "shrink".
+inline std::string ShrinkZip(const std::string& name, const std::string& text) {
+  return RawZip({ShrunkEntry(name, text)});
 }
 
 }  // namespace tw::test

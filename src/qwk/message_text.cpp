@@ -41,6 +41,13 @@ MessageText MessageText::FromText(std::string text) {
   std::size_t offset = 0;
   while (offset < size) {
     if (out.count_ % kStride == 0) out.starts_.push_back(offset);
+    // Runs of empty lines are common enough (and can be millions long) to
+    // be taken a byte at a time.
+    if (data[offset] == kLineEnd) {
+      ++offset;
+      ++out.count_;
+      continue;
+    }
     const void* end = std::memchr(data + offset, kLineEnd, size - offset);
     offset = end ? static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1 : size;
     ++out.count_;

@@ -38,6 +38,8 @@ class MessageText {
   void Append(std::string_view line);
   void clear() { *this = MessageText(); }
   std::vector<std::string> ToVector() const;
+  // The lines as held: each ended by 0xE3 (the last one perhaps not).
+  std::string_view Bytes() const { return text_; }
   // Bytes the text and its line index hold (their capacity).
   std::size_t MemoryBytes() const {
     return text_.capacity() + starts_.capacity() * sizeof(std::uint64_t);

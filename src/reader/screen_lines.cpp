@@ -130,11 +130,19 @@ std::size_t RowCountOf(std::string_view line, std::size_t width) {
 ScreenRowIndex IndexScreenRows(const MessageText& lines, std::size_t width) {
   ScreenRowIndex index;
   index.rowsBefore.reserve(lines.size() / MessageText::kStride + 1);
+  const std::string_view bytes = lines.Bytes();
   std::size_t offset = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i % MessageText::kStride == 0) index.rowsBefore.push_back(index.rowCount);
-    index.rowCount += RowCountOf(lines.LineAt(offset), width);
-    offset = lines.NextLineStart(offset);
+    // An empty line is one row.
+    if (offset < bytes.size() && bytes[offset] == kLineEnd) {
+      ++index.rowCount;
+      ++offset;
+      continue;
+    }
+    const std::size_t end = std::min(bytes.find(kLineEnd, offset), bytes.size());
+    index.rowCount += RowCountOf(bytes.substr(offset, end - offset), width);
+    offset = end + 1;
   }
   return index;
 }

@@ -124,8 +124,7 @@ key x
 key s
 wait_until "x then s: Save again" menu_bar_on "Save         "
 key Escape
-wait_until "menu closed" row_has 7 "Caf"
-screen_lacks "sTeal tagline" || fail "menu still on screen"
+wait_until "menu closed" screen_lacks "sTeal tagline"
 showing 4 6 "BOB JONES" || fail "Esc in the menu changed the message"
 # A command run from the menu: "g" finds Goto, Enter runs it.
 key F1

@@ -2,8 +2,9 @@
 # The real tarnwick ending without its user: killed with SIGHUP or SIGTERM
 # while a packet is open, it saves the read state into the packet and the
 # replies into the REP packet, removes the work directory, gives the terminal
-# back (normal screen, cursor shown) and exits with 128 + the signal; with no
-# terminal on its input it says so and exits 1; a second copy on the same
+# back (normal screen, cursor shown) and exits with 128 + the signal; a
+# terminal that goes away while SIGHUP is ignored ends it the same way with
+# 1; with no terminal on its input it says so and exits 1; a second copy on the same
 # home refuses to run while the first goes on and closes normally. Exits 77
 # when tmux or unzip is missing.
 # Usage: lost_terminal_e2e.sh path/to/tarnwick path/to/qwkbuild
@@ -84,6 +85,26 @@ for signal in HUP TERM; do
   flag_is alternate_on 0 || fail "still in the alternate screen after SIG$signal"
   flag_is cursor_flag 1 || fail "the cursor stays hidden after SIG$signal"
 done
+
+# The terminal goes away while the hang-up signal is ignored (as under
+# nohup): the input ends, and the program saves and ends all the same, with 1.
+fresh
+session=lt
+tm kill-session -t "$session" >/dev/null 2>&1
+tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  "sh -c 'trap \"\" HUP; env TERM=$term LANG=C.UTF-8 TARNWICK=\"$work/home\" TARNWICK_DRIVE_C=\"$c\" \"$program\"; echo \$? >\"$work/status\"'" ||
+  fail "cannot start tmux"
+wait_until "packet list (hang-up)" row_has 25 "Tarnwick v1.0"
+key Home
+key Enter
+wait_until "conference list (hang-up)" in_conference_list
+tm kill-session -t "$session"
+ended() { [ -s "$work/status" ]; }
+wait_until "the program ends when its terminal goes away" ended
+[ "$(cat "$work/status")" = 1 ] || fail "exit status $(cat "$work/status") when the terminal went away"
+bookmark_stored || fail "no TW.BMK in the packet when the terminal went away"
+replies_kept || fail "the REP packet lost its replies when the terminal went away"
+[ ! -e "$workdir" ] || fail "the work directory is still there when the terminal went away"
 
 # No terminal to read keys from: a message and the end, not a busy wait.
 out=$(timeout 10 "$program" </dev/null 2>&1)

@@ -17,7 +17,6 @@ constexpr int kCaughtCount = sizeof kCaught / sizeof kCaught[0];
 struct StopPipe {
   int readFd = -1;
   int writeFd = -1;
-  volatile std::sig_atomic_t first = 0;
   bool installed[kCaughtCount] = {};
   struct sigaction previous[kCaughtCount] = {};
 };
@@ -25,7 +24,6 @@ StopPipe stopPipe;
 
 extern "C" void OnStopSignal(int sig) {
   const int savedErrno = errno;
-  if (stopPipe.first == 0) stopPipe.first = sig;
   const char byte = static_cast<char>(sig);
   // The pipe is non-blocking: when it is full the wait is awake anyway.
   [[maybe_unused]] ssize_t n = ::write(stopPipe.writeFd, &byte, 1);
@@ -47,8 +45,8 @@ bool MakePipe() {
 }  // namespace
 
 StopSignals::StopSignals() {
-  stopPipe.first = 0;
   if (stopPipe.writeFd >= 0 || !MakePipe()) return;
+  active_ = true;
   for (int i = 0; i < kCaughtCount; ++i) {
     struct sigaction current {};
     if (sigaction(kCaught[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
@@ -62,7 +60,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-  if (stopPipe.writeFd < 0) return;
+  if (!active_) return;
   for (int i = 0; i < kCaughtCount; ++i) {
     if (stopPipe.installed[i]) sigaction(kCaught[i], &stopPipe.previous[i], nullptr);
     stopPipe.installed[i] = false;
@@ -72,8 +70,6 @@ StopSignals::~StopSignals() {
   stopPipe.readFd = stopPipe.writeFd = -1;
 }
 
-int StopSignals::WakeFd() const { return stopPipe.readFd; }
-
-int StopSignals::Taken() const { return stopPipe.first; }
+int StopSignals::WakeFd() const { return active_ ? stopPipe.readFd : -1; }
 
 }  // namespace tw

@@ -18,10 +18,12 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // Becomes readable once a signal came; -1 when nothing is caught.
+  // Becomes readable once a signal came, a byte holding the signal's number
+  // for each; -1 when nothing is caught.
   int WakeFd() const;
-  // The first signal that came, 0 while none did.
-  int Taken() const;
+
+ private:
+  bool active_ = false;  // this one made the pipe and the handlers
 };
 
 }  // namespace tw

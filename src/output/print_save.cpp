@@ -77,7 +77,8 @@ std::vector<std::string> MessageTextLines(ReaderState& reader) {
   const bool ansi = reader.ansiMode;
   reader.ansiMode = false;
   // The lines are changed in place: rebuilt, the ones after an ANSI view's
-  // tear line as they were.
+  // tear line as they were. Each marker keeps its length and no space or
+  // quote mark comes or goes, so the window's rows stay where they were.
   MessageText changed;
   bool ended = false;
   for (std::string line : reader.messageLines) {

@@ -74,8 +74,8 @@ colours 3 1 12 "11 1" "Kept colours"
 key x
 wait_until "picker after the @X bulletin" screen_has "BLT-2"
 key Escape
-wait_until "conference list after the bulletins" in_list
-screen_lacks "BLT-1" || fail "picker left on the list"
+wait_until "picker closed after the bulletins" screen_lacks "BLT-1"
+in_list || fail "not back in the conference list after the bulletins"
 echo "ok @X bulletin"
 
 # From the reader: the welcome screen, and the notice for the missing news;

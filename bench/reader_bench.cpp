@@ -51,6 +51,7 @@
 #include "reader/reader_commands.h"
 #include "packet/packet_context.h"
 #include "reader/reader_keys.h"
+#include "reader/screen_lines.h"
 #include "packet/reader_state.h"
 #include "ui/memory_report.h"
 #include "ui/msg_box.h"
@@ -322,8 +323,8 @@ void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
     reader.readerCurrentBlockCount =
         MessageBlockCount(*reader.messageFile, reader.readerCurrentBlock, BlockCountOf(reader.header));
     reader.messageLines =
-        SplitText(reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount));
-    reader.screenLines = ScreenLinesOf(reader.messageLines);
+        MessageText::FromText(reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount));
+    reader.screenRows = IndexScreenRows(reader.messageLines);
     reader.routeLine = RouteLineOf(reader.messageLines);
     reader.topLine = 1;
     DrawPage(p.ctx, reader);
@@ -362,6 +363,24 @@ void BM_PageDownKey(benchmark::State& state) {
   else if (moves != state.iterations())
     state.SkipWithError("an iteration did not move the page");
   state.SetLabel(Counted(reader.MessageLineCount(), " lines"));
+}
+
+// One message of 450,000 blocks of line ends (57.6 million empty lines, the
+// text of a 57 KB packet): its lines and row index made and its last page
+// found, as showing it and Ctrl-End do.
+void BM_EmptyLinesMessage(benchmark::State& state) {
+  constexpr std::size_t kBytes = std::size_t{450000} * 128;
+  std::size_t rows = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const MessageText text = MessageText::FromText(std::string(kBytes, kLineEnd));
+    const ScreenRowIndex index = IndexScreenRows(text);
+    benchmark::DoNotOptimize(ScreenRowsAt(text, index, index.rowCount - kTextRows, kTextRows));
+    rows = index.rowCount;
+    bytes = text.MemoryBytes() + index.MemoryBytes();
+  }
+  state.SetLabel(Counted(static_cast<std::int64_t>(rows), " rows in ") +
+                 Counted(static_cast<std::int64_t>(bytes >> 20), " MB"));
 }
 
 // What drawing the status line asks of the host on every message shown (its
@@ -432,6 +451,7 @@ BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDrawWithoutStatusLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDrawLongMessage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PageDownKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EmptyLinesMessage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HostMemoryLeft)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CatMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();

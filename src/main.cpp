@@ -13,13 +13,18 @@
 #include "console/console_command_screen.h"
 #include "console/dos_files.h"
 #include "console/drive_map.h"
+#include "console/stop_signals.h"
 #include "console/terminal_curses.h"
 
 namespace {
 
 int RunProgram(std::string commandLine) {
   tw::RealClock clock;
-  tw::CursesTerminal terminal;
+  // Caught before the terminal is taken, and let go only after it is given
+  // back: a hang-up or kill in between ends the program through its own
+  // saving and the terminal's restore.
+  tw::StopSignals stopSignals;
+  tw::CursesTerminal terminal(stopSignals.WakeFd());
   tw::Console console(terminal, clock);
   tw::DosFiles files(tw::DriveMap::FromEnvironment(), clock);
   tw::ConsoleCommandScreen commandScreen(console);

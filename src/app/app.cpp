@@ -23,6 +23,19 @@ App::App(Console& console, DosFiles& dosFiles, CommandScreen& commandScreen, Sta
       homeVariable(std::move(options.homeVariable)) {}
 
 int App::Run() {
+  try {
+    return RunScreens();
+  } catch (const ProgramStop& stop) {
+    // Whatever was under way is dropped, as after a fatal error; the read
+    // state and the replies are saved and the work directory goes. Nothing
+    // waits for the user: the terminal may be gone.
+    SaveAndLeavePacket(*this);
+    con.StatusClock(25, 69, 0, 0);
+    return stop.ExitStatus();
+  }
+}
+
+int App::RunScreens() {
   Next next = Next::Restart;
   for (;;) {
     // The error trap: every error raised below lands here.
@@ -38,7 +51,7 @@ int App::Run() {
           next = OpenPacket(*this, state.packetFileName, state.packetItem);
           break;
         case Next::End:
-          return 0;
+          return exitStatus;
       }
     } catch (const ProgramError& error) {
       next = ErrorTrap(*this, error);

@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "console/console.h"
 #include "console/dos_files.h"
+#include "console/file_lock.h"
 #include "console/run_command.h"
 #include "qwk/twit_list.h"
 #include "packet/packet_session.h"
@@ -54,7 +55,9 @@ struct StartOptions {
 struct App {
   App(Console& console, DosFiles& dosFiles, CommandScreen& commandScreen, StartOptions options);
 
-  // Runs the program until it ends; returns the process exit status.
+  // Runs the program until it ends; returns the process exit status. A
+  // signal or a lost terminal (ProgramStop) ends it as a fatal error does,
+  // the open packet saved, with 128 + the signal, or 1 for the lost terminal.
   int Run();
 
   Console& con;
@@ -74,6 +77,16 @@ struct App {
   // Set once the opening has loaded the read state and the replies: only
   // from then on does the error trap save them into the packets.
   bool packetLoaded = false;
+  // The lock on the work drive that keeps a second copy of the program off
+  // this copy's work directory; taken at start-up, kept across restarts
+  // while WORKDRIVE stays the same.
+  std::optional<FileLock> workLock;
+  // The exit status when the program ends normally: not 0 when start-up
+  // refused to go on.
+  int exitStatus = 0;
+
+ private:
+  int RunScreens();
 };
 
 // The command line as the program takes it: leading blanks removed and the

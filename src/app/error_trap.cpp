@@ -62,6 +62,23 @@ void SaveAfterError(App& app) {
   files.SetDosError(0);
 }
 
+void SaveAndLeavePacket(App& app) {
+  // Saving goes only as far as the opening got: before the read state and
+  // the replies were loaded there is nothing of the user's to save, and
+  // writing an empty bookmark would wipe the one in the packet.
+  if (app.packet && app.packetLoaded) {
+    SaveAfterError(app);
+  } else if (app.packet && !app.packet->data.workDirectory.empty()) {
+    try {
+      RemoveWorkDirectory(app.files, app.packet->data.workDirectory);
+    } catch (const ProgramError&) {
+    }
+    app.files.SetDosError(0);
+  }
+  app.packet.reset();
+  app.packetLoaded = false;
+}
+
 Next ErrorTrap(App& app, const ProgramError& error) {
   Console& con = app.con;
   // Row 25 may still say what was under way (" Compressing...."); under the
@@ -104,20 +121,7 @@ Next ErrorTrap(App& app, const ProgramError& error) {
     return Next::Restart;
   }
 
-  // Saving goes only as far as the opening got: before the read state and
-  // the replies were loaded there is nothing of the user's to save, and
-  // writing an empty bookmark would wipe the one in the packet.
-  if (app.packet && app.packetLoaded) {
-    SaveAfterError(app);
-  } else if (app.packet && !app.packet->data.workDirectory.empty()) {
-    try {
-      RemoveWorkDirectory(app.files, app.packet->data.workDirectory);
-    } catch (const ProgramError&) {
-    }
-    app.files.SetDosError(0);
-  }
-  app.packet.reset();
-  app.packetLoaded = false;
+  SaveAndLeavePacket(app);
   con.StatusClock(25, 69, 0, 0);
   // The box must stay readable: on a real terminal the screen goes away when
   // the program ends.

@@ -22,4 +22,9 @@ Next ErrorTrap(App& app, const ProgramError& error);
 // not be packed.
 void SaveAfterError(App& app);
 
+// The fatal case with whatever packet is open: saved (when the opening got as
+// far as loading it) and its work directory removed; no packet open after.
+// Also what ending on a signal or a lost terminal does.
+void SaveAndLeavePacket(App& app);
+
 }  // namespace tw

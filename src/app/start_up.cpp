@@ -54,6 +54,34 @@ void RemoveStaleTempFilesIn(DosFiles& files, std::string_view directory) {
   files.SetDosError(0);
 }
 
+// Two copies of the program on one work drive would share the work
+// directory (and, on one home, the packets and the REP packets): the second
+// one is refused before it touches anything. The lock is a file beside the
+// work directory, held for the life of the process. A work drive where no
+// lock can be made is left to the opening, which reports what is wrong
+// with it.
+bool HoldWorkDrive(App& app) {
+  const std::string lockName = app.state.settings.workDrive + "\\tw$$work.lck";
+  const auto host = app.files.HostPath(lockName);
+  app.files.SetDosError(0);
+  if (!host) {
+    app.workLock.reset();
+    return true;
+  }
+  if (app.workLock && app.workLock->path() == *host && app.workLock->state() == FileLock::State::Held) return true;
+  app.workLock.reset();
+  app.workLock.emplace(*host);
+  if (app.workLock->state() != FileLock::State::Busy) return true;
+  app.workLock.reset();
+  Console& con = app.con;
+  con.Locate(12, 1, false);
+  con.PlayTune(6);
+  MsgBox(con, app.msgBox, "Tarnwick is already running with this work drive! Press any key to end this copy.", 37,
+         app.state.popupColours);
+  con.WaitKey();
+  return false;
+}
+
 }  // namespace
 
 Next StartUp(App& app) {
@@ -73,6 +101,10 @@ Next StartUp(App& app) {
   ReadSettings(app.state.settings, context,
                app.commandLine.empty() ? std::string_view("tarnwick.cfg")
                                        : std::string_view(app.commandLine));
+  if (!HoldWorkDrive(app)) {
+    app.exitStatus = 1;
+    return Next::End;
+  }
   if (!CheckReplyDirectory(app)) return Next::End;
   RemoveStaleTempFilesIn(app.files, std::string(1, static_cast<char>(app.files.CurrentDrive())) + ":" +
                                         app.files.CurrentDir("") + "\\");

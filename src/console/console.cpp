@@ -263,6 +263,12 @@ void Console::Accept(const InputEvent& e) {
     case InputEvent::Kind::Mouse:
       if (seen && mousePresent_) mouseEvents_.push_back(MouseReport{e.row, e.col, e.buttons, clock_.Now()});
       break;
+    case InputEvent::Kind::Stop:
+      // Raised once: the saving that follows may still wait for a key, and
+      // then gets Esc at once instead of waiting on a terminal nobody reads.
+      if (stopped_) break;
+      stopped_ = true;
+      throw ProgramStop(e.signal);
     case InputEvent::Kind::Resize:
       if (!seen) {
         // A click or drag in progress ends with the screen going away.
@@ -291,6 +297,7 @@ void Console::Pump(double timeoutSeconds) {
 }
 
 std::string Console::ReadKey() {
+  if (stopped_) return "\x1b";
   if (keys_.empty()) Pump(0);
   // Keys typed before the terminal became too small wait until it is large
   // enough again.
@@ -302,6 +309,7 @@ std::string Console::ReadKey() {
 }
 
 int Console::WaitKey() {
+  if (stopped_) return 27;  // Esc
   keys_.clear();
   terminal_.DiscardPending();
   for (;;) {

@@ -94,7 +94,8 @@ class Console {
   // which 0: character code, 1: attribute; 0 outside the screen.
   int ScreenCell(int row, int col, int which) const;
 
-  // Keyboard.
+  // Keyboard. A Stop event from the terminal raises ProgramStop from here
+  // (from every wait for input); after it every key read is Esc.
   std::string ReadKey();
   int WaitKey();
   // One-key Y/N question; see the controls that use it for the key meanings.
@@ -194,6 +195,7 @@ class Console {
   int bg_ = 0;
   std::deque<std::string> keys_;
   std::deque<MouseReport> mouseEvents_;
+  bool stopped_ = false;
   bool mousePresent_ = false;
   bool mouseShown_ = false;
   int mouseX_ = 0, mouseY_ = 0, mouseButtons_ = 0;

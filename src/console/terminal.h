@@ -2,6 +2,7 @@
 // What a console backend does: present the Screen, deliver input events, ring
 // the bell, and hand the real terminal to an external program and back.
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "console/screen.h"
@@ -9,7 +10,9 @@
 namespace tw {
 
 struct InputEvent {
-  enum class Kind { Key, Mouse, Resize };
+  // Stop: the program has to end: a hang-up, termination or interrupt
+  // signal came (signal), or the terminal's input ended (signal 0).
+  enum class Kind { Key, Mouse, Resize, Stop };
   Kind kind = Kind::Key;
   // Key: the key string (one character, or NUL + scan code).
   std::string key;
@@ -19,11 +22,24 @@ struct InputEvent {
   int row = 0;
   int col = 0;
   int buttons = 0;
+  int signal = 0;
 
-  static InputEvent Key(std::string k) { return InputEvent{Kind::Key, std::move(k), 0, 0, 0}; }
+  static InputEvent Key(std::string k) { return InputEvent{Kind::Key, std::move(k), 0, 0, 0, 0}; }
   static InputEvent Mouse(int row, int col, int buttons) {
-    return InputEvent{Kind::Mouse, {}, row, col, buttons};
+    return InputEvent{Kind::Mouse, {}, row, col, buttons, 0};
   }
+  static InputEvent Stop(int signal) { return InputEvent{Kind::Stop, {}, 0, 0, 0, signal}; }
+};
+
+// Raised from the input wait when a Stop event arrives; the program's main
+// loop takes it, saves the open packet as after an error and ends.
+struct ProgramStop : std::runtime_error {
+  explicit ProgramStop(int signal)
+      : std::runtime_error(signal ? "ended by a signal" : "the terminal's input ended"), signal(signal) {}
+  // 128 + the signal, as a shell reports a program a signal ended; 1 when
+  // the input ended.
+  int ExitStatus() const { return signal ? 128 + signal : 1; }
+  int signal;
 };
 
 class Terminal {

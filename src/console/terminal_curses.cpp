@@ -4,6 +4,8 @@
 #include <curses.h>
 
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -139,7 +141,10 @@ void AppendCrashText(std::string_view s) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() {
+CursesTerminal::CursesTerminal(int wakeFd) : wakeFd_(wakeFd) {
+  // Without a terminal to read, every key wait would find the end of the
+  // input at once and the program could never be answered.
+  if (!isatty(STDIN_FILENO)) throw std::runtime_error("standard input is not a terminal");
   if (terminalInUse.exchange(true)) throw std::runtime_error("the terminal is already in use");
   ChooseLocale();
   utf8_ = CodesetIsUtf8();
@@ -400,19 +405,56 @@ std::optional<InputEvent> CursesTerminal::NextEvent(double timeoutSeconds) {
     return e;
   }
   if (suspended_) {
-    // The terminal belongs to another program; only wait.
-    if (timeoutSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(timeoutSeconds));
+    // The terminal belongs to another program; only wait, for a signal at most.
+    const int ms = timeoutSeconds <= 0 ? 0 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
+    if (wakeFd_ >= 0) {
+      pollfd wake{wakeFd_, POLLIN, 0};
+      if (::poll(&wake, 1, ms) > 0) return TakeSignal();
+    } else if (ms > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
     return std::nullopt;
   }
-  int ms = timeoutSeconds <= 0 ? 0 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
-  wtimeout(stdscr, ms);
+  // What curses holds already (the rest of a key sequence read ahead) comes
+  // first; only when it has nothing is the terminal waited on.
+  if (auto e = ReadCurses()) return e;
+  // Something was read that makes no event (a wheel report, an unknown key).
+  if (!lastReadEmpty_) return std::nullopt;
+  const int ms = timeoutSeconds <= 0 ? 0 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  const nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+  int ready = ::poll(fds, count, ms);
+  if (ready < 0 && errno == EINTR) ready = ::poll(fds, count, 0);
+  if (ready <= 0) return std::nullopt;
+  if (count == 2 && (fds[1].revents & POLLIN)) return TakeSignal();
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return InputEvent::Stop(0);
+  if (!(fds[0].revents & POLLIN)) return std::nullopt;
+  if (auto e = ReadCurses()) return e;
+  // The terminal said there was input and curses read none: the end of the
+  // input, unless curses only took the first bytes of a character. Twice in
+  // a row with nothing left to read is the end.
+  int waiting = 0;
+  if (lastReadEmpty_ && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 && ++emptyReads_ >= 2)
+    return InputEvent::Stop(0);
+  return std::nullopt;
+}
+
+InputEvent CursesTerminal::TakeSignal() {
+  unsigned char sig = 0;
+  if (::read(wakeFd_, &sig, 1) != 1) sig = SIGTERM;
+  return InputEvent::Stop(sig);
+}
+
+std::optional<InputEvent> CursesTerminal::ReadCurses() {
+  wtimeout(stdscr, 0);
   wint_t code = 0;
   int result = wget_wch(stdscr, &code);
+  lastReadEmpty_ = result == ERR;
   if (result == ERR) return std::nullopt;
+  emptyReads_ = 0;
   if (result == OK && code == 27) {
     // curses has already waited ESCDELAY for a key sequence; a character
     // that is there at once was typed with Alt.
-    wtimeout(stdscr, 0);
     wint_t next = 0;
     int nextResult = wget_wch(stdscr, &next);
     if (nextResult == OK) {

@@ -19,8 +19,11 @@ namespace tw {
 class CursesTerminal : public Terminal {
  public:
   // Takes over the terminal on stdin/stdout; throws std::runtime_error when
-  // there is none curses can drive. Only one may exist at a time.
-  CursesTerminal();
+  // there is none curses can drive. Only one may exist at a time. wakeFd
+  // (StopSignals) becomes readable when a signal asks the program to end;
+  // NextEvent then reports a Stop event, as it does when the terminal hangs
+  // up.
+  explicit CursesTerminal(int wakeFd = -1);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -54,6 +57,9 @@ class CursesTerminal : public Terminal {
   void ApplyCursor(const Cursor& cursor);
   void WriteCursorShape(CursorShape shape);
   std::optional<InputEvent> ReadMouse();
+  // One event from what curses can read now, without waiting.
+  std::optional<InputEvent> ReadCurses();
+  InputEvent TakeSignal();
   std::optional<InputEvent> Translate(int result, unsigned code);
 
   struct screen* screen_ = nullptr;
@@ -74,6 +80,11 @@ class CursesTerminal : public Terminal {
   std::string shapeBlock_;
   std::string clearTerminal_;  // terminfo's clear
   int mouseButtons_ = 0;
+  int wakeFd_ = -1;
+  // The last read from curses gave nothing, and how many reads in a row
+  // found the terminal readable but nothing to read.
+  bool lastReadEmpty_ = false;
+  int emptyReads_ = 0;
   KeyDecoder decoder_;
   std::deque<InputEvent> pending_;
 };

@@ -47,6 +47,11 @@ MemoryTerminal& MemoryTerminal::Resize(int rows, int cols, double after) {
   return *this;
 }
 
+MemoryTerminal& MemoryTerminal::Stop(int signal, double after) {
+  Push(InputEvent::Stop(signal), after);
+  return *this;
+}
+
 MemoryTerminal& MemoryTerminal::Wait(double seconds) {
   pendingWait_ += seconds;
   return *this;

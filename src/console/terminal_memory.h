@@ -29,6 +29,8 @@ class MemoryTerminal : public Terminal {
   MemoryTerminal& Mouse(int row, int col, int buttons, double after = 0);
   // Press and release of one button at a cell.
   MemoryTerminal& Click(int row, int col, int button = 1, double after = 0);
+  // A signal that asks the program to end; 0: the terminal's input ends.
+  MemoryTerminal& Stop(int signal, double after = 0);
   MemoryTerminal& Wait(double seconds);  // adds to the delay of the next event
   // The terminal takes a new size (rows x columns; it starts at 25 x 80).
   MemoryTerminal& Resize(int rows, int cols, double after = 0);

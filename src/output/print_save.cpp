@@ -76,13 +76,22 @@ std::vector<std::string> MessageTextLines(ReaderState& reader) {
   out.reserve(reader.messageLines.size() + 1);
   const bool ansi = reader.ansiMode;
   reader.ansiMode = false;
-  for (std::string& line : reader.messageLines) {
-    if (ansi && IsTearLine(line)) return out;
-    ReplaceAll(line, "`[", escape);
-    ReplaceAll(line, "\xFA[", escape);
-    out.push_back(line);
+  // The lines are changed in place: rebuilt, the ones after an ANSI view's
+  // tear line as they were. Each marker keeps its length and no space or
+  // quote mark comes or goes, so the window's rows stay where they were.
+  MessageText changed;
+  bool ended = false;
+  for (std::string line : reader.messageLines) {
+    if (ansi && !ended && IsTearLine(line)) ended = true;
+    if (!ended) {
+      ReplaceAll(line, "`[", escape);
+      ReplaceAll(line, "\xFA[", escape);
+      out.push_back(line);
+    }
+    changed.Append(line);
   }
-  out.emplace_back();
+  reader.messageLines = std::move(changed);
+  if (!ended) out.emplace_back();
   return out;
 }
 

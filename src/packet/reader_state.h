@@ -13,6 +13,7 @@
 
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
+#include "qwk/message_text.h"
 
 namespace tw {
 
@@ -24,6 +25,16 @@ struct ScreenLine {
   bool quote = false;
 
   bool operator==(const ScreenLine&) const = default;
+};
+
+// The rows the text window pages through, found from the message lines when
+// a page is drawn: their number, and for every MessageText::kStride-th line
+// the rows the lines before it make.
+struct ScreenRowIndex {
+  std::size_t rowCount = 0;
+  std::vector<std::uint64_t> rowsBefore;
+
+  std::size_t MemoryBytes() const { return rowsBefore.capacity() * sizeof(std::uint64_t); }
 };
 
 struct ReaderState {
@@ -39,11 +50,11 @@ struct ReaderState {
   MessageHeader header;  // the message on screen, conference number corrected
   // MessageLines: the message's own lines, any number, kept as the packet
   // has them (Save, Print, quoting and the tagline steal use these).
-  std::vector<std::string> messageLines;
-  // The rows the text window pages through, made from messageLines when the
-  // message is shown: control lines left out, tabs expanded, long lines
-  // wrapped. TopLine, LastTopLine and "[Line N]" count these rows.
-  std::vector<ScreenLine> screenLines;
+  MessageText messageLines;
+  // The rows the text window pages through, made from messageLines: control
+  // lines left out, tabs expanded, long lines wrapped. TopLine, LastTopLine
+  // and "[Line N]" count these rows.
+  ScreenRowIndex screenRows;
   std::string routeLine;                  // RouteLine: "->" + address, or empty
 
   int topLine = 1;      // TopLine
@@ -59,7 +70,7 @@ struct ReaderState {
   bool ansiMode = false;
 
   int MessageLineCount() const { return static_cast<int>(messageLines.size()); }
-  int ScreenLineCount() const { return static_cast<int>(screenLines.size()); }
+  int ScreenLineCount() const { return static_cast<int>(screenRows.rowCount); }
 };
 
 }  // namespace tw

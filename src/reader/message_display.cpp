@@ -128,16 +128,17 @@ std::string StatusTextOf(char status) {
   }
 }
 
-std::string RouteLineOf(const std::vector<std::string>& lines) {
+std::string RouteLineOf(const MessageText& lines) {
   std::string route;
-  for (const std::string& line : lines) {
+  for (std::size_t offset = 0, i = 0; i < lines.size(); ++i, offset = lines.NextLineStart(offset)) {
+    const std::string_view line = lines.LineAt(offset);
     if (line.find("PostLink(tm)") == std::string::npos) continue;
     const std::size_t open = line.find("(#");
     if (open == std::string::npos) continue;
     const std::size_t start = open + 2;
     // Without a closing ")" the address runs to the end of the line.
     const std::size_t close = line.find(')', start);
-    route = "->" + line.substr(start, close == std::string::npos ? std::string::npos : close - start);
+    route = "->" + std::string(line.substr(start, close == std::string::npos ? std::string::npos : close - start));
   }
   return route;
 }
@@ -228,11 +229,13 @@ void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone) {
   reader.readerCurrentBlockCount =
       reader.messageFile ? MessageBlockCount(*reader.messageFile, reader.readerCurrentBlock, BlockCountOf(reader.header))
                          : BlockCountOf(reader.header);
-  const std::string text =
+  // The message before is let go first: two of them need not fit at once.
+  reader.messageLines.clear();
+  reader.screenRows = {};
+  reader.messageLines = MessageText::FromText(
       reader.messageFile ? reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount)
-                         : std::string();
-  reader.messageLines = SplitText(text);
-  reader.screenLines = ScreenLinesOf(reader.messageLines);
+                         : std::string());
+  reader.screenRows = IndexScreenRows(reader.messageLines);
   reader.routeLine = RouteLineOf(reader.messageLines);
   packet.conference.skipReadOnEntry = false;
 }
@@ -250,14 +253,17 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   con.MouseHide();
   const int lineCount = reader.ScreenLineCount();
   reader.lastTopLine = std::max(1, lineCount - kPageStep);
+  const std::vector<ScreenLine> page =
+      reader.topLine >= 1 ? ScreenRowsAt(reader.messageLines, reader.screenRows,
+                                         static_cast<std::size_t>(reader.topLine - 1), kTextRows)
+                          : std::vector<ScreenLine>();
   for (int row = kFirstTextRow; row < kFirstTextRow + kTextRows; ++row) {
-    const int line = reader.topLine + row - kFirstTextRow;  // 1-based
+    const auto shownRow = static_cast<std::size_t>(row - kFirstTextRow);
     std::string text;
     bool quote = false;
-    if (line >= 1 && line <= lineCount) {
-      const ScreenLine& shown = reader.screenLines[static_cast<std::size_t>(line - 1)];
-      text = shown.text;
-      quote = shown.quote;
+    if (shownRow < page.size()) {
+      text = page[shownRow].text;
+      quote = page[shownRow].quote;
     }
     text.resize(kTextWindowWidth, ' ');
     con.PrintAt(text, row, 2, quote ? HighliteAttr(s) : s.attr.msg);

@@ -51,7 +51,7 @@ void DrawPage(PacketContext& ctx, ReaderState& reader);
 std::string StatusTextOf(char status);
 // RouteLine of a message's lines: "->" and the address of the last
 // PostLink(tm) line, or empty.
-std::string RouteLineOf(const std::vector<std::string>& lines);
+std::string RouteLineOf(const MessageText& lines);
 
 // The end of the index: the notice, then leaving the conference.
 void EndOfConference(PacketContext& ctx, ReaderState& reader);

@@ -31,9 +31,45 @@ std::string ExpandTabs(std::string_view line);
 // the end of a line make no row of their own.
 std::vector<std::string> WrapLine(std::string_view line, std::size_t width = kTextWindowWidth);
 
-// The rows of a message: control lines left out, each other line's tabs
-// expanded and the line wrapped; every row of a quoted line is quoted.
-std::vector<ScreenLine> ScreenLinesOf(const std::vector<std::string>& messageLines,
-                                      std::size_t width = kTextWindowWidth);
+// The rows of one line one at a time, as WrapLine makes them, with the tabs
+// expanded on the way when asked: a long line is never copied whole.
+class RowWalker {
+ public:
+  RowWalker(std::string_view line, bool expandTabs, std::size_t width = kTextWindowWidth)
+      : line_(line), expandTabs_(expandTabs), width_(width) {}
+  // The next row into row; false when the line has no more.
+  bool Next(std::string& row);
+
+ private:
+  bool Produce(char& c);
+  // Makes at least want characters wait in the window, as far as the line
+  // has them; returns how many wait.
+  std::size_t Fill(std::size_t want);
+
+  std::string_view line_;
+  bool expandTabs_;
+  std::size_t width_;
+  std::size_t raw_ = 0;            // next character of the line
+  std::size_t pendingSpaces_ = 0;  // of a tab being expanded
+  std::size_t column_ = 0;         // expanded characters made so far
+  std::string window_;             // made, not yet used from head_ on
+  std::size_t head_ = 0;
+  bool done_ = false;
+};
+
+// The rows a message line makes in the text window: none for a control line.
+std::size_t RowCountOf(std::string_view line, std::size_t width = kTextWindowWidth);
+
+// Counts the rows of the message's lines.
+ScreenRowIndex IndexScreenRows(const MessageText& lines, std::size_t width = kTextWindowWidth);
+
+// count rows from row first (from 0) on, fewer at the end of the message:
+// control lines left out, each other line's tabs expanded and the line
+// wrapped; every row of a quoted line is quoted.
+std::vector<ScreenLine> ScreenRowsAt(const MessageText& lines, const ScreenRowIndex& index, std::size_t first,
+                                     std::size_t count, std::size_t width = kTextWindowWidth);
+
+// All the rows of a message.
+std::vector<ScreenLine> ScreenLinesOf(const MessageText& messageLines, std::size_t width = kTextWindowWidth);
 
 }  // namespace tw

@@ -164,8 +164,8 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   // The editor runs with the message's lines given back; the reader reads
   // the message again when it shows it.
   if (reader) {
-    std::vector<std::string>().swap(reader->messageLines);
-    std::vector<ScreenLine>().swap(reader->screenLines);
+    reader->messageLines.clear();
+    reader->screenRows = {};
   }
 
   if (!EditReplyFile(ctx, dosName, hostName)) return false;

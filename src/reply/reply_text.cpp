@@ -86,7 +86,7 @@ std::string GapBottomBorder() {
   return std::string(1, kBoxBottomLeft) + std::string(kGapBottomWidth, kBoxHorizontal) + kBoxBottomRight;
 }
 
-std::vector<std::string> QuoteMessageLines(const std::vector<std::string>& messageLines,
+std::vector<std::string> QuoteMessageLines(const MessageText& messageLines,
                                            const QuoteOptions& options) {
   std::vector<std::string> out;
   out.reserve(messageLines.size());
@@ -165,7 +165,7 @@ std::vector<std::string> QuotedReplyLines(const ReaderState& reader, const Setti
   return out;
 }
 
-std::vector<std::string> EditedReplyLines(const std::vector<std::string>& messageLines) {
+std::vector<std::string> EditedReplyLines(const MessageText& messageLines) {
   const std::string tearFollower = " " + std::string(kProgramName) + " v";
   const std::string taglineMark = "* " + std::string(kProgramName) + " v";
   std::vector<std::string> out;

@@ -42,7 +42,7 @@ struct QuoteOptions {
 
 // The message lines quoted in one pass of the given style; control lines
 // (those that begin with 0x01) are left out.
-std::vector<std::string> QuoteMessageLines(const std::vector<std::string>& messageLines,
+std::vector<std::string> QuoteMessageLines(const MessageText& messageLines,
                                            const QuoteOptions& options);
 
 // The GAP box borders, 76 characters of CP437 box bytes.
@@ -66,7 +66,7 @@ std::vector<std::string> QuotedReplyLines(const ReaderState& reader, const Setti
 
 // The lines of "reply.msg" for an edited reply: the stored text without its
 // old tear line and tagline line.
-std::vector<std::string> EditedReplyLines(const std::vector<std::string>& messageLines);
+std::vector<std::string> EditedReplyLines(const MessageText& messageLines);
 
 
 // " * Tarnwick v1.0 * " + tagline.

@@ -162,7 +162,7 @@ std::string TaglineText(std::string_view entry) {
   return text;
 }
 
-std::string StolenTagline(std::span<const std::string> messageLines) {
+std::string StolenTagline(const MessageText& messageLines) {
   const std::size_t count = messageLines.size();
   const std::size_t first = count > kStealLines ? count - kStealLines : 0;
   std::string candidate;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/dos_files.h"
+#include "qwk/message_text.h"
 
 namespace tw {
 
@@ -75,6 +76,6 @@ std::string TaglineText(std::string_view entry);
 // six, trimmed; for a "■ MegaMail" line the text after its first ":";
 // otherwise with up to two leading marks ("■", else "*") and what stands
 // before them taken off. Empty when the message shows no tagline.
-std::string StolenTagline(std::span<const std::string> messageLines);
+std::string StolenTagline(const MessageText& messageLines);
 
 }  // namespace tw

@@ -79,7 +79,7 @@ Opened ShowEverything(PacketContext& ctx) {
       reader.messagePosition = static_cast<int>(position);
       if (!LoadMessage(ctx, reader)) break;
       ShowLoadedMessage(ctx, reader, false);
-      opened.shown[TrimText(reader.header.messageNumber)] = reader.messageLines;
+      opened.shown[TrimText(reader.header.messageNumber)] = reader.messageLines.ToVector();
     }
     CloseConferenceFiles(reader);
   }

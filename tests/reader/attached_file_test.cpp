@@ -96,6 +96,50 @@ TEST_F(AttachedFileTest, TwoEntriesAskTwiceAndOthersAreNotOffered) {
   EXPECT_FALSE(std::filesystem::exists(Reply("notme.txt")));
 }
 
+TEST_F(AttachedFileTest, OneFileNamedManyTimesIsAskedAboutOnce) {
+  dir.Write("TW$$WORK/SECOND.BIN", "second");
+  // The same file, its names in any case, thousands of times over; then one
+  // more file, which is still offered.
+  for (int i = 0; i < 5000; ++i) Attach(i % 2 ? "stored.bin" : "STORED.BIN", i % 3 ? "Report.TXT" : "report.txt");
+  Attach("SECOND.BIN", "two.txt");
+  tc.term.SetIdleLimit(5);
+  tc.term.Keys("n", 0.5).Keys("y", 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_FALSE(std::filesystem::exists(Reply("report.txt")));
+  EXPECT_EQ(dir.Read("REPLY/two.txt"), "second");
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+struct StopCase {
+  const char* name;
+  const char* keys;  // the answers up to the Esc
+  const char* firstContent;
+};
+
+class EscEndsTheSeries : public AttachedFileTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(EscEndsTheSeries, NoMoreQuestionsForThisMessage) {
+  dir.Write("REPLY/one.txt", "old");
+  dir.Write("TW$$WORK/SECOND.BIN", "second");
+  Attach("STORED.BIN", "one.txt");
+  Attach("SECOND.BIN", "two.txt");
+  Attach("SECOND.BIN", "three.txt");
+  tc.term.SetIdleLimit(5);
+  tc.term.Keys(GetParam().keys, 0.5);
+  OfferAttachedFile(ctx, reader);
+  EXPECT_EQ(dir.Read("REPLY/one.txt"), GetParam().firstContent);
+  EXPECT_FALSE(std::filesystem::exists(Reply("two.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Reply("three.txt")));
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+  // The message box is gone.
+  EXPECT_EQ(tc.Text(19, 1, 80).find("attached"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EscEndsTheSeries,
+                         ::testing::Values(StopCase{"AtTheFirstQuestion", "\x1b", "old"},
+                                           StopCase{"AtTheOverwriteQuestion", "y\x1b", "old"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct OverwriteCase {
   const char* name;
   const char* keys;

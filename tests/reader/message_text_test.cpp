@@ -4,6 +4,7 @@
 // in the quote colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -108,6 +109,45 @@ TEST(ScreenLinesOfTest, ControlLinesOutTabsExpandedQuotedRowsKeepTheColour) {
   EXPECT_TRUE(ScreenLinesOf({"\x01" "only control"}).empty());
 }
 
+// The rows as they were first made: each line's tabs expanded in a copy of
+// it, then wrapped. The text window asks for any run of them from any row.
+std::vector<ScreenLine> RowsByCopies(const std::vector<std::string>& lines) {
+  std::vector<ScreenLine> rows;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line.front() == '\x01') continue;
+    for (std::string& row : WrapLine(ExpandTabs(line))) rows.push_back({std::move(row), IsQuoteLine(line)});
+  }
+  return rows;
+}
+
+TEST(ScreenRowsAtTest, AnyRunOfRowsFromAnyRowIsWhatTheWholeWrapGives) {
+  std::vector<std::string> lines = {kLong200, "", "\x01PID: x", kLongQuote, "\tone\ttab", std::string(200, '\t') + "x",
+                                    "a\t" + std::string(100, 'b') + "\t c", std::string(300, ' '), "> q\t" + kLong200};
+  // Enough lines for several strides of the index.
+  for (int k = 0; k < 150; ++k) lines.push_back(k % 5 ? "Line " + std::to_string(k) : kLong200);
+  const std::vector<ScreenLine> expected = RowsByCopies(lines);
+  const MessageText text(lines);
+  const ScreenRowIndex index = IndexScreenRows(text);
+  ASSERT_EQ(index.rowCount, expected.size());
+  for (std::size_t first = 0; first <= expected.size(); ++first) {
+    const std::size_t count = std::min<std::size_t>(18, expected.size() - first);
+    const std::vector<ScreenLine> want(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                                       expected.begin() + static_cast<std::ptrdiff_t>(first + count));
+    ASSERT_EQ(ScreenRowsAt(text, index, first, 18), want) << "from row " << first;
+  }
+}
+
+// The index of the rows of 450,000 empty lines is a number per 64 lines:
+// rows kept as strings took 40 bytes each, 18 MB.
+TEST(ScreenRowsAtTest, TheRowIndexGrowsWithTheLinesByAnEighthOfAByte) {
+  constexpr std::size_t kLines = 450000;
+  const MessageText text = MessageText::FromText(std::string(kLines, kLineEnd));
+  const ScreenRowIndex index = IndexScreenRows(text);
+  EXPECT_EQ(index.rowCount, kLines);
+  EXPECT_LT(index.MemoryBytes(), kLines / 4);
+  EXPECT_EQ(ScreenRowsAt(text, index, kLines - 2, 18), (std::vector<ScreenLine>{{"", false}, {"", false}}));
+}
+
 // A 200-character line and a long quoted line followed by 20 short ones make
 // 25 rows: the first page shows the wrapped rows, "[More]" and Space pages
 // by rows, and the row count decides where the message ends.
@@ -148,6 +188,23 @@ TEST_F(ReaderTest, LongLinesWrapAndPagingCountsTheRows) {
   // The next Space leaves the message.
   EXPECT_EQ(ShownPosition(), " 2 of 2   ");
   EXPECT_TRUE(ReadBit(1));
+}
+
+// A message of 450,000 empty lines pages like any other: Ctrl-End shows its
+// last rows and the line number counts them all.
+TEST_F(ReaderTest, AMessageOfManyEmptyLinesPagesToItsEnd) {
+  constexpr int kLines = 450000;
+  Conference(1, "General");
+  std::vector<std::string> lines(kLines);
+  lines.back() = "the end";
+  TextMessage(1, std::move(lines));
+  OpenConference(1);
+  tc.term.Scan(scan::kCtrlEnd, 0.5).Key("c", 0.5);
+  Read();
+  const Screen* last = LastWith(5, 68, "[Line " + std::to_string(kLines - 17) + "]");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Text(23, 2, 8), "the end ");
+  EXPECT_EQ(last->Text(22, 2, 8), std::string(8, ' '));
 }
 
 TEST_F(ReaderTest, LinesOf78And79Characters) {

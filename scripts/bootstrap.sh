@@ -8,6 +8,7 @@ packages=(
   libgtest-dev                 # unit and screen tests
   libncurses-dev               # terminal backend (ncursesw)
   libarchive-dev libzip-dev    # packet unpacking and REP packing
+  zlib1g-dev                   # the bookmark deflated when appended in place
   tmux                         # end-to-end tests in a real terminal
   libbenchmark-dev             # benchmarks (scripts/bench.sh)
   unzip                        # fallback for old ZIP methods, benchmark comparison

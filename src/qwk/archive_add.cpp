@@ -6,14 +6,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "console/strings.h"
 #include "console/temp_files.h"
+#include "qwk/archive_append.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {
 namespace {
+
+// Files larger than this are never appended in place: they could not stay
+// within an append's size even deflated.
+constexpr off_t kLargestInPlace = 4 * 1024 * 1024;
 
 std::string OpenErrorText(int code) {
   zip_error_t error;
@@ -119,6 +126,25 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
 }
 
 ArchiveResult AddFileToZip(const std::filesystem::path& archivePath, const std::filesystem::path& file) {
+  // A small file into an archive that exists: appended in place, so that
+  // storing the bookmark costs the same for a packet of any size. Anything
+  // else, and a packet whose dead space has grown, is rewritten whole.
+  struct stat st {};
+  const std::string entryName = AsciiUpperCopy(ArchiveBareName(file.filename().string()));
+  if (!entryName.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestInPlace) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.good() || in.eof()) {
+      const AppendResult appended = AppendEntryInPlace(archivePath, entryName, bytes);
+      if (appended.outcome == AppendOutcome::kAppended) {
+        ArchiveResult result;
+        result.written.push_back(entryName);
+        return result;
+      }
+      if (appended.outcome == AppendOutcome::kFailed)
+        return Failure("cannot write " + archivePath.filename().string() + ": " + appended.error);
+    }
+  }
   return AddFilesToZip(archivePath, std::span<const std::filesystem::path>(&file, 1));
 }
 

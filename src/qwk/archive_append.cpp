@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/strings.h"
@@ -164,7 +165,11 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
   const std::size_t bodySize = deflated ? deflated->size() : data.size();
   const auto crc = static_cast<std::uint32_t>(
       crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-  const auto [dosTime, dosDate] = DosStamp();
+  // Plain copies: a lambda may not name structured bindings under every
+  // compiler the project builds with.
+  const std::pair<std::uint16_t, std::uint16_t> stamp = DosStamp();
+  const std::uint16_t dosTime = stamp.first;
+  const std::uint16_t dosDate = stamp.second;
   const std::int64_t entryOffset = size;
   std::vector<std::uint8_t> append;
   auto header = [&](std::uint32_t signature, bool inDirectory) {

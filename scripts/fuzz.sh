@@ -4,6 +4,8 @@
 # build-fuzz/crashes/; add them to the tests as regression cases.
 #
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]    (default 15)
+# Each target starts from fuzz/corpus/<target> when present; TW_FUZZ_MERGE=1
+# merges what a run found into it (for long runs made by hand).
 # TW_FUZZ_BUILD names the build directory (default build-fuzz).
 set -euo pipefail
 
@@ -48,13 +50,25 @@ for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus" "$build/crashes"
   echo "== $t (${seconds}s)"
+  # The committed corpus of earlier long runs is read as seeds; new inputs
+  # go to the build's own corpus.
+  kept=()
+  if [ -d "$root/fuzz/corpus/$t" ]; then kept=("$root/fuzz/corpus/$t"); fi
   if ! "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=0 \
-      -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t" >"$build/$t.log" 2>&1; then
+      -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t" "${kept[@]}" >"$build/$t.log" 2>&1; then
     echo "$t found a problem; see $build/$t.log and $build/crashes/"
     tail -n 40 "$build/$t.log"
     status=1
   else
     grep -E "^#[0-9]+.*DONE|Done [0-9]+ runs" "$build/$t.log" | tail -n 1 || true
+    # TW_FUZZ_MERGE=1 after a long run: what it found that adds coverage
+    # joins the committed corpus, trimmed by libFuzzer's merge.
+    if [ "${TW_FUZZ_MERGE:-0}" = 1 ]; then
+      mkdir -p "$root/fuzz/corpus/$t"
+      "$build/fuzz/$t" -merge=1 -timeout=20 -rss_limit_mb=2048 "$root/fuzz/corpus/$t" "$corpus" "$seeds/$t" \
+        >"$build/$t.merge.log" 2>&1 || echo "$t: the merge failed; see $build/$t.merge.log"
+      echo "$t: $(ls "$root/fuzz/corpus/$t" | wc -l) inputs in fuzz/corpus/$t"
+    fi
   fi
 done
 exit $status

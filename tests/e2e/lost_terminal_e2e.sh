@@ -21,17 +21,7 @@ qwk=$c/qwk
 rep=$c/rep
 workdir="$c/tw\$\$work"
 
-cat >"$work/qwk.desc" <<'DESC'
-bbs-id TESTBBS
-conference 0 Main
-message
-  conference 0
-  subject First
-  text
-Hello.
-.
-end
-DESC
+cp "$(dirname "$0")/packets/one_message.desc" "$work/qwk.desc"
 cat >"$work/rep.desc" <<'DESC'
 kind rep
 bbs-id TESTBBS

@@ -19,17 +19,7 @@ command -v zip >/dev/null 2>&1 || { echo "zip is not installed: skipped"; exit 7
 qwk=$c/qwk
 rep=$c/rep
 
-cat >"$work/qwk.desc" <<'EOF'
-bbs-id TESTBBS
-conference 0 Main
-message
-  conference 0
-  subject First
-  text
-Hello.
-.
-end
-EOF
+cp "$(dirname "$0")/packets/one_message.desc" "$work/qwk.desc"
 cat >"$work/rep.desc" <<'EOF'
 kind rep
 bbs-id TESTBBS

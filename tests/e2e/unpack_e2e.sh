@@ -16,17 +16,7 @@ socket_name=unpack
 prepare_run unzip
 
 qwk=$c/qwk
-cat >"$work/qwk.desc" <<'DESC'
-bbs-id TESTBBS
-conference 0 Main
-message
-  conference 0
-  subject First
-  text
-Hello.
-.
-end
-DESC
+cp "$(dirname "$0")/packets/one_message.desc" "$work/qwk.desc"
 
 fresh() {
   rm -rf "$work/home" "$c"

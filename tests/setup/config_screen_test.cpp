@@ -113,5 +113,17 @@ TEST_F(ConfigScreenTest, AMissingDirectoryIsCreatedWhenTheUserSaysSo) {
   EXPECT_EQ(ReadBack().qwkDir, "c:\\Packets\\");
 }
 
+TEST_F(ConfigScreenTest, TheMouseHighlightsChangesAndPicksFromThePalette) {
+  dir.Write("tarnwick.cfg", "HDRFG=15\r\n");
+  // HDRFG is the 15th key: row kConfigFirstRow + 14. The first click
+  // highlights it, the second opens the palette, a click picks colour 9
+  // (second column, second row of the palette).
+  const int row = kConfigFirstRow + 14;
+  tc.term.Click(row, 5, 1, 0.1).Click(row, 5, 1, 0.1).Click(6 + 1 + 1, 27 + 1 + 13 + 2, 1, 0.1);
+  tc.term.Scan(kF2, 0.1);
+  EXPECT_EQ(Run(), ConfigEnd::Saved);
+  EXPECT_EQ(dir.Read("tarnwick.cfg"), "HDRFG=9\r\n");
+}
+
 }  // namespace
 }  // namespace tw

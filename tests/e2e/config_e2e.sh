@@ -18,8 +18,14 @@ prepare_run
 # Runs a command line in a fresh session; the shell says ENDED and its status.
 run() {
   tm kill-session -t "$session" >/dev/null 2>&1
-  tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "$1; echo \"ENDED \$?\"; sleep 600" || fail "cannot start tmux"
+  # The server of the session just killed may still be on its way out.
+  local try
+  for try in 1 2 3; do
+    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+      "$1; echo \"ENDED \$?\"; sleep 600" 2>/dev/null && return
+    sleep 0.2
+  done
+  fail "cannot start tmux"
 }
 key() { tm send-keys -t "$session" "$@"; }
 ended() { screen_has "ENDED 0"; }
@@ -35,7 +41,8 @@ row_has 4 'c:\qwk\' || fail "packet directory proposed on drive C:"
 row_has 23 "$h/.local/share/tarnwick/qwk" || row_has 23 "/qwk (missing)" || fail "where C:\\qwk\\ is on this machine"
 key F2
 wait_until "packet list after saving" list_shown
-row_has 25 'c:\qwk\*.q??' || fail "packet directory of the new settings"
+# The status line is written in parts: wait for the directory too.
+wait_until "packet directory of the new settings" row_has 25 'c:\qwk\*.q??'
 [ -f "$h/.config/tarnwick/tarnwick.cfg" ] || fail "settings file not in ~/.config/tarnwick"
 [ -d "$h/.local/share/tarnwick/qwk" ] && [ -d "$h/.local/share/tarnwick/rep" ] ||
   fail "packet and reply directories not made in the data directory"

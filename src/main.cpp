@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/program_arguments.h"
+#include "app/start_up.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/console_command_screen.h"
@@ -30,7 +31,7 @@ int RunProgram(std::string commandLine) {
   tw::ConsoleCommandScreen commandScreen(console);
   tw::StartOptions options;
   options.commandLine = std::move(commandLine);
-  if (const char* home = std::getenv("TARNWICK")) options.homeVariable = home;
+  options.homeVariable = tw::HomeDirectoryFromEnvironment();
   tw::App app(console, files, commandScreen, std::move(options));
   return app.Run();
 }

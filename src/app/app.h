@@ -46,7 +46,8 @@ struct ProgramState {
 };
 
 // How the program was started: the command line after the program name
-// (joined by blanks) and the TARNWICK variable, if set.
+// (joined by blanks) and the home directory: the TARNWICK variable as
+// written, else the default one (HomeDirectoryFromEnvironment).
 struct StartOptions {
   std::string commandLine;
   std::optional<std::string> homeVariable;

@@ -1,5 +1,7 @@
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/start_up.h"
 
@@ -26,6 +28,24 @@ void SetUpHomeDirectory(DosFiles& files, std::string_view value) {
     if (files.DosError() == 0 && !directory.empty()) files.ChangeDir(directory);
   }
   files.SetDosError(0);
+}
+
+std::optional<std::filesystem::path> DefaultHomeDirectory(const char* xdgConfigHome,
+                                                          const char* home) {
+  if (xdgConfigHome && xdgConfigHome[0] == '/') return std::filesystem::path(xdgConfigHome) / "tarnwick";
+  if (home && home[0] == '/') return std::filesystem::path(home) / ".config" / "tarnwick";
+  return std::nullopt;
+}
+
+std::optional<std::string> HomeDirectoryFromEnvironment() {
+  if (const char* variable = std::getenv("TARNWICK")) return std::string(variable);
+  auto home = DefaultHomeDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!home) return std::nullopt;
+  // A directory that can not be made leaves the program where it stands,
+  // as an unusable TARNWICK does.
+  std::error_code ignored;
+  std::filesystem::create_directories(*home, ignored);
+  return home->string();
 }
 
 }  // namespace tw

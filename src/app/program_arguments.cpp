@@ -34,8 +34,9 @@ std::string UsageText() {
          "  --version        the program's version\n"
          "  --               the arguments after it are names, even with a leading \"-\"\n\n"
          "Environment: TARNWICK names the home directory (settings, twit list,\n"
-         "makecfg, terminal); TARNWICK_DRIVE_<LETTER> maps a drive letter to a\n"
-         "host directory (C: defaults to ~/.local/share/tarnwick).\n";
+         "makecfg, terminal; without it ~/.config/tarnwick); TARNWICK_DRIVE_<LETTER>\n"
+         "maps a drive letter to a host directory (C: defaults to\n"
+         "~/.local/share/tarnwick). See tarnwick(1).\n";
 }
 
 }  // namespace tw

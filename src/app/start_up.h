@@ -2,6 +2,8 @@
 // Program start-up: everything from the home directory to the twit list, in
 // the program's fixed order. RestartProgram is the main loop running this
 // again from its first step.
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "app/app.h"
@@ -16,5 +18,16 @@ Next StartUp(App& app);
 // and "/" separate; a value beginning with "/" is a host path and is taken
 // in its DOS form through the drive map. Failures are silent.
 void SetUpHomeDirectory(DosFiles& files, std::string_view value);
+
+// The home directory when TARNWICK is not set: $XDG_CONFIG_HOME/tarnwick
+// (an absolute XDG_CONFIG_HOME only, as the XDG rules say), else
+// $HOME/.config/tarnwick; nullopt when neither can be made.
+std::optional<std::filesystem::path> DefaultHomeDirectory(const char* xdgConfigHome,
+                                                          const char* home);
+
+// The home directory as the program takes it from its environment: the
+// TARNWICK variable as written, else DefaultHomeDirectory, created when
+// missing. The shell's current directory is never taken as the home.
+std::optional<std::string> HomeDirectoryFromEnvironment();
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "config/configure_command.h"
 
+#include "config/config_program.h"
 #include "console/console.h"
 #include "console/run_command.h"
 
@@ -7,10 +8,13 @@ namespace tw {
 
 bool RunConfigureCommand(SettingsContext& ctx, MsgBoxState& msgBox, const PopupColours& colours) {
   Console& con = ctx.con;
-  if (ConfigProgramExists(ctx.files)) {
+  if (auto program = FindConfigProgram(ctx.files)) {
     con.MouseHide();
     con.StatusClock(25, 69, 0, 0);
-    RunCommand(ctx.files, ctx.screen, std::string_view("makecfg.exe"));
+    // Without a name it edits tarnwick.cfg in the current directory.
+    CommandLine line;
+    line.command = *program;
+    RunCommand(ctx.files, ctx.screen, line);
     return true;
   }
   con.Locate(18, 1);

@@ -6,7 +6,7 @@
 
 namespace tw {
 
-// Runs the configuration program and returns true when it is there (the
+// Runs the configuration program (see FindConfigProgram) and returns true when it is there (the
 // caller then reads the settings again); otherwise says in a box that it can
 // not configure, waits for a key and returns false.
 bool RunConfigureCommand(SettingsContext& ctx, MsgBoxState& msgBox, const PopupColours& colours);

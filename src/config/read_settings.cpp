@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/config_program.h"
 #include "console/console.h"
 #include "console/dos_files.h"
 #include "console/run_command.h"
@@ -52,9 +53,11 @@ void ReadSettings(Settings& settings, SettingsContext& ctx, std::string_view set
       return;
     }
     MakeSettingAttributes(settings);
-    if (round < kMaxConfigRounds && ConfigProgramExists(ctx.files)) {
+    std::optional<std::string> program;
+    if (round < kMaxConfigRounds) program = FindConfigProgram(ctx.files);
+    if (program) {
       CommandLine line;
-      line.command = "makecfg.exe";
+      line.command = *program;
       line.paths.emplace_back(settingsFile);
       RunCommand(ctx.files, ctx.screen, line);
       continue;

@@ -66,6 +66,9 @@ struct Settings {
 // "=", the value after the last "=" at or before column 40. Lines that set
 // nothing are ignored.
 void ApplySettingsLine(Settings& settings, std::string_view line);
+// The key (upper case) and the value (case as written) that a line gives,
+// both trimmed, as ApplySettingsLine takes them; false for a line with no "=".
+bool SplitSettingsLine(std::string_view line, std::string& key, std::string& value);
 // Makes the attribute bytes from the colour pairs.
 void MakeSettingAttributes(Settings& settings);
 // Every line of a settings file's text, then the attributes.

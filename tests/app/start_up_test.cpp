@@ -40,6 +40,26 @@ TEST_F(AppTest, HomeDirectoryFromTheVariable) {
   }
 }
 
+TEST(HomeDirectory, WithoutTheVariableTheHomeIsTheConfigDirectory) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<std::filesystem::path> expected;
+  } cases[] = {
+      {"/x/conf", "/home/ann", std::filesystem::path("/x/conf/tarnwick")},
+      {nullptr, "/home/ann", std::filesystem::path("/home/ann/.config/tarnwick")},
+      {"", "/home/ann", std::filesystem::path("/home/ann/.config/tarnwick")},
+      // A relative XDG_CONFIG_HOME is not to be used.
+      {"conf", "/home/ann", std::filesystem::path("/home/ann/.config/tarnwick")},
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "relative", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultHomeDirectory(c.xdg, c.home), c.expected)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
 TEST_F(AppTest, WithoutSettingsTheDefaultsNoticeShowsAndDefaultsApply) {
   Key(" ");  // the notice's key
   Esc();

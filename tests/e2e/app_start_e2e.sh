@@ -21,15 +21,19 @@ settings() { printf '%s\r\n' "$@" >"$work/home/tarnwick.cfg"; }
 start() {
   tm kill-session -t "$session" >/dev/null 2>&1
   tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$program'; echo \"ENDED \$?\"; sleep 600" ||
+    "env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '${1:-$program}'; echo \"ENDED \$?\"; sleep 600" ||
     fail "cannot start tmux"
 }
 ended() { screen_has "ENDED 0"; }
 list_shown() { row_has 25 "Tarnwick v1.0"; }
 
-# No settings file: the notice, then the defaults (packets and replies on c:\).
+# No settings file and no configuration program (a copy of the program with
+# no tarnwick-config beside it): the notice, then the defaults (packets and
+# replies on c:\).
 fresh
-start
+mkdir -p "$work/alone"
+cp "$program" "$work/alone/tarnwick"
+start "$work/alone/tarnwick"
 wait_until "defaults notice" screen_has "Couldn't find MAKECFG.EXE, using defaults!"
 screen_has "<press any key to continue>" || fail "notice's key line"
 tm send-keys -t "$session" Space

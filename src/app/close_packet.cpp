@@ -13,6 +13,7 @@
 #include "app/archiver.h"
 #include "app/kept_bookmark.h"
 #include "app/work_directory.h"
+#include "console/file_faults.h"
 #include "console/strings.h"
 #include "console/temp_files.h"
 #include "packet/read_marks.h"
@@ -63,10 +64,8 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
   app.files.SetDosError(0);
   auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
-  std::ofstream out(*host, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  written = static_cast<bool>(out);
+  std::error_code ec;
+  written = WriteWholeFile(*host, text, ec);
   return written;
 }
 
@@ -81,8 +80,8 @@ CopyOutcome CopyExclusively(const fs::path& source, const fs::path& target) {
   std::string bytes(std::istreambuf_iterator<char>(in), {});
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? CopyOutcome::kExists : CopyOutcome::kFailed;
-  bool complete = true;
-  for (std::size_t done = 0; done < bytes.size();) {
+  bool complete = FileFault(FileOperation::kWrite) == 0;
+  for (std::size_t done = 0; complete && done < bytes.size();) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -93,7 +92,7 @@ CopyOutcome CopyExclusively(const fs::path& source, const fs::path& target) {
   }
   if (close(fd) != 0) complete = false;
   if (complete) return CopyOutcome::kCopied;
-  unlink(target.c_str());
+  FaultableUnlink(target.c_str());
   return CopyOutcome::kFailed;
 }
 
@@ -157,7 +156,7 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
   BookmarkSaveResult result;
   std::error_code ec;
   if (added.ok) {
-    if (!packet.opening.keptBookmark.empty()) fs::remove(packet.opening.keptBookmark, ec);
+    if (!packet.opening.keptBookmark.empty()) FaultableRemove(packet.opening.keptBookmark, ec);
     return result;
   }
   result.ok = false;
@@ -218,7 +217,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto to = HostOf(files, result.repPath);
   std::error_code ec;
   if (!from || !to) return fail("the REP packet's name can not be resolved");
-  fs::rename(*from, *to, ec);
+  FaultableRename(*from, *to, ec);
   if (ec) return fail(ec.message());
   if (stamped) {
     files.SetFileDateTime(result.repPath, StampNumber(stamp.hour) + ":" + StampNumber(stamp.minute),

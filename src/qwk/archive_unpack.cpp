@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "console/file_faults.h"
 #include "console/host_process.h"
 #include "console/strings.h"
 #include "qwk/archive_engine.h"
@@ -122,6 +123,11 @@ class TargetDir {
 class FileSink {
  public:
   FileSink(TargetDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {
+    if (FileFault(FileOperation::kWrite) != 0) {
+      diskFull_ = IsDiskFull(errno);
+      error_ = "cannot create a file in the target directory: " + ErrnoText(errno);
+      return;
+    }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       tempName_ = ".tw-unpack-" + std::to_string(getpid()) + "-" + std::to_string(dir_.NextRandom());
       fd_ = openat(dir_.Fd(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -164,7 +170,8 @@ class FileSink {
       return false;
     }
     fd_ = -1;
-    if (renameat(dir_.Fd(), tempName_.c_str(), dir_.Fd(), name_.c_str()) != 0) {
+    if (FileFault(FileOperation::kRename) != 0 ||
+        renameat(dir_.Fd(), tempName_.c_str(), dir_.Fd(), name_.c_str()) != 0) {
       error_ = "cannot replace " + name_ + ": " + ErrnoText(errno);
       unlinkat(dir_.Fd(), tempName_.c_str(), 0);
       tempName_.clear();

@@ -145,6 +145,7 @@ class FileSink {
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }
   bool DiskFull() const { return diskFull_; }
+  bool DirectoryInTheWay() const { return directoryInTheWay_; }
 
   bool Write(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -162,17 +163,24 @@ class FileSink {
     return true;
   }
 
-  // Puts the file in place. A directory of that name is left alone.
+  // Puts the file in place. A directory of that name is left alone
+  // (DirectoryInTheWay); any other failure fails the unpacking, for a file
+  // left out unnoticed (the bookmark, the replies) would be written over with
+  // nothing when the packet is closed.
   bool Commit() {
     if (close(fd_) != 0) {
       fd_ = -1;
+      diskFull_ = IsDiskFull(errno);
       error_ = "cannot write " + name_ + ": " + ErrnoText(errno);
       return false;
     }
     fd_ = -1;
     if (FileFault(FileOperation::kRename) != 0 ||
         renameat(dir_.Fd(), tempName_.c_str(), dir_.Fd(), name_.c_str()) != 0) {
-      error_ = "cannot replace " + name_ + ": " + ErrnoText(errno);
+      const int err = errno;
+      directoryInTheWay_ = err == EISDIR || err == ENOTEMPTY || err == EEXIST;
+      diskFull_ = IsDiskFull(err);
+      error_ = "cannot replace " + name_ + ": " + ErrnoText(err);
       unlinkat(dir_.Fd(), tempName_.c_str(), 0);
       tempName_.clear();
       return false;
@@ -196,6 +204,7 @@ class FileSink {
   int fd_ = -1;
   std::string error_;
   bool diskFull_ = false;
+  bool directoryInTheWay_ = false;
 };
 
 // Why an entry is not unpacked, or empty when it is a regular file with a
@@ -300,8 +309,14 @@ bool UnzipEntry(const std::filesystem::path& unzip, const std::filesystem::path&
     // 1 is unzip's "warnings only"; anything above means the data is not whole.
     if (!exit.started || exit.exitCode < 0 || exit.exitCode > 1) break;
     if (!sink.Commit()) {
-      result.skipped.push_back(wanted.name + ": " + sink.Error());
-      return true;
+      if (sink.DirectoryInTheWay()) {
+        result.skipped.push_back(wanted.name + ": " + sink.Error());
+        return true;
+      }
+      result.ok = false;
+      result.error = sink.Error();
+      result.diskFull = sink.DiskFull();
+      return false;
     }
     result.written.push_back(wanted.bare);
     return true;
@@ -456,8 +471,14 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     if (!result.ok) break;
     if (entryFailed) continue;  // the sink removes its temporary file
     if (!sink.Commit()) {
-      result.skipped.push_back(shownName + ": " + sink.Error());
-      continue;
+      if (sink.DirectoryInTheWay()) {
+        result.skipped.push_back(shownName + ": " + sink.Error());
+        continue;
+      }
+      result.ok = false;
+      result.error = sink.Error();
+      result.diskFull = sink.DiskFull();
+      break;
     }
     budget.Use(entryBytes);
     // A later entry of the same name replaces an earlier one left for unzip.

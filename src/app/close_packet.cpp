@@ -17,6 +17,7 @@
 #include "console/strings.h"
 #include "console/temp_files.h"
 #include "packet/read_marks.h"
+#include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
@@ -35,10 +36,10 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
   return host;
 }
 
-// "attxref.dat" for the replies 1 to ReplyCount, or nothing when no reply
-// has an attachment. Returns the stored names of the attached copies present
-// in the work directory, and false when the file could not be written.
-bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
+// The text of "attxref.dat" for the replies 1 to ReplyCount, empty when no
+// reply has an attachment, and the stored names of the attached copies
+// present in the work directory.
+std::string AttachXrefText(App& app, std::vector<std::string>& storedFiles) {
   PacketSession& packet = *app.packet;
   const int replyCount = packet.replies.store.replyCount;
   auto nameOf = [&](int k) -> std::string {
@@ -47,10 +48,9 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
     if (packet.replies.attachName[k].empty()) return {};
     return SafeBareName(packet.replies.attachStoredName[k]);
   };
-  written = false;
   bool any = false;
   for (int k = 1; k <= replyCount; ++k) any = any || !nameOf(k).empty();
-  if (!any) return true;
+  if (!any) return {};
 
   std::string text;
   for (int k = 1; k <= replyCount; ++k) {
@@ -62,6 +62,16 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
     text += "\r\n";
   }
   app.files.SetDosError(0);
+  return text;
+}
+
+// Writes "attxref.dat" (see AttachXrefText) when a reply has an attachment;
+// false when the file could not be written.
+bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
+  PacketSession& packet = *app.packet;
+  written = false;
+  const std::string text = AttachXrefText(app, storedFiles);
+  if (text.empty()) return true;
   auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
   std::error_code ec;
@@ -144,6 +154,32 @@ void CloseProblemBox(App& app, const std::string& text) {
 
 std::string StampNumber(int n) { return " " + std::to_string(n); }
 
+// Whether the REP packet in place holds exactly what a new one would: the
+// REP message file, the attached copies and "attxref.dat" byte for byte, and
+// no "attxref.dat" when no reply has an attachment. Then a failed rebuild
+// loses nothing.
+bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& messageName) {
+  PacketSession& packet = *app.packet;
+  auto rep = HostOf(app.files, repPath);
+  if (!rep || !fs::is_regular_file(*rep)) return false;
+  auto same = [&](const std::string& name) {
+    auto work = HostOf(app.files, packet.data.workDirectory + name);
+    if (!work) return false;
+    std::ifstream in(*work, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ArchiveEntryData held = ReadArchiveEntry(*rep, name);
+    return held.ok && held.data == bytes;
+  };
+  if (!same(messageName)) return false;
+  std::vector<std::string> attached;
+  const std::string xref = AttachXrefText(app, attached);
+  for (const std::string& name : attached)
+    if (!same(name)) return false;
+  ArchiveEntryData heldXref = ReadArchiveEntry(*rep, "attxref.dat");
+  return xref.empty() ? !heldXref.ok : heldXref.ok && heldXref.data == xref;
+}
+
 }  // namespace
 
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
@@ -186,6 +222,10 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto fail = [&](std::string error) {
     files.DeleteFile(tempPath);
     files.SetDosError(0);
+    if (RepAlreadyHolds(app, result.repPath, messageName)) {
+      result.unchanged = true;
+      return result;
+    }
     result.ok = false;
     result.error = std::move(error);
     result.keptCopy = KeepReplyCopy(app, messageName);

@@ -21,6 +21,10 @@ struct RepPackResult {
   std::string repPath;    // REPLYDIR + the REP packet's name
   std::string error;      // why packing failed
   std::string keptCopy;   // where the REP message file was copied after a failure; empty when not
+  // The new packet could not be made, but the REP packet in place already
+  // holds these very replies (they came from it and were not changed): it
+  // stays, and nothing needs keeping. ok is then true.
+  bool unchanged = false;
 };
 
 struct BookmarkSaveResult {
@@ -41,7 +45,8 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
 // attached files, replacing the old one; a read-only REP packet is never
 // replaced. carryStamp gives the new packet the old one's date and time. On
 // failure the old REP packet is untouched and the REP message file is copied
-// into the reply directory.
+// into the reply directory, unless the old packet already holds exactly the
+// files that were to go in (see RepPackResult::unchanged).
 RepPackResult PackReplies(App& app, bool carryStamp);
 
 // Leaving the conference list: bookmark, REP packet, work directory removed.

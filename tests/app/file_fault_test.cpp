@@ -118,10 +118,18 @@ Pristine MakePristine() {
 // from which operations are counted.
 struct Scenario {
   const char* name;
+  bool sideFile;  // a read state waits in the home directory's side file
   bool countOpening;  // count from the start of the opening, up to the screen
   bool changesReadState;
   std::function<void(PacketContext&, bool& replyStored)> work;
 };
+
+// A read state newer than the packet's own, kept when the packet could not
+// take it: the packet's read flags, resuming at message 2.
+std::string WaitingReadState(const Pristine& pristine) {
+  const std::string& bookmark = pristine.members.at("TW.BMK");
+  return bookmark.substr(0, bookmark.find("*\r\n")) + "*\r\n 2   \r\n 1   \r\n";
+}
 
 struct Outcome {
   std::string qwkBookmark;
@@ -151,7 +159,16 @@ class FileFaultTest : public ::testing::Test {
     rig.Start();
     rig.Put(rig.Qwk(), pristine.qwk, kQwkStamp);
     rig.Put(rig.Rep(), pristine.rep, kRepStamp);
-    const std::set<std::string> homeBefore = rig.Names("home");
+    // A side file that is not this packet's, to be left alone.
+    const fs::path foreign = rig.dir.Write("qwk/OTHER.QWK", "other");
+    EXPECT_TRUE(KeepBookmark(rig.dir.path() / "home", PacketKeyOf(foreign), "other\r\n"));
+    fs::remove(foreign);
+    const std::string waiting = scenario.sideFile ? WaitingReadState(pristine) : std::string();
+    if (!waiting.empty()) {
+      EXPECT_TRUE(KeepBookmark(rig.dir.path() / "home", PacketKeyOf(rig.Qwk()), waiting));
+    }
+    std::set<std::string> homeBefore = rig.Names("home");
+    if (!waiting.empty()) homeBefore.erase(KeptBookmarkPath(rig.dir.path() / "home", PacketKeyOf(rig.Qwk())).filename().string());
     rig.Keys(6);
     bool replyStored = false;
     int operations = 0;
@@ -191,7 +208,7 @@ class FileFaultTest : public ::testing::Test {
       const std::string& fresh = counted->qwkBookmark;
       const std::string flagsOnly = fresh.substr(0, fresh.find("*\r\n"));
       const bool isNew = outcome.qwkBookmark == fresh || outcome.qwkBookmark == flagsOnly;
-      const bool oldOne = outcome.qwkBookmark == original["TW.BMK"] && side.empty();
+      const bool oldOne = outcome.qwkBookmark == original["TW.BMK"] && side == waiting;
       const bool keptNew = outcome.qwkBookmark == original["TW.BMK"] && (side == fresh || side == flagsOnly);
       EXPECT_TRUE(oldOne || isNew || keptNew) << "the read state is the old or the new one: packet " << Shown(outcome.qwkBookmark)
           << ", old " << Shown(original["TW.BMK"]) << ", new " << Shown(counted->qwkBookmark) << ", side "
@@ -274,14 +291,14 @@ ReplyJob AReply() {
 }
 
 TEST_F(FileFaultTest, OpeningAPacketWithABookmarkAndAWaitingRep) {
-  RunAll({"opening", true, false, [](PacketContext& ctx, bool&) {
+  RunAll({"opening", false, true, false, [](PacketContext& ctx, bool&) {
             EXPECT_EQ(ctx.packet.replies.store.replyCount, 1);
             EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 1);
           }});
 }
 
 TEST_F(FileFaultTest, StoringAReplyAndClosing) {
-  RunAll({"storing a reply", false, false, [](PacketContext& ctx, bool& stored) {
+  RunAll({"storing a reply", false, false, false, [](PacketContext& ctx, bool& stored) {
             ReplyJob job = AReply();
             try {
               stored = WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now());
@@ -292,7 +309,18 @@ TEST_F(FileFaultTest, StoringAReplyAndClosing) {
 }
 
 TEST_F(FileFaultTest, ClosingWithOnlyTheReadStateToStore) {
-  RunAll({"storing the read state", false, true, [](PacketContext& ctx, bool&) {
+  RunAll({"storing the read state", false, false, true, [](PacketContext& ctx, bool&) {
+            SetBit(ctx.packet.read.readFlags[2], 1, 1);
+            ctx.packet.read.bookmark = {2, 1};
+          }});
+}
+
+// The read state waits in the side file (the packet could not take it last
+// time and can now): the opening resumes from it, the closing stores the new
+// state in the packet and the side file goes.
+TEST_F(FileFaultTest, ClosingAPacketWhoseReadStateWaitedInTheSideFile) {
+  RunAll({"storing the read state kept aside", true, false, true, [](PacketContext& ctx, bool&) {
+            EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 2);
             SetBit(ctx.packet.read.readFlags[2], 1, 1);
             ctx.packet.read.bookmark = {2, 1};
           }});
@@ -300,3 +328,4 @@ TEST_F(FileFaultTest, ClosingWithOnlyTheReadStateToStore) {
 
 }  // namespace
 }  // namespace tw::test
+

@@ -16,7 +16,9 @@
 #include "console/temp_files.h"
 #include "open_close_fixture.h"
 #include "packet/read_marks.h"
+#include "qwk/message_header.h"
 #include "qwk/rep_writer.h"
+#include "qwk/work_files.h"
 
 namespace tw::test {
 namespace {
@@ -219,6 +221,9 @@ class FileFaultTest : public ::testing::Test {
     // or in the kept copy.
     outcome.rep = fs::exists(rig.Rep()) ? Members(rig.Rep())["TESTBBS.MSG"] : std::string("(none)");
     const std::string& oldRep = pristine.repMessage;
+    if (!counted && replyStored) {
+      EXPECT_NE(outcome.rep, oldRep) << "the test can tell the old replies from the new";
+    }
     std::set<std::string> repAllowed{"TESTBBS.rep"};
     if (counted) {
       EXPECT_TRUE(outcome.rep == oldRep || outcome.rep == counted->rep) << "the old or the new REP packet";
@@ -268,6 +273,7 @@ class FileFaultTest : public ::testing::Test {
     const Pristine pristine = MakePristine();
     const Outcome counted = RunOnce(pristine, scenario, FileFaultPlan{true, 0, 0}, nullptr);
     ASSERT_GT(counted.operations, 0) << "the scenario writes something";
+    ASSERT_FALSE(HasFailure()) << "the run without failures must pass";
     if (scenario.changesReadState) {
       ASSERT_NE(counted.qwkBookmark, pristine.members.at("TW.BMK")) << "the test can tell old from new";
     }
@@ -312,6 +318,31 @@ TEST_F(FileFaultTest, ClosingWithOnlyTheReadStateToStore) {
   RunAll({"storing the read state", false, false, true, [](PacketContext& ctx, bool&) {
             SetBit(ctx.packet.read.readFlags[2], 1, 1);
             ctx.packet.read.bookmark = {2, 1};
+          }});
+}
+
+// The waiting reply is edited: the REP message file is rewritten through a
+// temporary file and takes the old one's place together with its index.
+TEST_F(FileFaultTest, EditingTheWaitingReplyAndClosing) {
+  RunAll({"editing a reply", false, false, false, [](PacketContext& ctx, bool& stored) {
+            const fs::path message =
+                WorkFilePath(ctx.files, ctx.packet.data.workDirectory, RepMessageFileName(ctx.packet.replies.store));
+            std::optional<MessageHeader> old;
+            {
+              MessageFile messages(message);
+              old = messages.ReadHeader(2);
+            }
+            ASSERT_TRUE(old.has_value());
+            ReplyJob job = AReply();
+            job.editReply = true;
+            job.header.subject = "Edited";
+            job.readerCurrentBlock = 2;
+            job.readerCurrentBlockCount = BlockCountOf(*old);
+            try {
+              stored = WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now());
+            } catch (const ProgramError&) {
+              stored = false;
+            }
           }});
 }
 

@@ -191,15 +191,13 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
   app.files.SetDosError(0);
   BookmarkSaveResult result;
   std::error_code ec;
-  auto packetPath = HostOf(app.files, packetName);
   if (added.ok) {
     if (!packet.opening.keptBookmark.empty()) FaultableRemove(packet.opening.keptBookmark, ec);
-    if (packetPath && !packet.opening.homeHostPath.empty())
-      RemoveStaleKeptBookmarks(packet.opening.homeHostPath, PacketKeyOf(*packetPath));
     return result;
   }
   result.ok = false;
   result.error = added.error;
+  auto packetPath = HostOf(app.files, packetName);
   if (packetPath && !packet.opening.homeHostPath.empty()) {
     std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
     if (in) {

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <vector>
 
 #include "console/file_faults.h"
 #include "console/temp_files.h"
@@ -64,23 +63,6 @@ bool KeepBookmark(const fs::path& home, const PacketKey& key, std::string_view b
   if (!ec) return true;
   FaultableRemove(temp, ec);
   return false;
-}
-
-void RemoveStaleKeptBookmarks(const fs::path& home, const PacketKey& key) {
-  if (!key.valid) return;
-  const std::string current = KeyLine(key);
-  const std::string samePacket = "TWBMK\t" + key.path + "\t";
-  std::error_code ec;
-  std::vector<fs::path> stale;
-  for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename().string().rfind(".twbmk", 0) != 0 || !it->is_regular_file(ec)) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line)) continue;
-    line += "\n";
-    if (line.rfind(samePacket, 0) == 0 && line != current) stale.push_back(it->path());
-  }
-  for (const fs::path& path : stale) FaultableRemove(path, ec);
 }
 
 std::optional<std::string> KeptBookmark(const fs::path& home, const PacketKey& key) {

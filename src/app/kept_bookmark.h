@@ -31,11 +31,6 @@ std::filesystem::path KeptBookmarkPath(const std::filesystem::path& home, const 
 // through a temporary file. False when it could not be written.
 bool KeepBookmark(const std::filesystem::path& home, const PacketKey& key, std::string_view bookmark);
 
-// Removes the side files of earlier states of the same packet (its path with
-// another size or time): they can never be taken again. A removal that
-// failed before, after the packet took its bookmark, is made up for here.
-void RemoveStaleKeptBookmarks(const std::filesystem::path& home, const PacketKey& key);
-
 // The bookmark kept for the packet, or nothing when there is none for this
 // key (a side file of another packet that happens to share the hash is not
 // taken).

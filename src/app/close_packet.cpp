@@ -186,26 +186,38 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
   PacketSession& packet = *app.packet;
   WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
   const std::string packetName = app.state.settings.qwkDir + packet.data.packetFileName;
+  auto keepAside = [&](std::string error) {
+    BookmarkSaveResult result;
+    result.ok = false;
+    result.error = std::move(error);
+    auto packetPath = HostOf(app.files, packetName);
+    if (packetPath && !packet.opening.homeHostPath.empty()) {
+      std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
+      if (in) {
+        std::string bookmark(std::istreambuf_iterator<char>(in), {});
+        result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
+      }
+    }
+    return result;
+  };
+  // The side file the opening took goes before the packet takes the
+  // bookmark: afterwards the packet's key has changed, and a side file that
+  // could not be removed then would lie in the home directory for good. When
+  // it can not go, the new read state replaces it and the packet stays as it
+  // was; the next opening takes the side file again.
+  std::error_code ec;
+  if (!packet.opening.keptBookmark.empty()) {
+    if (!FaultableRemove(packet.opening.keptBookmark, ec) && ec) {
+      BookmarkSaveResult aside = keepAside("the read state kept aside could not be removed: " + ec.message());
+      if (aside.kept) return aside;
+    }
+    packet.opening.keptBookmark.clear();
+  }
   ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive, packetName,
                                       packet.data.workDirectory + "tw.bmk");
   app.files.SetDosError(0);
-  BookmarkSaveResult result;
-  std::error_code ec;
-  if (added.ok) {
-    if (!packet.opening.keptBookmark.empty()) FaultableRemove(packet.opening.keptBookmark, ec);
-    return result;
-  }
-  result.ok = false;
-  result.error = added.error;
-  auto packetPath = HostOf(app.files, packetName);
-  if (packetPath && !packet.opening.homeHostPath.empty()) {
-    std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
-    if (in) {
-      std::string bookmark(std::istreambuf_iterator<char>(in), {});
-      result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
-    }
-  }
-  return result;
+  if (added.ok) return {};
+  return keepAside(added.error);
 }
 
 RepPackResult PackReplies(App& app, bool carryStamp) {

@@ -37,8 +37,9 @@ struct BookmarkSaveResult {
 // work directory and adds it to the QWK packet. When the packet can not take
 // it (read-only, its directory full, an archive the archiver can not add to)
 // the bookmark is kept in the home directory's side file for the next
-// opening; once the packet holds it, the side file the opening took is
-// removed.
+// opening. The side file the opening took is removed before the packet
+// takes the bookmark; when it can not be removed, the new read state goes
+// into it and the packet stays as it was.
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record);
 
 // Builds the REP packet from the REP message file, "attxref.dat" and the

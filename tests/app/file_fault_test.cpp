@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -116,8 +117,9 @@ Pristine MakePristine() {
   return {ReadHost(rig.Qwk()), ReadHost(rig.Rep()), Members(rig.Qwk()), Members(rig.Rep())["TESTBBS.MSG"]};
 }
 
-// What a scenario does with the open packet; armed is called at the moment
-// from which operations are counted.
+// What a scenario does with the open packet. Operations are counted from the
+// start of the opening up to the scenario's work when countOpening is set,
+// else from the scenario's work to the end of the closing.
 struct Scenario {
   const char* name;
   bool sideFile;  // a read state waits in the home directory's side file
@@ -170,7 +172,8 @@ class FileFaultTest : public ::testing::Test {
       EXPECT_TRUE(KeepBookmark(rig.dir.path() / "home", PacketKeyOf(rig.Qwk()), waiting));
     }
     std::set<std::string> homeBefore = rig.Names("home");
-    if (!waiting.empty()) homeBefore.erase(KeptBookmarkPath(rig.dir.path() / "home", PacketKeyOf(rig.Qwk())).filename().string());
+    const std::string waitingName = KeptBookmarkPath(rig.dir.path() / "home", PacketKeyOf(rig.Qwk())).filename();
+    if (!waiting.empty()) homeBefore.erase(waitingName);
     rig.Keys(6);
     bool replyStored = false;
     int operations = 0;
@@ -212,9 +215,9 @@ class FileFaultTest : public ::testing::Test {
       const bool isNew = outcome.qwkBookmark == fresh || outcome.qwkBookmark == flagsOnly;
       const bool oldOne = outcome.qwkBookmark == original["TW.BMK"] && side == waiting;
       const bool keptNew = outcome.qwkBookmark == original["TW.BMK"] && (side == fresh || side == flagsOnly);
-      EXPECT_TRUE(oldOne || isNew || keptNew) << "the read state is the old or the new one: packet " << Shown(outcome.qwkBookmark)
-          << ", old " << Shown(original["TW.BMK"]) << ", new " << Shown(counted->qwkBookmark) << ", side "
-          << Shown(side);
+      EXPECT_TRUE(oldOne || isNew || keptNew)
+          << "the read state is the old or the new one: packet " << Shown(outcome.qwkBookmark) << ", old "
+          << Shown(original["TW.BMK"]) << ", new " << Shown(fresh) << ", side " << Shown(side);
     }
 
     // The REP packet: the old one or the new one, and a stored reply is in it
@@ -283,7 +286,8 @@ class FileFaultTest : public ::testing::Test {
       SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(counted.operations) +
                    " fails with " + std::to_string(error));
       RunOnce(pristine, scenario, FileFaultPlan{true, n, error}, &counted);
-      if (HasFailure() && !getenv("TW_ALL_FAULTS")) break;  // one failing step says enough
+      // One failing step says enough; TW_ALL_FAULTS=1 runs them all.
+      if (HasFailure() && !std::getenv("TW_ALL_FAULTS")) break;
     }
   }
 };

@@ -95,7 +95,7 @@ struct Pristine {
   std::string qwk;
   std::string rep;
   std::map<std::string, std::string> members;  // of the packet
-  std::string repMessage;                      // the REP packet's message file
+  std::map<std::string, std::string> repMembers;
 };
 
 // The packet as a user has it after a first reading (it holds a bookmark), and
@@ -111,10 +111,13 @@ Pristine MakePristine() {
     ctx.packet.read.bookmark = {1, 1};
     return PacketExit::ToPacketList;
   });
+  // The waiting reply has a file attached.
   std::string bytes = RepMessageBytes(rig.dir, "TESTBBS", "Old reply");
-  fs::path loose = rig.dir.Write("made/TESTBBS.msg", bytes);
-  EXPECT_TRUE(AddFileToZip(rig.Rep(), loose));
-  return {ReadHost(rig.Qwk()), ReadHost(rig.Rep()), Members(rig.Qwk()), Members(rig.Rep())["TESTBBS.MSG"]};
+  const std::vector<fs::path> loose{rig.dir.Write("made/TESTBBS.msg", bytes),
+                                    rig.dir.Write("made/ATTXREF.DAT", "00000001,NOTES.TXT\r\n"),
+                                    rig.dir.Write("made/00000001", "attached notes")};
+  EXPECT_TRUE(AddFilesToZip(rig.Rep(), loose));
+  return {ReadHost(rig.Qwk()), ReadHost(rig.Rep()), Members(rig.Qwk()), Members(rig.Rep())};
 }
 
 // What a scenario does with the open packet. Operations are counted from the
@@ -137,7 +140,8 @@ std::string WaitingReadState(const Pristine& pristine) {
 
 struct Outcome {
   std::string qwkBookmark;
-  std::string rep;
+  std::string rep;  // the REP packet's message file
+  std::map<std::string, std::string> repMembers;
   int operations = 0;
   int replyCount = 0;  // replies the next opening finds
 };
@@ -222,14 +226,16 @@ class FileFaultTest : public ::testing::Test {
 
     // The REP packet: the old one or the new one, and a stored reply is in it
     // or in the kept copy.
-    outcome.rep = fs::exists(rig.Rep()) ? Members(rig.Rep())["TESTBBS.MSG"] : std::string("(none)");
-    const std::string& oldRep = pristine.repMessage;
+    if (fs::exists(rig.Rep())) outcome.repMembers = Members(rig.Rep());
+    outcome.rep = outcome.repMembers["TESTBBS.MSG"];
+    const std::string& oldRep = pristine.repMembers.at("TESTBBS.MSG");
     if (!counted && replyStored) {
       EXPECT_NE(outcome.rep, oldRep) << "the test can tell the old replies from the new";
     }
     std::set<std::string> repAllowed{"TESTBBS.rep"};
     if (counted) {
-      EXPECT_TRUE(outcome.rep == oldRep || outcome.rep == counted->rep) << "the old or the new REP packet";
+      EXPECT_TRUE(outcome.repMembers == pristine.repMembers || outcome.repMembers == counted->repMembers)
+          << "the old or the new REP packet";
       if (replyStored && outcome.rep != counted->rep) {
         EXPECT_EQ(ReadHost(rig.dir.path() / "rep" / "TESTBBS.MSG"), counted->rep) << "the replies are kept";
         repAllowed.insert("TESTBBS.MSG");
@@ -277,6 +283,8 @@ class FileFaultTest : public ::testing::Test {
     const Outcome counted = RunOnce(pristine, scenario, FileFaultPlan{true, 0, 0}, nullptr);
     ASSERT_GT(counted.operations, 0) << "the scenario writes something";
     ASSERT_FALSE(HasFailure()) << "the run without failures must pass";
+    ASSERT_EQ(counted.repMembers.count("00000001") ? counted.repMembers.at("00000001") : "", "attached notes")
+        << "the attached file stays with its reply";
     if (scenario.changesReadState) {
       ASSERT_NE(counted.qwkBookmark, pristine.members.at("TW.BMK")) << "the test can tell old from new";
     }

@@ -13,9 +13,11 @@
 #include "app/archiver.h"
 #include "app/kept_bookmark.h"
 #include "app/work_directory.h"
+#include "console/file_faults.h"
 #include "console/strings.h"
 #include "console/temp_files.h"
 #include "packet/read_marks.h"
+#include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
@@ -34,10 +36,10 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
   return host;
 }
 
-// "attxref.dat" for the replies 1 to ReplyCount, or nothing when no reply
-// has an attachment. Returns the stored names of the attached copies present
-// in the work directory, and false when the file could not be written.
-bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
+// The text of "attxref.dat" for the replies 1 to ReplyCount, empty when no
+// reply has an attachment, and the stored names of the attached copies
+// present in the work directory.
+std::string AttachXrefText(App& app, std::vector<std::string>& storedFiles) {
   PacketSession& packet = *app.packet;
   const int replyCount = packet.replies.store.replyCount;
   auto nameOf = [&](int k) -> std::string {
@@ -46,10 +48,9 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
     if (packet.replies.attachName[k].empty()) return {};
     return SafeBareName(packet.replies.attachStoredName[k]);
   };
-  written = false;
   bool any = false;
   for (int k = 1; k <= replyCount; ++k) any = any || !nameOf(k).empty();
-  if (!any) return true;
+  if (!any) return {};
 
   std::string text;
   for (int k = 1; k <= replyCount; ++k) {
@@ -61,12 +62,20 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
     text += "\r\n";
   }
   app.files.SetDosError(0);
+  return text;
+}
+
+// Writes "attxref.dat" (see AttachXrefText) when a reply has an attachment;
+// false when the file could not be written.
+bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
+  PacketSession& packet = *app.packet;
+  written = false;
+  const std::string text = AttachXrefText(app, storedFiles);
+  if (text.empty()) return true;
   auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
-  std::ofstream out(*host, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  written = static_cast<bool>(out);
+  std::error_code ec;
+  written = WriteWholeFile(*host, text, ec);
   return written;
 }
 
@@ -81,8 +90,8 @@ CopyOutcome CopyExclusively(const fs::path& source, const fs::path& target) {
   std::string bytes(std::istreambuf_iterator<char>(in), {});
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? CopyOutcome::kExists : CopyOutcome::kFailed;
-  bool complete = true;
-  for (std::size_t done = 0; done < bytes.size();) {
+  bool complete = FileFault(FileOperation::kWrite) == 0;
+  for (std::size_t done = 0; complete && done < bytes.size();) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -93,7 +102,7 @@ CopyOutcome CopyExclusively(const fs::path& source, const fs::path& target) {
   }
   if (close(fd) != 0) complete = false;
   if (complete) return CopyOutcome::kCopied;
-  unlink(target.c_str());
+  FaultableUnlink(target.c_str());
   return CopyOutcome::kFailed;
 }
 
@@ -145,32 +154,70 @@ void CloseProblemBox(App& app, const std::string& text) {
 
 std::string StampNumber(int n) { return " " + std::to_string(n); }
 
+// Whether the REP packet in place holds exactly what a new one would: the
+// REP message file, the attached copies and "attxref.dat" byte for byte, and
+// no "attxref.dat" when no reply has an attachment. Then a failed rebuild
+// loses nothing.
+bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& messageName) {
+  PacketSession& packet = *app.packet;
+  auto rep = HostOf(app.files, repPath);
+  if (!rep || !fs::is_regular_file(*rep)) return false;
+  auto same = [&](const std::string& name) {
+    auto work = HostOf(app.files, packet.data.workDirectory + name);
+    if (!work) return false;
+    std::ifstream in(*work, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ArchiveEntryData held = ReadArchiveEntry(*rep, name);
+    return held.ok && held.data == bytes;
+  };
+  if (!same(messageName)) return false;
+  std::vector<std::string> attached;
+  const std::string xref = AttachXrefText(app, attached);
+  for (const std::string& name : attached)
+    if (!same(name)) return false;
+  ArchiveEntryData heldXref = ReadArchiveEntry(*rep, "attxref.dat");
+  return xref.empty() ? !heldXref.ok : heldXref.ok && heldXref.data == xref;
+}
+
 }  // namespace
 
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
   PacketSession& packet = *app.packet;
   WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
   const std::string packetName = app.state.settings.qwkDir + packet.data.packetFileName;
+  auto keepAside = [&](std::string error) {
+    BookmarkSaveResult result;
+    result.ok = false;
+    result.error = std::move(error);
+    auto packetPath = HostOf(app.files, packetName);
+    if (packetPath && !packet.opening.homeHostPath.empty()) {
+      std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
+      if (in) {
+        std::string bookmark(std::istreambuf_iterator<char>(in), {});
+        result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
+      }
+    }
+    return result;
+  };
+  // The side file the opening took goes before the packet takes the
+  // bookmark: afterwards the packet's key has changed, and a side file that
+  // could not be removed then would lie in the home directory for good. When
+  // it can not go, the new read state replaces it and the packet stays as it
+  // was; the next opening takes the side file again.
+  std::error_code ec;
+  if (!packet.opening.keptBookmark.empty()) {
+    if (!FaultableRemove(packet.opening.keptBookmark, ec) && ec) {
+      BookmarkSaveResult aside = keepAside("the read state kept aside could not be removed: " + ec.message());
+      if (aside.kept) return aside;
+    }
+    packet.opening.keptBookmark.clear();
+  }
   ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive, packetName,
                                       packet.data.workDirectory + "tw.bmk");
   app.files.SetDosError(0);
-  BookmarkSaveResult result;
-  std::error_code ec;
-  if (added.ok) {
-    if (!packet.opening.keptBookmark.empty()) fs::remove(packet.opening.keptBookmark, ec);
-    return result;
-  }
-  result.ok = false;
-  result.error = added.error;
-  auto packetPath = HostOf(app.files, packetName);
-  if (packetPath && !packet.opening.homeHostPath.empty()) {
-    std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
-    if (in) {
-      std::string bookmark(std::istreambuf_iterator<char>(in), {});
-      result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
-    }
-  }
-  return result;
+  if (added.ok) return {};
+  return keepAside(added.error);
 }
 
 RepPackResult PackReplies(App& app, bool carryStamp) {
@@ -187,6 +234,10 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto fail = [&](std::string error) {
     files.DeleteFile(tempPath);
     files.SetDosError(0);
+    if (RepAlreadyHolds(app, result.repPath, messageName)) {
+      result.unchanged = true;
+      return result;
+    }
     result.ok = false;
     result.error = std::move(error);
     result.keptCopy = KeepReplyCopy(app, messageName);
@@ -218,7 +269,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto to = HostOf(files, result.repPath);
   std::error_code ec;
   if (!from || !to) return fail("the REP packet's name can not be resolved");
-  fs::rename(*from, *to, ec);
+  FaultableRename(*from, *to, ec);
   if (ec) return fail(ec.message());
   if (stamped) {
     files.SetFileDateTime(result.repPath, StampNumber(stamp.hour) + ":" + StampNumber(stamp.minute),

@@ -21,6 +21,10 @@ struct RepPackResult {
   std::string repPath;    // REPLYDIR + the REP packet's name
   std::string error;      // why packing failed
   std::string keptCopy;   // where the REP message file was copied after a failure; empty when not
+  // The new packet could not be made, but the REP packet in place already
+  // holds these very replies (they came from it and were not changed): it
+  // stays, and nothing needs keeping. ok is then true.
+  bool unchanged = false;
 };
 
 struct BookmarkSaveResult {
@@ -33,15 +37,17 @@ struct BookmarkSaveResult {
 // work directory and adds it to the QWK packet. When the packet can not take
 // it (read-only, its directory full, an archive the archiver can not add to)
 // the bookmark is kept in the home directory's side file for the next
-// opening; once the packet holds it, the side file the opening took is
-// removed.
+// opening. The side file the opening took is removed before the packet
+// takes the bookmark; when it can not be removed, the new read state goes
+// into it and the packet stays as it was.
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record);
 
 // Builds the REP packet from the REP message file, "attxref.dat" and the
 // attached files, replacing the old one; a read-only REP packet is never
 // replaced. carryStamp gives the new packet the old one's date and time. On
 // failure the old REP packet is untouched and the REP message file is copied
-// into the reply directory.
+// into the reply directory, unless the old packet already holds exactly the
+// files that were to go in (see RepPackResult::unchanged).
 RepPackResult PackReplies(App& app, bool carryStamp);
 
 // Leaving the conference list: bookmark, REP packet, work directory removed.

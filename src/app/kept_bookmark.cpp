@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "console/file_faults.h"
 #include "console/temp_files.h"
 
 namespace tw {
@@ -54,20 +55,13 @@ bool KeepBookmark(const fs::path& home, const PacketKey& key, std::string_view b
   if (!key.valid) return false;
   const fs::path temp = home / TempFileName();
   std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    std::string line = KeyLine(key);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.write(bookmark.data(), static_cast<std::streamsize>(bookmark.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
+  if (!WriteWholeFile(temp, KeyLine(key) + std::string(bookmark), ec)) {
+    FaultableRemove(temp, ec);
+    return false;
   }
-  fs::rename(temp, KeptBookmarkPath(home, key), ec);
+  FaultableRename(temp, KeptBookmarkPath(home, key), ec);
   if (!ec) return true;
-  fs::remove(temp, ec);
+  FaultableRemove(temp, ec);
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include "app/packet_list.h"
 #include "app/work_directory.h"
 #include "console/dos_error.h"
+#include "console/file_faults.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/index_repair.h"
 #include "qwk/safe_name.h"
@@ -72,10 +73,8 @@ void TakeKeptBookmark(App& app) {
   std::optional<std::string> kept = KeptBookmark(packet.opening.homeHostPath, key);
   if (!kept) return;
   const fs::path bookmark = WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk");
-  std::ofstream out(bookmark, std::ios::binary | std::ios::trunc);
-  out.write(kept->data(), static_cast<std::streamsize>(kept->size()));
-  out.close();
-  if (!out) RaiseError(kDiskFull, "tw.bmk");
+  std::error_code error;
+  if (!WriteWholeFile(bookmark, *kept, error)) RaiseError(kDiskFull, "tw.bmk");
   packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }
 

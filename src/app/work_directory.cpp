@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/dos_error.h"
+#include "console/file_faults.h"
 #include "console/strings.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/safe_name.h"
@@ -114,7 +115,7 @@ void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_v
   }
   for (const auto& [name, path] : unpacked) {
     if (!wanted.contains(name)) continue;
-    fs::rename(path, *work / path.filename(), ec);
+    FaultableRename(path, *work / path.filename(), ec);
     if (ec) RaiseError(DosErrorFromErrno(ec.value()), path.string());
   }
   fs::remove_all(*side, ec);

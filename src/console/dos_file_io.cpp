@@ -11,6 +11,7 @@
 #include "console/dos_error.h"
 #include "console/dos_files.h"
 #include "console/dos_files_internal.h"
+#include "console/file_faults.h"
 
 namespace tw {
 
@@ -168,7 +169,7 @@ int DosFiles::CreateHostFile(std::string_view name) {
     Fail(kReadOnlyConflict);
     return -1;
   }
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = FileFault(FileOperation::kWrite) != 0 ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd >= 0) return fd;
   int err = errno;
   switch (err) {

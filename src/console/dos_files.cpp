@@ -17,6 +17,7 @@
 
 #include "console/dos_error.h"
 #include "console/dos_files_internal.h"
+#include "console/file_faults.h"
 #include "console/dos_names.h"
 #include "console/host_process.h"
 #include "console/strings.h"
@@ -462,7 +463,7 @@ void DosFiles::DeleteFile(std::string_view name) {
       return;
     }
   }
-  if (unlink(path.c_str()) != 0) FailErrno(errno);
+  if (FaultableUnlink(path.c_str()) != 0) FailErrno(errno);
 }
 
 void DosFiles::MakeDir(std::string_view path) {
@@ -555,7 +556,7 @@ void DosFiles::RenameFile(std::string_view oldName, std::string_view newName) {
     }
     if (*to.hostName == to.last && to.dir == from.dir) return;  // nothing changes
   }
-  if (rename(source.c_str(), destination.c_str()) != 0) {
+  if (FaultableRename(source.c_str(), destination.c_str()) != 0) {
     int err = errno;
     struct stat info;
     bool exists = lstat(destination.c_str(), &info) == 0;

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "console/file_faults.h"
+
 namespace tw {
 
 namespace {
@@ -53,7 +55,7 @@ int RemoveStaleTempFiles(const std::filesystem::path& directory) {
   }
   int removed = 0;
   for (const fs::path& path : stale)
-    if (fs::remove(path, ec)) ++removed;
+    if (FaultableRemove(path, ec)) ++removed;
   return removed;
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "console/file_faults.h"
 #include "console/strings.h"
 #include "console/temp_files.h"
 #include "qwk/archive_append.h"
@@ -52,6 +53,10 @@ bool MakeWorkingCopy(const std::filesystem::path& archivePath, std::filesystem::
       if (lstat(working.c_str(), &st) != 0) return true;
       continue;
     }
+    if (FileFault(FileOperation::kWrite) != 0) {
+      error = "cannot write beside " + archivePath.filename().string() + ": " + std::strerror(errno);
+      return false;
+    }
     if (link(archivePath.c_str(), working.c_str()) == 0) return true;
     if (errno == EEXIST) continue;
     // A file system without hard links: a copy does as well.
@@ -86,7 +91,7 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
   std::string copyError;
   if (!MakeWorkingCopy(archivePath, working, copyError)) return Failure(copyError);
   auto fail = [&](std::string error) {
-    unlink(working.c_str());
+    FaultableUnlink(working.c_str());
     return Failure(std::move(error));
   };
   int openError = 0;
@@ -115,12 +120,14 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
   // libzip writes a temporary file beside the working copy and renames it over
   // that only when everything was written; the archive itself is replaced by
   // the one rename below.
-  if (zip_close(zip) != 0) {
-    std::string error = zip_strerror(zip);
+  // A failed commit is a failed zip_close: libzip then keeps the archive as
+  // it was.
+  if (const int err = FileFault(FileOperation::kWrite); err != 0 || zip_close(zip) != 0) {
+    std::string error = err != 0 ? std::strerror(err) : zip_strerror(zip);
     zip_discard(zip);
     return fail("cannot write " + archivePath.filename().string() + ": " + error);
   }
-  if (rename(working.c_str(), archivePath.c_str()) != 0)
+  if (FaultableRename(working.c_str(), archivePath.c_str()) != 0)
     return fail("cannot replace " + archivePath.filename().string() + ": " + std::strerror(errno));
   return result;
 }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "console/file_faults.h"
 #include "console/host_process.h"
 #include "console/strings.h"
 #include "qwk/archive_engine.h"
@@ -122,6 +123,11 @@ class TargetDir {
 class FileSink {
  public:
   FileSink(TargetDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {
+    if (FileFault(FileOperation::kWrite) != 0) {
+      diskFull_ = IsDiskFull(errno);
+      error_ = "cannot create a file in the target directory: " + ErrnoText(errno);
+      return;
+    }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       tempName_ = ".tw-unpack-" + std::to_string(getpid()) + "-" + std::to_string(dir_.NextRandom());
       fd_ = openat(dir_.Fd(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -139,6 +145,7 @@ class FileSink {
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }
   bool DiskFull() const { return diskFull_; }
+  bool DirectoryInTheWay() const { return directoryInTheWay_; }
 
   bool Write(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -156,16 +163,24 @@ class FileSink {
     return true;
   }
 
-  // Puts the file in place. A directory of that name is left alone.
+  // Puts the file in place. A directory of that name is left alone
+  // (DirectoryInTheWay); any other failure fails the unpacking, for a file
+  // left out unnoticed (the bookmark, the replies) would be written over with
+  // nothing when the packet is closed.
   bool Commit() {
     if (close(fd_) != 0) {
       fd_ = -1;
+      diskFull_ = IsDiskFull(errno);
       error_ = "cannot write " + name_ + ": " + ErrnoText(errno);
       return false;
     }
     fd_ = -1;
-    if (renameat(dir_.Fd(), tempName_.c_str(), dir_.Fd(), name_.c_str()) != 0) {
-      error_ = "cannot replace " + name_ + ": " + ErrnoText(errno);
+    if (FileFault(FileOperation::kRename) != 0 ||
+        renameat(dir_.Fd(), tempName_.c_str(), dir_.Fd(), name_.c_str()) != 0) {
+      const int err = errno;
+      directoryInTheWay_ = err == EISDIR || err == ENOTEMPTY || err == EEXIST;
+      diskFull_ = IsDiskFull(err);
+      error_ = "cannot replace " + name_ + ": " + ErrnoText(err);
       unlinkat(dir_.Fd(), tempName_.c_str(), 0);
       tempName_.clear();
       return false;
@@ -189,6 +204,7 @@ class FileSink {
   int fd_ = -1;
   std::string error_;
   bool diskFull_ = false;
+  bool directoryInTheWay_ = false;
 };
 
 // Why an entry is not unpacked, or empty when it is a regular file with a
@@ -293,8 +309,14 @@ bool UnzipEntry(const std::filesystem::path& unzip, const std::filesystem::path&
     // 1 is unzip's "warnings only"; anything above means the data is not whole.
     if (!exit.started || exit.exitCode < 0 || exit.exitCode > 1) break;
     if (!sink.Commit()) {
-      result.skipped.push_back(wanted.name + ": " + sink.Error());
-      return true;
+      if (sink.DirectoryInTheWay()) {
+        result.skipped.push_back(wanted.name + ": " + sink.Error());
+        return true;
+      }
+      result.ok = false;
+      result.error = sink.Error();
+      result.diskFull = sink.DiskFull();
+      return false;
     }
     result.written.push_back(wanted.bare);
     return true;
@@ -449,8 +471,14 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     if (!result.ok) break;
     if (entryFailed) continue;  // the sink removes its temporary file
     if (!sink.Commit()) {
-      result.skipped.push_back(shownName + ": " + sink.Error());
-      continue;
+      if (sink.DirectoryInTheWay()) {
+        result.skipped.push_back(shownName + ": " + sink.Error());
+        continue;
+      }
+      result.ok = false;
+      result.error = sink.Error();
+      result.diskFull = sink.DiskFull();
+      break;
     }
     budget.Use(entryBytes);
     // A later entry of the same name replaces an earlier one left for unzip.

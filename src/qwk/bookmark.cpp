@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/dos_error.h"
+#include "console/file_faults.h"
 #include "qwk/message_header.h"
 #include "qwk/work_files.h"
 
@@ -163,9 +164,11 @@ void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFl
   text += section;
   if (record)
     text += "*\r\n" + PositionField(record->listPosition) + "\r\n" + PositionField(record->messagePosition) + "\r\n";
-  std::ofstream out(WorkFilePath(files, workDirectory, "tw.bmk"), std::ios::binary | std::ios::trunc);
-  if (!out.is_open() || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-    RaiseError(kDiskFull, "tw.bmk");
+  std::error_code error;
+  if (!WriteWholeFile(WorkFilePath(files, workDirectory, "tw.bmk"), text, error))
+    RaiseError(error == std::errc::read_only_file_system ? kWriteProtectViolation
+               : error == std::errc::permission_denied ? kAccessDenied : kDiskFull,
+               "tw.bmk");
 }
 
 BookmarkRecord ReadBookmark(DosFiles& files, std::string_view workDirectory, ReadFlags& readFlags) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/dos_error.h"
+#include "console/file_faults.h"
 #include "console/read_only_file.h"
 #include "console/strings.h"
 #include "qwk/index_file.h"
@@ -182,6 +183,8 @@ void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, 
   const std::int64_t resume = first + std::clamp<std::int64_t>(count, 1, totalBlocks - first + 1);
   try {
     std::ifstream in(messagePath, std::ios::binary);
+    if (const int err = FileFault(FileOperation::kWrite); err != 0)
+      RaiseError(DosErrorFromErrno(err), std::string(kTempName));
     std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
     if (!in.is_open() || !out.is_open()) RaiseError(kDiskFull, std::string(kTempName));
     CopyBlocks(in, out, 1, first - 1);
@@ -192,7 +195,7 @@ void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, 
     if (!out) RaiseError(kDiskFull, std::string(kTempName));
   } catch (...) {
     std::error_code error;
-    std::filesystem::remove(tempPath, error);
+    FaultableRemove(tempPath, error);
     throw;
   }
   InstallReplyFiles(files, store, tempPath);

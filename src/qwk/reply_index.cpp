@@ -1,6 +1,7 @@
 #include "qwk/reply_index.h"
 
 #include "console/dos_error.h"
+#include "console/file_faults.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "qwk/safe_name.h"
@@ -19,20 +20,20 @@ constexpr std::string_view kOldIndexName = "reply.old";
 
 void Rename(const fs::path& from, const fs::path& to) {
   std::error_code error;
-  fs::rename(from, to, error);
+  FaultableRename(from, to, error);
   if (error) RaiseError(DosErrorFromErrno(error.value()), from.filename().string());
 }
 
 void Remove(const fs::path& path) {
   std::error_code error;
-  fs::remove(path, error);
+  FaultableRemove(path, error);
   if (error) RaiseError(DosErrorFromErrno(error.value()), path.filename().string());
 }
 
 // For files whose removal only tidies up.
 void RemoveQuietly(const fs::path& path) {
   std::error_code error;
-  fs::remove(path, error);
+  FaultableRemove(path, error);
 }
 
 }  // namespace
@@ -95,9 +96,9 @@ int InstallReplyFiles(DosFiles& files, ReplyStore& store, const fs::path& newMes
         Rename(newMessage, messagePath);
     } catch (...) {
       if (hadIndex)
-        fs::rename(oldIndexPath, indexPath, error);
+        FaultableRename(oldIndexPath, indexPath, error);
       else
-        fs::remove(indexPath, error);
+        FaultableRemove(indexPath, error);
       throw;
     }
     RemoveQuietly(oldIndexPath);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/dos_error.h"
+#include "console/file_faults.h"
 
 namespace tw {
 
@@ -21,6 +22,8 @@ std::int64_t HostFileSize(const std::filesystem::path& path) {
 }
 
 void WriteAt(const std::filesystem::path& path, std::int64_t offset, std::string_view bytes) {
+  if (const int err = FileFault(FileOperation::kWrite); err != 0)
+    RaiseError(DosErrorFromErrno(err), path.filename().string());
   if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary);
   std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
   if (!out.is_open()) RaiseError(kDiskFull, path.filename().string());

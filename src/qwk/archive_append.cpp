@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/file_faults.h"
 #include "console/strings.h"
 #include "qwk/archive_engine.h"
 
@@ -216,15 +217,14 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
   if (newSize - liveBytes > std::max(kDeadSpaceFloor, newSize / kDeadSpaceShare)) return NotPossible();
 
   // One write: a reader finds the new end record only once all of it is there.
-  std::size_t done = 0;
-  while (done < append.size()) {
+  int writeError = FileFault(FileOperation::kWrite);
+  for (std::size_t done = 0; writeError == 0 && done < append.size();) {
     const ssize_t n =
         pwrite(fd, append.data() + done, append.size() - done, static_cast<off_t>(size) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+    if (n <= 0) writeError = n < 0 ? errno : ENOSPC;
+    else done += static_cast<std::size_t>(n);
   }
-  const int writeError = done == append.size() ? 0 : (errno != 0 ? errno : ENOSPC);
   if (writeError == 0 && fdatasync(fd) == 0) {
     // The old end record goes out of sight: a reader that weighs every end
     // record it finds (libzip does) must find the new one only. A close cut

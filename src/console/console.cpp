@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/host_memory.h"
 #include "console/strings.h"
 
 namespace tw {
+
+namespace {
+// The status clock adds a second every 18 timer ticks.
+constexpr std::int64_t kClockStepTicks = 18;
+// Looks of one kind in a row after which a screen counts as not looking at
+// the other kind at all (a menu may look at the mouse three times a round).
+constexpr int kLooksPerRound = 4;
+}  // namespace
 
 int MakeAttribute(int foreground, int background) {
   int a = (foreground & 15) + 16 * (background & 7);
@@ -70,7 +79,8 @@ std::span<const Tune> TuneTable(int tune) {
   }
 }
 
-Console::Console(Terminal& terminal, Clock& clock) : terminal_(terminal), clock_(clock) {}
+Console::Console(Terminal& terminal, Clock& clock)
+    : terminal_(terminal), clock_(clock), memorySource_(HostMemoryLeft) {}
 
 void Console::PutCell(int row, int col, std::uint8_t ch, int attr) {
   if (!Screen::Valid(row, col)) return;
@@ -256,6 +266,7 @@ void Console::Accept(const InputEvent& e) {
   // While the terminal shows its too-small notice nobody sees the screen:
   // what the user types or clicks then is dropped, never acted on blind.
   const bool seen = terminal_.LargeEnough();
+  ++inputActivity_;
   switch (e.kind) {
     case InputEvent::Kind::Key:
       if (seen && !e.key.empty()) keys_.push_back(e.key);
@@ -296,15 +307,44 @@ void Console::Pump(double timeoutSeconds) {
   UpdateStatusClock();
 }
 
+void Console::AwaitInput() {
+  UpdateStatusClock();
+  Pump(WaitTime());
+}
+
+bool Console::MayBlock(bool otherInLoop, bool otherQueued, std::uint64_t otherSeen) const {
+  if (screen_.Version() != versionAtLook_) return false;
+  return !otherInLoop || (!otherQueued && otherSeen == inputActivity_);
+}
+
+double Console::WaitTime() const {
+  const int held = mouseEvents_.empty() ? mouseButtons_ : mouseEvents_.back().buttons;
+  if (mousePresent_ && held != 0) return kPollInterval;
+  if (!statusClock_.running) return kIdleWait;
+  const double due = static_cast<double>(statusClock_.lastTick + kClockStepTicks) / kTicksPerSecond;
+  // A hair past the tick, so that the wait never ends just short of it.
+  return std::max(due - clock_.Now(), 0.0) + 1e-6;
+}
+
 std::string Console::ReadKey() {
   if (stopped_) return "\x1b";
+  ++keyLooksInARow_;
+  mouseLooksInARow_ = 0;
+  const bool mouseInLoop = mousePresent_ && keyLooksInARow_ <= kLooksPerRound;
   if (keys_.empty()) Pump(0);
   // Keys typed before the terminal became too small wait until it is large
   // enough again.
-  if (keys_.empty() || !terminal_.LargeEnough()) Pump(kPollInterval);
-  if (keys_.empty() || !terminal_.LargeEnough()) return {};
+  if (!terminal_.LargeEnough() ||
+      (keys_.empty() && inputActivity_ == keyLookSeen_ && MayBlock(mouseInLoop, !mouseEvents_.empty(), mouseLookSeen_)))
+    AwaitInput();
+  versionAtLook_ = screen_.Version();
+  if (keys_.empty() || !terminal_.LargeEnough()) {
+    keyLookSeen_ = inputActivity_;
+    return {};
+  }
   std::string k = std::move(keys_.front());
   keys_.pop_front();
+  keyLookSeen_ = ++inputActivity_;
   return k;
 }
 
@@ -373,6 +413,7 @@ bool Console::ApplyMouse() {
     const MouseReport e = mouseEvents_.front();
     mouseEvents_.pop_front();
     applied = true;
+    ++inputActivity_;
     int row = std::clamp(e.row, limitTop_, limitBottom_);
     int col = std::clamp(e.col, limitLeft_, limitRight_);
     mouseX_ = (col - 1) * 8;
@@ -399,9 +440,19 @@ bool Console::ApplyMouse() {
 void Console::MouseStateRaw(int& x, int& y, int& buttons) {
   x = y = buttons = 0;
   if (!mousePresent_) return;
+  ++mouseLooksInARow_;
+  keyLooksInARow_ = 0;
+  const bool keysInLoop = mouseLooksInARow_ <= kLooksPerRound;
   Pump(0);
-  if (mouseEvents_.empty()) Pump(kPollInterval);
+  // Only a held button makes a mouse look wait, and then only until the next
+  // repeat poll: a look with the buttons up is a question about the moment
+  // (WaitForButtonsUp), and the key look of the same loop does the waiting.
+  if (mouseEvents_.empty() && mouseButtons_ != 0 && inputActivity_ == mouseLookSeen_ &&
+      MayBlock(keysInLoop, !keys_.empty(), keyLookSeen_))
+    AwaitInput();
   ApplyMouse();
+  mouseLookSeen_ = inputActivity_;
+  versionAtLook_ = screen_.Version();
   x = mouseX_;
   y = mouseY_;
   buttons = mouseButtons_;
@@ -497,7 +548,7 @@ void Console::StatusClock(int row, int col, int attr, int onOff) {
   statusClock_.minute = now.minute;
   statusClock_.second = now.second;
   // The first update happens at once, so the time shown is the time read plus one second.
-  statusClock_.lastTick = clock_.Ticks() - 18;
+  statusClock_.lastTick = clock_.Ticks() - kClockStepTicks;
   UpdateStatusClock();
 }
 
@@ -506,8 +557,8 @@ void Console::UpdateStatusClock() {
   if (!s.running) return;
   std::int64_t now = clock_.Ticks();
   bool changed = false;
-  while (now - s.lastTick >= 18) {
-    s.lastTick += 18;
+  while (now - s.lastTick >= kClockStepTicks) {
+    s.lastTick += kClockStepTicks;
     changed = true;
     if (++s.second == 60) {
       s.second = 0;
@@ -518,6 +569,15 @@ void Console::UpdateStatusClock() {
     }
   }
   if (changed) DrawStatusClock();
+}
+
+std::int64_t Console::MemoryLeft() {
+  const double now = clock_.Now();
+  if (!memoryReadAt_ || now - *memoryReadAt_ >= 1.0 || now < *memoryReadAt_) {
+    memoryLeft_ = memorySource_ ? memorySource_() : 0;
+    memoryReadAt_ = now;
+  }
+  return memoryLeft_;
 }
 
 void Console::DrawStatusClock() {

@@ -3,7 +3,9 @@
 // output, keyboard, mouse, delays and tones, and the status-line clock. One
 // Console exists per program instance; screens receive it by reference.
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -145,6 +147,16 @@ class Console {
   void StatusClock(int row, int col, int attr, int onOff);
   bool StatusClockRunning() const { return statusClock_.running; }
 
+  // The host's memory left in bytes for the status line, read at most once
+  // a second: a reader drawing message after message would otherwise read
+  // /proc for every one of them.
+  std::int64_t MemoryLeft();
+  // Where MemoryLeft reads from (HostMemoryLeft unless a test says otherwise).
+  void SetMemorySource(std::function<std::int64_t()> source) {
+    memorySource_ = std::move(source);
+    memoryReadAt_.reset();
+  }
+
   // Presents the screen now (normally done whenever input is awaited).
   void Flush();
   // Hands the terminal to an external program, cleared with clearTerminal;
@@ -181,6 +193,15 @@ class Console {
   // Applies queued mouse events up to the next button change, so a press
   // and its release are never seen in the same poll.
   bool ApplyMouse();
+  // Blocks for input: presents the screen, then waits until something
+  // arrives, the status clock's next second is due, or (a button held) the
+  // next repeat poll.
+  void AwaitInput();
+  // How long AwaitInput may wait.
+  double WaitTime() const;
+  // Whether a look that found nothing for itself may block. otherInLoop:
+  // the screen's loop looks at the other kind of input too.
+  bool MayBlock(bool otherInLoop, bool otherQueued, std::uint64_t otherSeen) const;
   void UpdateStatusClock();
   void DrawStatusClock();
   void Scroll();
@@ -204,11 +225,33 @@ class Console {
   int pointerFgRule_ = -2, pointerBgRule_ = -2;
   std::array<MouseButtonLog, 3> presses_{};
   StatusClockState statusClock_;
+  // Input that arrived or was taken (a running count), and its value when
+  // each kind of look last ended; and how many looks of one kind came in a
+  // row since the last look of the other. A screen that reads keys and the
+  // mouse by turns must not sleep in one look while the other has not yet
+  // seen what came (a key typed ahead, a release, the button state before a
+  // press); a screen that reads only one of them still sleeps.
+  std::uint64_t inputActivity_ = 0;
+  std::uint64_t keyLookSeen_ = 0;
+  std::uint64_t mouseLookSeen_ = 0;
+  int keyLooksInARow_ = 0;
+  int mouseLooksInARow_ = 0;
+  // The screen's version at the end of the last look: a screen drawn on
+  // since then may be drawn on further (a menu opened in steps gets its
+  // labels after its first poll), so that look does not sleep.
+  std::uint64_t versionAtLook_ = 0;
+  std::function<std::int64_t()> memorySource_;
+  std::int64_t memoryLeft_ = 0;
+  std::optional<double> memoryReadAt_;
   std::uint64_t presentedVersion_ = 0;
   Cursor presentedCursor_;
 };
 
-// Seconds a poll that finds nothing waits for input before it returns.
+// Seconds a wait for input lasts at most while a mouse button is held, so
+// that the repeats of a held button keep their pace.
 inline constexpr double kPollInterval = 0.005;
+// Seconds a wait for input lasts with nothing else to wake for: in effect
+// until input comes.
+inline constexpr double kIdleWait = 3600;
 
 }  // namespace tw

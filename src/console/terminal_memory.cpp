@@ -1,8 +1,11 @@
 #include "console/terminal_memory.h"
 
+#include <algorithm>
+
 namespace tw {
 
 void MemoryTerminal::Push(InputEvent e, double after) {
+  if (after <= 0) after = typingGap_;
   script_.push_back(Scripted{std::move(e), after + pendingWait_});
   pendingWait_ = 0;
 }
@@ -68,8 +71,13 @@ void MemoryTerminal::Present(const Screen& screen, const Cursor& cursor) {
 
 std::optional<InputEvent> MemoryTerminal::NextEvent(double timeoutSeconds) {
   if (timeoutSeconds < 0) timeoutSeconds = 0;
+  if (timeoutSeconds > 0) waits.push_back(timeoutSeconds);
   double now = clock_.Now();
   if (script_.empty()) {
+    // Nothing will ever come: the wait is cut short, so that a test which
+    // stopped scripting still sees the program's few further looks, and
+    // ScriptExhausted ends one that would wait for ever.
+    timeoutSeconds = std::min(timeoutSeconds, kPlayedOutWait);
     clock_.Advance(timeoutSeconds);
     idle_ += timeoutSeconds;
     if (idle_ > idleLimit_) throw ScriptExhausted();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/clock.h"
 #include "console/terminal.h"
@@ -16,6 +17,9 @@ namespace tw {
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("input script exhausted") {}
 };
+
+// Seconds a wait lasts at most once the script is played out.
+inline constexpr double kPlayedOutWait = 0.005;
 
 class MemoryTerminal : public Terminal {
  public:
@@ -38,6 +42,10 @@ class MemoryTerminal : public Terminal {
   // Virtual seconds of waiting with an empty script before ScriptExhausted.
   void SetIdleLimit(double seconds) { idleLimit_ = seconds; }
   void SetMouse(bool available) { mouse_ = available; }
+  // Events scripted without a delay of their own come this many seconds
+  // after the one before, as from a user typing rather than typing ahead,
+  // so that the program waits, and presents, before each of them.
+  void SetTypingGap(double seconds) { typingGap_ = seconds; }
 
   // What the program did.
   int bells = 0;
@@ -49,6 +57,8 @@ class MemoryTerminal : public Terminal {
   // The terminal was too small at the last Present: it showed the notice,
   // and lastScreen kept the screen seen before.
   bool noticeShown = false;
+  // The timeout of every wait that was allowed to block (above 0), in order.
+  std::vector<double> waits;
   Cursor lastCursor;
   // The screen as last presented: what the user saw while the program waited.
   Screen lastScreen;
@@ -74,6 +84,7 @@ class MemoryTerminal : public Terminal {
   double lastDelivered_ = -1;  // below 0: nothing delivered yet
   double idle_ = 0;
   double idleLimit_ = 600;
+  double typingGap_ = 0;
   bool mouse_ = true;
   int rows_ = kScreenRows;
   int cols_ = kScreenCols;

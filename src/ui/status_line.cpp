@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/host_memory.h"
 
 namespace tw {
 
@@ -12,7 +11,7 @@ void DrawStatusLine(Console& con, std::string_view text, std::string_view progra
   con.PrintAt(std::string(80, ' '), 25, 1, attr);
   con.PrintAt(text, 25, 2, attr);
   con.PrintAt(program, 25, programColumn, attr);
-  const std::int64_t freeMemory = HostMemoryLeft() / 1000;
+  const std::int64_t freeMemory = con.MemoryLeft() / 1000;
   con.PrintAt("(" + std::to_string(freeMemory) + "k)", 25, 58, attr);
   con.StatusClock(25, 69, attr, 1);
 }

@@ -178,12 +178,20 @@ TEST(Keyboard, KeyNumbers) {
   EXPECT_EQ(AltLetterScan('1'), 0);
 }
 
-TEST(Keyboard, ReadKeyNeverWaitsForAKey) {
+// With no key waiting ReadKey gives up by the status clock's next second at
+// the latest, so that the clock keeps going while a screen polls.
+TEST(Keyboard, ReadKeyGivesUpByTheClocksNextSecond) {
   TestConsole t;
+  t.con.StatusClock(25, 69, 7, 1);
   t.term.Key("z", 10.0);
   double before = t.clock.Now();
+  // The clock was just drawn: the first look returns at once for whatever
+  // the screen draws next, the second waits.
   EXPECT_EQ(t.con.ReadKey(), "");
-  EXPECT_LT(t.clock.Now() - before, 0.1);
+  EXPECT_EQ(t.clock.Now(), before);
+  EXPECT_EQ(t.con.ReadKey(), "");
+  EXPECT_GT(t.clock.Now() - before, 0.0);
+  EXPECT_LT(t.clock.Now() - before, 1.0);
 }
 
 TEST(Keyboard, WaitKeyDropsTypeAheadAndMapsExtendedKeys) {

@@ -30,7 +30,9 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
     Message(m);
   }
   OpenConference(1, 5);
-  tc.term.Key("c");
+  // Typed once the message is in view: the screen looked at is the one the
+  // program waited on.
+  tc.term.Key("c", 1.0);
   const int bellsBefore = tc.term.bells;
   EXPECT_EQ(Read(), PacketExit::ToPacketList);
   // Addressed to the user: the tone sounded once.

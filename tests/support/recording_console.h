@@ -25,7 +25,12 @@ struct RecordingConsole {
   RecordingTerminal term{clock};
   Console con{term, clock};
 
-  RecordingConsole() { con.MouseReset(); }
+  // Scripts here are typed, not typed ahead: the program waits, and
+  // presents a screen to record, before each event.
+  RecordingConsole() {
+    con.MouseReset();
+    term.SetTypingGap(0.001);
+  }
   std::string Text(int row, int col, int len) const { return con.screen().Text(row, col, len); }
   int Attr(int row, int col) const { return con.screen().At(row, col).attr; }
 };

@@ -103,7 +103,9 @@ for entry in "${programs[@]}"; do
   else
     c=$work/c-$RANDOM
     mkdir -p "$c/qwk" "$c/rep" "$work/home"
-    printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'MESSAGESORT=NUMBER' >"$work/home/tarnwick.cfg"
+    # BEEP=NO: the tone for mail to the user lasts two ticks by design, and
+    # the peer sounds none; the burst measures the keys alone.
+    printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'MESSAGESORT=NUMBER' 'BEEP=NO' >"$work/home/tarnwick.cfg"
     cp "$work/BENCH.QWK" "$c/qwk/"
     tm new-session -d -s bench -x 80 -y 25 \
       "exec env TERM=$term LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$c' '$program'"

@@ -27,9 +27,7 @@ class BlockCache {
 
  private:
   MessageFile& file_;
-  ReadOnlyFile::Map map_;
   std::vector<std::uint8_t> bytes_;
-  const std::uint8_t* base_ = nullptr;  // block first_ in the map or in bytes_
   std::int64_t first_ = 0;
   std::int64_t count_ = 0;
 };

@@ -91,18 +91,22 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
   return {};
 }
 
+bool IsReadOnlyFile(DosFiles& files, std::string_view name) {
+  FileInfoRecord info;
+  const int savedError = files.DosError();
+  files.FileInfo(name, info);
+  const bool readOnly = files.DosError() == 0 && info.year != 0 && (info.attribute & kAttrReadOnly) != 0;
+  files.SetDosError(savedError);
+  return readOnly;
+}
+
 ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_view command,
                             std::string_view archive, std::string_view file) {
   auto archivePath = HostOf(files, archive);
   auto filePath = HostOf(files, file);
   if (!archivePath || !filePath) return Failed("the names can not be resolved", false);
   // The user's own choice: a packet kept read-only is not to be changed.
-  FileInfoRecord info;
-  const int savedError = files.DosError();
-  files.FileInfo(archive, info);
-  const bool readOnly = files.DosError() == 0 && info.year != 0 && (info.attribute & kAttrReadOnly) != 0;
-  files.SetDosError(savedError);
-  if (readOnly) return Failed(archivePath->filename().string() + " is read-only", false);
+  if (IsReadOnlyFile(files, archive)) return Failed(archivePath->filename().string() + " is read-only", false);
   if (UsesBuiltInArchiver(command, "PKZIP")) {
     // PKZIP's -k keeps the archive's own date: a packet that only gained its
     // bookmark stays as old as it was, so it is not taken for a newer packet

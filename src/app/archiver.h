@@ -41,6 +41,10 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
                          std::string_view archive, std::string_view directory,
                          const UnpackProgress& progress = {});
 
+// Whether the user can not write the file (read-only in the DOS sense); a
+// file that does not exist is not. DosError is left as it was.
+bool IsReadOnlyFile(DosFiles& files, std::string_view name);
+
 // Adds file (a DOS name) to the archive (a DOS name), creating the archive
 // when absent and replacing an entry of the same bare name; an external
 // command runs without the terminal, as for Unarchive. The built-in engine

@@ -131,15 +131,6 @@ std::string KeepReplyCopy(App& app, const std::string& messageName) {
   return {};
 }
 
-// A read-only file in the DOS sense (the user can not write it).
-bool IsReadOnly(DosFiles& files, std::string_view name) {
-  FileInfoRecord info;
-  files.FileInfo(name, info);
-  const bool readOnly = files.DosError() == 0 && info.year != 0 && (info.attribute & kAttrReadOnly) != 0;
-  files.SetDosError(0);
-  return readOnly;
-}
-
 // Tells the user something that went wrong in the closing, and waits for a
 // key.
 void CloseProblemBox(App& app, const std::string& text) {
@@ -244,7 +235,9 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
     return result;
   };
 
-  if (IsReadOnly(files, result.repPath)) return fail(result.repPath + " is read-only");
+  const bool repReadOnly = IsReadOnlyFile(files, result.repPath);
+  files.SetDosError(0);
+  if (repReadOnly) return fail(result.repPath + " is read-only");
   auto add = [&](const std::string& name) {
     return AddToArchive(files, app.commands, settings.archive, tempPath, packet.data.workDirectory + name);
   };

@@ -18,6 +18,18 @@ namespace tw {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A directory's DOS name without its last separators, the form that names
+// the directory itself, whether it exists or not.
+std::string DirectoryName(std::string_view directory) {
+  std::string name(directory);
+  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+  return name;
+}
+
+}  // namespace
+
 std::string WorkDirectoryOf(std::string_view workDrive) {
   return std::string(workDrive) + "\\tw$$work\\";
 }
@@ -75,9 +87,7 @@ std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
 
 void MakeEmptyDirectory(DosFiles& files, std::string_view directory) {
   // Named without its last separator: it need not exist yet.
-  std::string name(directory);
-  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
-  auto host = files.HostPath(name);
+  auto host = files.HostPath(DirectoryName(directory));
   if (!host) RaiseError(files.DosError(), std::string(directory));
   std::error_code ec;
   fs::remove_all(*host, ec);
@@ -105,7 +115,7 @@ void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_v
   if (ec) RaiseError(DosErrorFromErrno(ec.value(), true), work->string());
 
   std::set<std::string> wanted{AsciiUpperCopy(repMessageName), "ATTXREF.DAT"};
-  if (auto xref = unpacked.find("ATTXREF.DAT"); xref != unpacked.end()) {
+  if (unpacked.contains("ATTXREF.DAT")) {
     std::vector<std::string> storedNames, realNames;
     LoadAttachXref(LoadLines(files, std::string(sideDirectory) + "attxref.dat"), storedNames, realNames);
     for (const std::string& stored : storedNames) {
@@ -123,8 +133,7 @@ void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_v
 }
 
 void RemoveWorkDirectory(DosFiles& files, std::string_view workDirectory) {
-  std::string name(workDirectory);
-  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+  const std::string name = DirectoryName(workDirectory);
   if (files.CountDirs(name) <= 0) return;
   EmptyDirectory(files, workDirectory);
   files.RemoveDir(name);

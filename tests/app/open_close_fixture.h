@@ -29,6 +29,20 @@ inline std::string ReadHost(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A packet of board TESTBBS with one conference and one message.
+inline PacketDescription OneMessagePacket() {
+  PacketDescription d;
+  d.bbsId = "TESTBBS";
+  d.conferences = {{0, "Main"}};
+  packet::MessageSpec m;
+  m.subject = "Hello";
+  m.hasText = true;
+  m.lines = {"Some text."};
+  d.messages.push_back(m);
+  d.items.push_back(0);
+  return d;
+}
+
 // The REP message file of one reply, as the builder writes it.
 inline std::string RepMessageBytes(const TempDir& dir, std::string_view bbsId, std::string_view subject) {
   PacketDescription d;

@@ -25,19 +25,6 @@
 namespace tw::test {
 namespace {
 
-PacketDescription OneConference() {
-  PacketDescription d;
-  d.bbsId = "TESTBBS";
-  d.conferences = {{0, "Main"}};
-  packet::MessageSpec m;
-  m.subject = "Hello";
-  m.hasText = true;
-  m.lines = {"Some text."};
-  d.messages.push_back(m);
-  d.items.push_back(0);
-  return d;
-}
-
 class HazardTest : public OpenCloseTest {
  protected:
   // The hidden side files of kept bookmarks in the home directory.
@@ -93,7 +80,7 @@ TEST_F(HazardTest, AQwkPacketBringsNoRepliesOfItsOwn) {
     SCOPED_TRACE(c.name);
     if (!c.settings.empty() && !FindProgram("unzip")) continue;
     Start(std::string(kStandardSettings) + c.settings);
-    MakePacket(OneConference());
+    MakePacket(OneMessagePacket());
     std::vector<fs::path> extra;
     for (const char* name : own)
       extra.push_back(dir.Write(std::string("planted/") + name, name == std::string("TESTBBS.MSG") ? planted : "x"));
@@ -121,7 +108,7 @@ TEST_F(HazardTest, AQwkPacketBringsNoRepliesOfItsOwn) {
 // named like a packet file, change nothing of the packet being read.
 TEST_F(HazardTest, AWaitingRepPacketBringsOnlyReplies) {
   Start();
-  MakePacket(OneConference());
+  MakePacket(OneMessagePacket());
   MakeRep("TESTBBS", "2024-05-03 10:00");
   std::vector<fs::path> extra{
       dir.Write("planted/CONTROL.DAT", "EVIL BOARD\r\n"),
@@ -173,7 +160,7 @@ TEST(OwnWorkFileTest, TheProgramsOwnNamesInAnyCase) {
 // damaged; what was unpacked goes and the packet list comes back.
 TEST_F(HazardTest, AFullWorkDriveIsNoDamagedPacket) {
   Start();
-  MakePacket(OneConference());
+  MakePacket(OneMessagePacket());
   const std::string before = ReadHost(Qwk());
   Answer(" ");
   bool ran = false;
@@ -214,12 +201,12 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
     Start();
     if (c.tar) {
       if (!FindProgram("tar")) continue;
-      ASSERT_TRUE(packet::WritePacketFiles(OneConference(), dir.path() / "loose"));
+      ASSERT_TRUE(packet::WritePacketFiles(OneMessagePacket(), dir.path() / "loose"));
       std::string command = "tar -cf '" + Qwk().string() + "' -C '" + (dir.path() / "loose").string() + "' .";
       ASSERT_EQ(std::system(command.c_str()), 0);
       Stamp(Qwk(), "2024-05-02 10:00");
     } else {
-      MakePacket(OneConference());
+      MakePacket(OneMessagePacket());
       fs::permissions(Qwk(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     const std::string before = ReadHost(Qwk());
@@ -252,7 +239,7 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
     // A packet that can take it again: the bookmark goes in, the side file goes.
     if (c.tar) {
       fs::remove(Qwk());
-      MakePacket(OneConference());
+      MakePacket(OneMessagePacket());
       // A different packet: its key does not match, so nothing is taken.
       Open([&](PacketContext& ctx) {
         EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 0);
@@ -281,7 +268,7 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
 // kept.
 TEST_F(HazardTest, AFullPacketDirectoryLeavesThePacketAndNothingBesideIt) {
   Start();
-  MakePacket(OneConference());
+  MakePacket(OneMessagePacket());
   const std::string before = ReadHost(Qwk());
   std::unique_ptr<FileSizeLimit> limit;
   Answer(" ");
@@ -305,7 +292,7 @@ TEST_F(HazardTest, AFullPacketDirectoryLeavesThePacketAndNothingBesideIt) {
 // and the user is told.
 TEST_F(HazardTest, AReadOnlyRepPacketIsNeverReplaced) {
   Start();
-  MakePacket(OneConference(), "TEST.QWK", "2024-04-30 10:00");
+  MakePacket(OneMessagePacket(), "TEST.QWK", "2024-04-30 10:00");
   MakeRep("TESTBBS", "2024-05-01 09:05");
   fs::permissions(Rep(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string oldRep = ReadHost(Rep());
@@ -324,7 +311,7 @@ TEST_F(HazardTest, AReadOnlyRepPacketIsNeverReplaced) {
 // finds the disk full: no empty or half copy is left to pass for them.
 TEST_F(HazardTest, ACopyOfTheRepliesCutShortLeavesNothing) {
   Start(std::string(kStandardSettings) + "ARCHIVE=false\r\n");
-  MakePacket(OneConference());
+  MakePacket(OneMessagePacket());
   std::string reply = RepMessageBytes(dir, "TESTBBS", "Long");
   reply += std::string(4096, 'r');
   RepPackResult packed;
@@ -349,7 +336,7 @@ TEST_F(HazardTest, ACopyOfTheRepliesCutShortLeavesNothing) {
 // packet is as it was, and the next start removes them. A running copy's
 // temporary files stay.
 TEST_F(HazardTest, TemporaryFilesOfAKilledRunAreHiddenAndGoAtTheNextStart) {
-  MakePacket(OneConference());
+  MakePacket(OneMessagePacket());
   const std::string before = ReadHost(Qwk());
   std::string noise(256 * 1024, '\0');
   std::mt19937 random(7);

@@ -10,27 +10,13 @@
 namespace tw::test {
 namespace {
 
-PacketDescription OneMessage() {
-  PacketDescription d;
-  d.bbsId = "TESTBBS";
-  d.conferences = {{0, "Main"}};
-  packet::MessageSpec m;
-  m.conference = 0;
-  m.subject = "Hello";
-  m.hasText = true;
-  m.lines = {"Some text."};
-  d.messages.push_back(m);
-  d.items.push_back(0);
-  return d;
-}
-
 class ProgramStopTest : public OpenCloseTest {
  protected:
   // The program on its home with one packet and a newer REP packet, which
   // the opening unpacks without a question.
   void Prepare() {
     Settings();
-    MakePacket(OneMessage());
+    MakePacket(OneMessagePacket());
     MakeRep("TESTBBS", "2024-05-03 09:00");
     replies = ReadArchiveEntry(Rep(), "TESTBBS.MSG").data;
     ASSERT_FALSE(replies.empty());

@@ -36,10 +36,7 @@ end
 DESC
 
 fresh() {
-  rm -rf "$work/home" "$c"
-  mkdir -p "$work/home" "$qwk" "$rep"
-  printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' >"$work/home/tarnwick.cfg"
-  "$qwkbuild" "$work/qwk.desc" "$qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
+  fresh_home
   touch -d "2024-05-02 10:00" "$qwk/TEST.QWK"
   "$qwkbuild" "$work/rep.desc" "$rep/TESTBBS.REP" >/dev/null || fail "qwkbuild REP"
   touch -d "2024-05-03 09:05" "$rep/TESTBBS.REP"

@@ -53,12 +53,6 @@ end
 EOF
 "$qwkbuild" --dir "$work/rep.desc" "$work/loose" >/dev/null || fail "qwkbuild --dir"
 
-fresh() {
-  rm -rf "$work/home" "$c"
-  mkdir -p "$work/home" "$qwk" "$rep"
-  printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' "$@" >"$work/home/tarnwick.cfg"
-  "$qwkbuild" "$work/qwk.desc" "$qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
-}
 make_rep() {  # date of the REP packet
   "$qwkbuild" "$work/rep.desc" "$rep/TESTBBS.REP" >/dev/null || fail "qwkbuild REP"
   touch -d "$1" "$rep/TESTBBS.REP"
@@ -68,12 +62,11 @@ open_first() {  # the packet list shows the packet on its first row
   key Enter
 }
 in_conference_list() { row_has 25 "Packet: TEST.QWK"; }
-back_in_packet_list() { in_packet_list && screen_has "TEST.QWK"; }
 stamp() { date -r "$1" "+%Y-%m-%d %H:%M"; }
 
 # A newer REP packet is unpacked without a question; leaving the conference
 # list stores the bookmark and rebuilds the REP packet with its old date.
-fresh
+fresh_home
 touch -d "2024-05-02 10:00" "$qwk/TEST.QWK"
 make_rep "2024-05-03 09:05"
 start
@@ -104,7 +97,7 @@ wait_until "Esc did not end the program" screen_has "ENDED 0"
 
 # An older REP packet: N keeps it (and unpacks it), Y deletes it.
 for answer in n y; do
-  fresh
+  fresh_home
   touch -d "2024-05-02 00:15" "$qwk/TEST.QWK"
   make_rep "2024-05-01 23:50"
   start
@@ -124,7 +117,7 @@ for answer in n y; do
 done
 
 # A file that is not an archive: the damaged-packet message, then the list.
-fresh
+fresh_home
 printf 'This is not an archive.\r\n' >"$qwk/TEST.QWK"
 start
 open_first
@@ -136,7 +129,7 @@ key Escape
 wait_until "end after the damaged packet" screen_has "ENDED 0"
 
 # An unmapped work drive: error 76, the work-drive message, then the list.
-fresh 'WORKDRIVE=q:'
+fresh_home 'WORKDRIVE=q:'
 start
 open_first
 wait_until "error 76" screen_has "Oh no, looks like an error: 76 Path not found"

@@ -34,21 +34,14 @@ end
 EOF
 "$qwkbuild" --dir "$work/rep.desc" "$work/loose" >/dev/null || fail "qwkbuild --dir"
 
-fresh() {
-  rm -rf "$work/home" "$c"
-  mkdir -p "$work/home" "$qwk" "$rep"
-  printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' >"$work/home/tarnwick.cfg"
-  "$qwkbuild" "$work/qwk.desc" "$qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
-}
 open_first() {
   key Home
   key Enter
 }
 in_conference_list() { row_has 25 "Packet: TEST.QWK"; }
-back_in_packet_list() { in_packet_list && screen_has "TEST.QWK"; }
 
 # A planted REP message file: no Replies entry, no REP packet afterwards.
-fresh
+fresh_home
 cp "$work/loose/TESTBBS.msg" "$work/TESTBBS.MSG"
 zip -j -q "$qwk/TEST.QWK" "$work/TESTBBS.MSG" || fail "zip"
 start
@@ -64,7 +57,7 @@ wait_until "end after the planted reply" screen_has "ENDED 0"
 
 # A read-only packet: never rewritten; the user hears why the read state
 # could not be stored, and it waits in the home directory.
-fresh
+fresh_home
 chmod 444 "$qwk/TEST.QWK"
 sum_before=$(cksum <"$qwk/TEST.QWK")
 start

@@ -193,6 +193,18 @@ prepare_run() {
   c=$work/c
 }
 
+# A fresh home and drive C: for one run: tarnwick.cfg with the packet and
+# reply directories on c: (then any settings given), and $c/qwk/TEST.QWK made
+# by qwkbuild from $work/qwk.desc.
+fresh_home() {
+  rm -rf "$work/home" "$c"
+  mkdir -p "$work/home" "$c/qwk" "$c/rep"
+  printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' "$@" >"$work/home/tarnwick.cfg"
+  "$qwkbuild" "$work/qwk.desc" "$c/qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
+}
+# The packet list after a close, with the packet listed again.
+back_in_packet_list() { in_packet_list && screen_has "TEST.QWK"; }
+
 # The program itself, for the tests of the real tarnwick: started on the
 # home $work/home with drive C: at $c in the terminal type $term (set by the
 # script before the call), and the screens the tests wait for. A script

@@ -18,12 +18,6 @@ prepare_run unzip
 qwk=$c/qwk
 cp "$(dirname "$0")/packets/one_message.desc" "$work/qwk.desc"
 
-fresh() {
-  rm -rf "$work/home" "$c"
-  mkdir -p "$work/home" "$qwk" "$c/rep"
-  printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' "$@" >"$work/home/tarnwick.cfg"
-  "$qwkbuild" "$work/qwk.desc" "$qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
-}
 
 # An unarchiver that writes down what it was given, then unpacks.
 cat >"$work/unpack.sh" <<'SCRIPT'
@@ -41,7 +35,7 @@ SEEN=$work/seen
 sed -i "s|@SEEN@|'$SEEN'|" "$work/unpack.sh"
 chmod +x "$work/unpack.sh"
 
-fresh "UNARCHIVE=$work/unpack.sh"
+fresh_home "UNARCHIVE=$work/unpack.sh"
 start
 key Home
 key Enter
@@ -58,7 +52,7 @@ wait_until "end" screen_has "ENDED 0"
 
 # An encrypted packet and the built-in engine: the message, no question.
 if command -v zip >/dev/null 2>&1; then
-  fresh
+  fresh_home
   rm -f "$qwk/TEST.QWK"
   "$qwkbuild" --dir "$work/qwk.desc" "$work/loose" >/dev/null || fail "qwkbuild --dir"
   (cd "$work/loose" && zip -q -P secret "$qwk/TEST.QWK" ./*) || fail "zip -P"

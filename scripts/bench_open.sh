@@ -53,22 +53,23 @@ tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
 wait_for "\\*.q??"
 sleep 1
 
+# The times come from a watcher that sees the program's output as it is
+# written (bench_watch.sh); row 25 is then checked on the screen itself.
+. "$root/scripts/bench_watch.sh"
+watch_start bench
 open_times=()
 close_times=()
 for ((i = 1; i <= rounds; i++)); do
   # Closing moves the highlight one item down, so go back to the packet first.
   tm send-keys -t bench Home
   sleep 0.5
-  start=$(now)
-  tm send-keys -t bench Enter
+  open_times+=("$(watch_time Enter "Packet: BENCH.QWK")")
   wait_for "Packet: BENCH.QWK"
-  open_times+=("$(elapsed "$start" "$(now)")")
-  start=$(now)
-  tm send-keys -t bench Escape
+  close_times+=("$(watch_time Escape "*.q??")")
   wait_for "\\*.q??"
-  close_times+=("$(elapsed "$start" "$(now)")")
   sleep 0.5
 done
+watch_stop
 tm send-keys -t bench Escape
 
 unzip_times=()

@@ -4,6 +4,7 @@
 // keep apart what the packet holds, how far the user has read, the replies
 // written for it, and where the list and the reader stand.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct ConferenceListState {
   std::vector<int> slots;
   // The message count each entry shows (element p - 1); 0 shows none.
   std::vector<std::int64_t> counts;
+  // Index files whose first pass (the sort by subject, when true, and the
+  // message list file) waits until their entry is first opened: a packet
+  // opens without reading every header once per conference.
+  std::map<std::string, bool> pendingPasses;
 };
 
 // The conference the list hands the reader when it opens an entry.

@@ -47,18 +47,20 @@ bool IsFile(const std::filesystem::path& path) {
 }
 
 // Sorts an index and writes its list file in one pass, as asked, with the
-// entry number processed shown on row 25.
+// entry number processed shown on row 25 when showProgress.
 void ProcessIndex(PacketContext& ctx, std::string_view indexName, std::string_view messageFileName, bool sort,
-                  bool list) {
+                  bool list, bool showProgress = true) {
   if (!sort && !list) return;
   IndexPass pass;
   pass.sort = sort;
   pass.list = list;
   pass.twitList = ctx.twitList;
-  pass.progress = [&ctx](std::int64_t done) {
-    ShowProgressNumber(ctx.con, done);
-    if (done % kPresentStep == 0) ctx.con.Flush();
-  };
+  if (showProgress) {
+    pass.progress = [&ctx](std::int64_t done) {
+      ShowProgressNumber(ctx.con, done);
+      if (done % kPresentStep == 0) ctx.con.Flush();
+    };
+  }
   SortAndListIndex(ctx.files, ctx.packet.data.workDirectory, indexName, messageFileName, pass);
 }
 
@@ -190,8 +192,7 @@ void BuildConferenceEntries(PacketContext& ctx) {
   }
   const std::filesystem::path personalIndex = WorkFilePath(ctx.files, work, "personal.ndx");
   if (IsFile(personalIndex)) {
-    ShowProgressName(ctx.con, "Personal");
-    ProcessIndex(ctx, "personal.ndx", "messages.dat", false, firstBuild);
+    if (firstBuild) packet.list.pendingPasses["personal.ndx"] = false;
     add(PseudoEntryText("Personal", IndexEntryCount(personalIndex)), kPersonalSlot,
         IndexEntryCount(personalIndex));
   }
@@ -218,11 +219,8 @@ void BuildConferenceEntries(PacketContext& ctx) {
       counted[i].slot = nextSlot++;
       packet.read.slotConference.push_back(number);
       counted[i].count = IndexEntryCount(indexPath);
-      ShowProgressName(ctx.con, table.conferenceNames[i]);
-      ShowProgressNumber(ctx.con, counted[i].count);
-      ctx.con.Flush();
       if (firstBuild) {
-        ProcessIndex(ctx, indexName, "messages.dat", sortBySubject, ListFileFits(counted[i].count));
+        packet.list.pendingPasses[indexName] = sortBySubject;
         if (sortBySubject) packet.conference.messagePosition = 1;
       }
     }
@@ -247,6 +245,21 @@ void BuildConferenceEntries(PacketContext& ctx) {
   packet.list.needsRebuild = false;
   packet.list.firstBuild = false;
   packet.replies.store.conferenceListStale = false;
+}
+
+void PrepareIndexForReading(PacketContext& ctx, const std::string& indexName) {
+  auto pending = ctx.packet.list.pendingPasses.find(indexName);
+  if (pending == ctx.packet.list.pendingPasses.end()) return;
+  const bool sort = pending->second;
+  ctx.packet.list.pendingPasses.erase(pending);
+  const std::int64_t count = IndexEntryCount(WorkFilePath(ctx.files, ctx.packet.data.workDirectory, indexName));
+  // Only a pass long enough to be seen shows its progress.
+  const bool showProgress = count >= kPresentStep;
+  if (showProgress) {
+    ShowProgressName(ctx.con, indexName == "personal.ndx" ? "Personal" : ctx.packet.conference.name);
+    ctx.con.Flush();
+  }
+  ProcessIndex(ctx, indexName, "messages.dat", sort, ListFileFits(count), showProgress);
 }
 
 int NextListPosition(const PacketSession& packet, int from) {

@@ -54,11 +54,17 @@ enum class EntryKind { kNone, kReplies, kPersonal, kConference };
 EntryKind KindOfEntry(const PacketSession& packet, int position);
 
 // Builds ListEntries, PseudoCount, the slots and counts of the open packet
-// from the index files in its work directory, writes "reply.lst" every time
-// and, on the first build only, "personal.lst", the subject sort and the
-// conferences' list files. Shows its progress on row 25. Clears the rebuild
-// and first-build flags.
+// from the index files in its work directory and writes "reply.lst" every
+// time. The first build leaves Personal's and the conferences' indexes as
+// they are and marks them for their first pass (PrepareIndexForReading).
+// Clears the rebuild and first-build flags.
 void BuildConferenceEntries(PacketContext& ctx);
+
+// The first pass of an index whose entry is opened for the first time: the
+// subject sort (conferences, when the settings ask for it) and its message
+// list file ("personal.lst", "007.lst"). Nothing for an index already done
+// or never marked. A long pass shows its progress on row 25.
+void PrepareIndexForReading(PacketContext& ctx, const std::string& indexName);
 
 // The entry after position from, wrapping to entry 1, that is a
 // pseudo-conference or shows a message count. When none qualifies after one

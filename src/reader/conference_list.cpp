@@ -153,6 +153,7 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
       break;
     }
   }
+  PrepareIndexForReading(ctx, packet.conference.indexName);
   return ReadConference(ctx);
 }
 

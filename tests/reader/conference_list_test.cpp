@@ -318,7 +318,7 @@ TEST_F(ConferenceListTest, MarkersFromSlots) {
 
 // ---------------------------------------------------------------- list files
 
-TEST_F(ConferenceListTest, FirstBuildSortsBySubjectAndWritesListFiles) {
+TEST_F(ConferenceListTest, FirstOpeningSortsBySubjectAndWritesTheListFile) {
   Conference(7, "Seven");
   const char* subjects[] = {"Zebra", "RE: apple", "Apple", "(R)Apple"};
   const char* numbers[] = {"10", "11", "12", "9"};
@@ -335,8 +335,19 @@ TEST_F(ConferenceListTest, FirstBuildSortsBySubjectAndWritesListFiles) {
   twitList = {"BAD GUY"};
   tc.term.Key("\x1b");
   Run();
+  // The list alone leaves the index in packet order and writes no list file.
+  {
+    IndexFile index(WorkPath() / "007.ndx");
+    ASSERT_EQ(index.EntryCount(), 4);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(index.BlockNumber(k), k + 1);
+  }
+  EXPECT_FALSE(WorkExists("007.lst"));
 
-  // Apple 9, RE: apple 11, Apple 12, Zebra 10; blocks 2..5 in packet order.
+  // Opening the conference sorts it first: Apple 9, RE: apple 11, Apple 12,
+  // Zebra 10; blocks 2..5 in packet order.
+  tc.term.Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
+  Run();
+  EXPECT_EQ(ShownText(25, 1, 21), " Packet: TESTBBS.QWK ");
   IndexFile index(WorkPath() / "007.ndx");
   ASSERT_EQ(index.EntryCount(), 4);
   std::vector<int> blocks;
@@ -374,7 +385,7 @@ TEST_F(ConferenceListTest, MessageSortOffKeepsTheIndex) {
   EXPECT_EQ(index.BlockNumber(2), 3);
 }
 
-TEST_F(ConferenceListTest, ReplyListRebuiltEveryBuildOthersOnlyOnTheFirst) {
+TEST_F(ConferenceListTest, ReplyListRebuiltEveryBuildOthersOnlyOnTheirFirstOpening) {
   Conference(1, "Main");
   Messages(1, 2, true);
   Open();
@@ -382,15 +393,26 @@ TEST_F(ConferenceListTest, ReplyListRebuiltEveryBuildOthersOnlyOnTheFirst) {
   tc.term.Key("\x1b");
   Run();
   ASSERT_TRUE(WorkExists("reply.lst"));
+  EXPECT_EQ(ReadWork("reply.lst").size(), 73u);
+  EXPECT_FALSE(WorkExists("personal.lst"));
+  EXPECT_FALSE(WorkExists("001.lst"));
+
+  // Replies, Personal, Main: Personal and Main opened once each (the list
+  // starts on the entry after the one last open).
+  const auto openPersonalAndMain = [this] {
+    session.list.position = 1;
+    tc.term.Key("\r").Key("\x1b", 0.5).Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
+    Run();
+  };
+  openPersonalAndMain();
   ASSERT_TRUE(WorkExists("personal.lst"));
   ASSERT_TRUE(WorkExists("001.lst"));
-  EXPECT_EQ(ReadWork("reply.lst").size(), 73u);
+  EXPECT_EQ(ReadWork("001.lst").size(), 2u * 73u);
   std::filesystem::remove(WorkPath() / "personal.lst");
   std::filesystem::remove(WorkPath() / "001.lst");
 
   StoreReply(1, "Second");  // marks the list for a rebuild
-  tc.term.Key("\x1b");
-  Run();
+  openPersonalAndMain();
   EXPECT_EQ(ReadWork("reply.lst").size(), 2u * 73u);
   EXPECT_EQ(ReadWork("reply.lst").substr(73 + 4, 7), "1      ");
   EXPECT_FALSE(WorkExists("personal.lst"));
@@ -712,18 +734,19 @@ TEST_F(ConferenceListTest, OtherKeysDrawTheFrameAgainWithoutTheBackground) {
 namespace tw::test {
 namespace {
 
-TEST_F(ConferenceListTest, BuildShowsItsProgressOnRowTwentyFive) {
+TEST_F(ConferenceListTest, ALongFirstPassShowsItsProgressOnRowTwentyFive) {
   Conference(5, "A conference name that is long");  // the table keeps 13
-  Messages(5, 3);
+  Messages(5, 4096);
   Open();
-  tc.term.Key("\x1b");
+  tc.term.Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
   const Screen* progress = ShownWith(" A conference      ", 25);
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->Text(25, 2, 19), "A conference " + std::string(6, ' '));
-  EXPECT_EQ(progress->Text(25, 21, 3), "(3)");
   EXPECT_EQ(progress->At(25, 2).attr, 31);
-  EXPECT_EQ(progress->At(25, 21).attr, 31);
+  const Screen* counted = ShownWith("(4096)", 25);
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(counted->At(25, 21).attr, 31);
 }
 
 TEST_F(ConferenceListTest, DamagedIndexesAreSurvived) {
@@ -743,6 +766,9 @@ TEST_F(ConferenceListTest, DamagedIndexesAreSurvived) {
   Run();
   EXPECT_EQ(ShownText(4, 3, 25), " 5   Five            (2) ");
   EXPECT_EQ(ShownText(5, 3, 25), " 6   Six                 ");
+  // Opening Five sorts it and writes its list file.
+  tc.term.Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5).Key("\x1b", 0.5);
+  Run();
   const std::string list = ReadWork("005.lst");
   ASSERT_EQ(list.size(), 2u * 73u);
   // The entry without a header sorts first with its blank key and lists

@@ -2,9 +2,12 @@
 # Times opening and closing a large packet in the real program: a packet of
 # 100,000 messages in 20 conferences made by qwkbuild, tarnwick running in a
 # tmux terminal. Opening is timed from Enter in the packet list until the
-# conference list is drawn; closing from Esc there until the packet list is
-# back. Beside them, in the same run: plain `unzip -o -qq` of the packet and
-# `zip -q` adding a file to a copy of it (what closing does with the bookmark).
+# conference list is drawn; closing from Q there until the packet list is
+# back. Both are read off the program's output as it is written (a tmux
+# control-mode client, bench_watch.sh). Beside them, in the same run: plain
+# `unzip -o -qq` of the packet, `rm -rf` of what unzip wrote (the share of the
+# close that removes the work directory) and `zip -q` adding a file to a copy
+# of the packet (what closing does with the bookmark).
 #
 # Usage: scripts/bench_open.sh [MESSAGES] [ROUNDS]    (defaults 100000 and 3)
 # TW_BENCH_BUILD names the release build directory (default build-bench).
@@ -65,7 +68,9 @@ for ((i = 1; i <= rounds; i++)); do
   sleep 0.5
   open_times+=("$(watch_time Enter "Packet: BENCH.QWK")")
   wait_for "Packet: BENCH.QWK"
-  close_times+=("$(watch_time Escape "*.q??")")
+  # Q leaves the packet as Esc does, without the wait that tells a lone Esc
+  # from the start of a key's escape sequence.
+  close_times+=("$(watch_time q "*.q??")")
   wait_for "\\*.q??"
   sleep 0.5
 done
@@ -74,12 +79,18 @@ tm send-keys -t bench Escape
 
 unzip_times=()
 zip_times=()
+rm_times=()
 echo "bookmark" >"$work/TW.BMK"
 for ((i = 1; i <= rounds; i++)); do
   rm -rf "$work/unzipped"
   start=$(now)
   unzip -o -qq "$work/c/qwk/BENCH.QWK" -d "$work/unzipped"
   unzip_times+=("$(elapsed "$start" "$(now)")")
+  # What removing the work directory costs: the same files, just written as
+  # the work directory's are, removed by rm.
+  start=$(now)
+  rm -rf "$work/unzipped"
+  rm_times+=("$(elapsed "$start" "$(now)")")
   if command -v zip >/dev/null 2>&1; then
     cp "$work/c/qwk/BENCH.QWK" "$work/copy.zip"
     start=$(now)
@@ -98,6 +109,9 @@ printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
 printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"
 printf 'close until the packet list is back:     %.3f s\n' "$close"
+rmt=$(median "${rm_times[@]}")
+printf 'rm -rf of the unpacked files:            %.3f s   (close apart from removing them: %.3f s)\n' "$rmt" \
+  "$(echo "$close - $rmt" | bc -l)"
 if ((${#zip_times[@]})); then
   zp=$(median "${zip_times[@]}")
   printf 'zip -q adding a file to the packet:      %.3f s   (close / zip %.2f)\n' "$zp" "$(echo "$close / $zp" | bc -l)"

@@ -84,26 +84,17 @@ void DrawLogoBox(Console& con) {
 // The names of the REP packets in replyDir as the listing shows them, upper
 // case.
 std::unordered_set<std::string> RepNames(DosFiles& files, std::string_view replyDir) {
-  const std::string pattern = std::string(replyDir) + "*.REP";
-  const int count = files.CountFiles(pattern);
-  if (count <= 0) return {};
-  std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
-  list[0] = pattern;
-  files.ListNames(list);
   std::unordered_set<std::string> names;
-  for (std::size_t i = 1; i < list.size(); ++i) names.insert(AsciiUpperCopy(TrimText(list[i])));
+  for (const std::string& name : files.MatchingNames(std::string(replyDir) + "*.REP", false))
+    names.insert(AsciiUpperCopy(TrimText(name)));
   return names;
 }
 
 // Packet items of the pattern, REP marks added, in the list's order.
 std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern,
                                      std::string_view replyDir, std::string_view sortMode) {
-  int count = files.CountFiles(pattern);
-  if (count <= 0) return {};
-  std::vector<std::string> list(static_cast<std::size_t>(count) + 1, std::string(37, ' '));
-  list[0] = pattern;
-  files.ListFiles(list);
-  std::vector<std::string> items(list.begin() + 1, list.end());
+  std::vector<std::string> items = files.FileListing(pattern);
+  if (items.empty()) return {};
   // The reply directory is listed once, not looked up once a packet.
   const std::unordered_set<std::string> reps = RepNames(files, replyDir);
   for (std::string& item : items) {
@@ -122,16 +113,9 @@ std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern
 }
 
 std::vector<std::string> DirectoryItems(DosFiles& files, std::string_view qwkDir, int& count) {
-  std::string pattern = std::string(qwkDir) + "*.*";
-  count = std::max(files.CountDirs(pattern), 0);
-  std::vector<std::string> names;
-  if (count > 0) {
-    std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
-    list[0] = pattern;
-    files.ListDirs(list);
-    names.assign(list.begin() + 1, list.end());
-    SortStrings(names, false);
-  }
+  std::vector<std::string> names = files.MatchingNames(std::string(qwkDir) + "*.*", true);
+  count = static_cast<int>(names.size());
+  SortStrings(names, false);
   std::vector<std::string> items;
   if (!IsRootDirectory(qwkDir)) items.emplace_back(kParentItem);
   for (const std::string& name : names) items.push_back(Padded(TrimRight(name), 16) + "<DIR>");

@@ -30,7 +30,8 @@ namespace dosfiles {
 
 bool IsReadOnly(const fs::path& path, const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return false;  // directories are never read-only
-  if (geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  static const bool root = geteuid() == 0;
+  if (root) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
@@ -275,7 +276,8 @@ bool DosFiles::Locate(std::string_view dosName, bool limitLength, Target& target
     target.hostDirs.push_back(*host);
   }
   target.last = std::move(parsed.last);
-  if (!target.last.empty()) target.hostName = LookupName(target.dir, target.last);
+  // A pattern is matched against the directory by the search itself.
+  if (!target.last.empty() && !HasWildcards(target.last)) target.hostName = LookupName(target.dir, target.last);
   return true;
 }
 
@@ -342,17 +344,21 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
     if (!ReadDirectory(target.dir, names)) return FailErrno(errno, true);
     shown = ShortNames(names);
   }
+  // Entries are looked at relative to their directory: no path walk each.
+  const int dirFd = open(target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (wild && !MatchesDosPattern(shown[i], target.last)) continue;
     Match m;
     m.hostName = names[i];
     m.shownName = shown[i];
     m.path = target.dir / names[i];
-    if (stat(m.path.c_str(), &m.info) != 0) continue;  // vanished, or a broken link
+    const int looked = dirFd >= 0 ? fstatat(dirFd, names[i].c_str(), &m.info, 0) : stat(m.path.c_str(), &m.info);
+    if (looked != 0) continue;  // vanished, or a broken link
     m.attribute = dosfiles::Attributes(m.hostName, m.path, m.info);
     if (!Wanted(static_cast<int>(want), m.attribute)) continue;
     found.push_back(std::move(m));
   }
+  if (dirFd >= 0) close(dirFd);
   return true;
 }
 
@@ -415,6 +421,30 @@ void DosFiles::ListShortNames(std::vector<std::string>& list, Want want) {
   for (std::size_t k = 1; k <= found.size() && k < list.size(); ++k) {
     list[k] = Padded(found[k - 1].shownName, 12);
   }
+}
+
+std::vector<std::string> DosFiles::FileListing(std::string_view pattern) {
+  error_ = 0;
+  std::vector<Match> found;
+  std::vector<std::string> lines;
+  if (!Search(pattern, Want::kFiles, found)) return lines;
+  lines.reserve(found.size());
+  for (const Match& m : found) {
+    std::string line = ListingLine(m.shownName, m.info.st_size, dosfiles::LocalStamp(m.info));
+    line.resize(37, ' ');
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> DosFiles::MatchingNames(std::string_view pattern, bool directories) {
+  error_ = 0;
+  std::vector<Match> found;
+  std::vector<std::string> names;
+  if (!Search(pattern, directories ? Want::kDirs : Want::kFiles, found)) return names;
+  names.reserve(found.size());
+  for (const Match& m : found) names.push_back(Padded(m.shownName, 12));
+  return names;
 }
 
 void DosFiles::ListNames(std::vector<std::string>& list) { ListShortNames(list, Want::kFiles); }

@@ -130,6 +130,11 @@ class DosFiles {
   void ListFiles(std::vector<std::string>& list);  // element 0 holds the pattern
   void ListNames(std::vector<std::string>& list);
   void ListDirs(std::vector<std::string>& list);
+  // ListFiles and ListNames/ListDirs in one search, without the count first:
+  // the lines or blank-filled names of every match, in directory order. An
+  // empty result with DosError 0 means nothing matched.
+  std::vector<std::string> FileListing(std::string_view pattern);
+  std::vector<std::string> MatchingNames(std::string_view pattern, bool directories);
   void FileInfo(std::string_view name, FileInfoRecord& info);
   void DeleteFile(std::string_view name);
   void MakeDir(std::string_view path);

@@ -111,6 +111,33 @@ TEST_F(DosFilesTest, LongHostNamesAreListedAndReachedThroughTheirAlias) {
   EXPECT_EQ(dirs[1], "LONGDI~1    ");
 }
 
+TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
+  c_.Write("pk/a.qwk", "aa");
+  c_.Write("pk/B.QWK", "b");
+  c_.Write("pk/My Long Name.qwk", "long");
+  c_.Write("pk/.hidden.qwk", "h");
+  c_.Write("pk/Sub Dir/x", "");
+  c_.Write("pk/SUB/y", "");
+  const auto counted = [this](const std::string& pattern, bool lines, bool dirs) {
+    const int count = dirs ? files().CountDirs(pattern) : files().CountFiles(pattern);
+    std::vector<std::string> list(static_cast<std::size_t>(std::max(count, 0)) + 1, std::string(37, ' '));
+    list[0] = pattern;
+    if (dirs) files().ListDirs(list);
+    else if (lines) files().ListFiles(list);
+    else files().ListNames(list);
+    return std::vector<std::string>(list.begin() + 1, list.end());
+  };
+  for (const std::string pattern : {"C:\\PK\\*.*", "C:\\pk\\*.q??", "C:\\PK\\MY*.*", "C:\\PK\\b.qwk"}) {
+    EXPECT_EQ(files().FileListing(pattern), counted(pattern, true, false)) << pattern;
+    EXPECT_EQ(files().MatchingNames(pattern, false), counted(pattern, false, false)) << pattern;
+    EXPECT_EQ(files().MatchingNames(pattern, true), counted(pattern, false, true)) << pattern;
+  }
+  EXPECT_EQ(files().FileListing("C:\\PK\\*.*").size(), 3u);
+  EXPECT_EQ(files().MatchingNames("C:\\PK\\*.*", true), (std::vector<std::string>{"SUB         ", "SUBDIR~1    "}));
+  EXPECT_TRUE(files().FileListing("C:\\NOWHERE\\*.*").empty());
+  EXPECT_EQ(files().DosError(), kPathNotFound);
+}
+
 TEST_F(DosFilesTest, UnmappedDrives) {
   EXPECT_EQ(files().FileExists("Q:\\*.*"), 0);
   EXPECT_EQ(files().DosError(), kPathNotFound);

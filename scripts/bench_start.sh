@@ -66,13 +66,15 @@ done
 # Starts command in a shell that waits for a line first, so that the watcher
 # is attached before the program starts; Enter then starts it. Prints the
 # seconds until text (the last text its packet list draws) is written.
+# Each start has a tmux server of its own (the function runs in a subshell).
 time_start() {
   local command=$1 text=$2 took
+  socket="tw-bench-start-$$-$BASHPID"
   tm -f /dev/null new-session -d -s start -x 80 -y 25 "read line; exec $command"
   watch_start start
   took=$(watch_time Enter "$text")
   watch_stop
-  tm kill-session -t start
+  tm kill-server
   echo "$took"
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
@@ -89,7 +91,7 @@ if [ -n "$peer" ]; then
   done
   tm send-keys -t start n Enter
   sleep 1
-  tm kill-session -t start
+  tm kill-server
 fi
 tw_times=()
 mm_times=()

@@ -138,18 +138,28 @@ ParsedName ParseName(std::string_view text, char currentDrive,
 
 // The names of a directory without "." and "..", sorted; false with errno set
 // when the directory cannot be read.
-bool ReadDirectory(const fs::path& dir, std::vector<std::string>& names) {
+// The names in a directory, sorted; with types, the kind readdir gave each
+// (DT_UNKNOWN when the file system does not say).
+bool ReadDirectory(const fs::path& dir, std::vector<std::string>& names,
+                   std::vector<unsigned char>* types = nullptr) {
   names.clear();
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
+  std::vector<std::pair<std::string, unsigned char>> entries;
   errno = 0;
   while (dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries.emplace_back(name, e->d_type);
   }
   int err = errno;
   closedir(d);
-  std::sort(names.begin(), names.end());
+  std::sort(entries.begin(), entries.end());
+  names.reserve(entries.size());
+  for (auto& entry : entries) names.push_back(std::move(entry.first));
+  if (types) {
+    types->clear();
+    for (const auto& entry : entries) types->push_back(entry.second);
+  }
   errno = err;
   return err == 0;
 }
@@ -319,12 +329,13 @@ bool DosFiles::SyncHostDirectory() {
 
 // Searches and listings ------------------------------------------------------
 
-bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& found) {
+bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& found, bool namesOnly) {
   found.clear();
   Target target;
   if (!Locate(pattern, true, target)) return false;
   if (target.last.empty()) return true;
   std::vector<std::string> names, shown;
+  std::vector<unsigned char> types;
   bool wild = HasWildcards(target.last);
   if (!wild) {
     if (!target.hostName) return true;
@@ -341,7 +352,7 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
       if (shown[0] == names[0]) shown = ShortNames(names);
     }
   } else {
-    if (!ReadDirectory(target.dir, names)) return FailErrno(errno, true);
+    if (!ReadDirectory(target.dir, names, namesOnly ? &types : nullptr)) return FailErrno(errno, true);
     shown = ShortNames(names);
   }
   // Entries are looked at relative to their directory: no path walk each.
@@ -352,6 +363,15 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
     m.hostName = names[i];
     m.shownName = shown[i];
     m.path = target.dir / names[i];
+    // For names alone, a plain file or directory is known from the listing;
+    // links and file systems that do not say are looked at.
+    const unsigned char type = i < types.size() ? types[i] : static_cast<unsigned char>(DT_UNKNOWN);
+    if (type == DT_REG || type == DT_DIR) {
+      m.attribute = type == DT_DIR ? kAttrDirectory : kAttrArchive;
+      if (m.hostName.front() == '.') m.attribute |= kAttrHidden;
+      if (Wanted(static_cast<int>(want), m.attribute)) found.push_back(std::move(m));
+      continue;
+    }
     const int looked = dirFd >= 0 ? fstatat(dirFd, names[i].c_str(), &m.info, 0) : stat(m.path.c_str(), &m.info);
     if (looked != 0) continue;  // vanished, or a broken link
     m.attribute = dosfiles::Attributes(m.hostName, m.path, m.info);
@@ -441,7 +461,7 @@ std::vector<std::string> DosFiles::MatchingNames(std::string_view pattern, bool 
   error_ = 0;
   std::vector<Match> found;
   std::vector<std::string> names;
-  if (!Search(pattern, directories ? Want::kDirs : Want::kFiles, found)) return names;
+  if (!Search(pattern, directories ? Want::kDirs : Want::kFiles, found, true)) return names;
   names.reserve(found.size());
   for (const Match& m : found) names.push_back(Padded(m.shownName, 12));
   return names;

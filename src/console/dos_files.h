@@ -178,7 +178,10 @@ class DosFiles {
   // Resolves a name (see HostPath); limitLength applies the 64-character rule.
   bool Locate(std::string_view dosName, bool limitLength, Target& target);
   // The entries that a pattern matches, in sorted host-name order.
-  bool Search(std::string_view pattern, Want want, std::vector<Match>& found);
+  // namesOnly: the matches' names and attributes are all that is needed, so
+  // entries the listing already types are not looked at (their info stays
+  // empty and read-only is not told).
+  bool Search(std::string_view pattern, Want want, std::vector<Match>& found, bool namesOnly = false);
   // Creates or empties a file for CreateFile and CopyFile; -1 on failure.
   int CreateHostFile(std::string_view name);
   // Opens an existing, writable regular file to change its size or stamp; -1

@@ -14,6 +14,7 @@
 #include "console/strings.h"
 #include "console/temp_files.h"
 #include "qwk/archive_append.h"
+#include "qwk/archive_libraries.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {
@@ -87,6 +88,7 @@ ArchiveResult AddFilesToZip(const std::filesystem::path& archivePath,
       return Failure("no usable entry name for " + file.string());
     }
   }
+  if (std::string why; !LoadZipLibrary(&why)) return Failure(why);
   std::filesystem::path working;
   std::string copyError;
   if (!MakeWorkingCopy(archivePath, working, copyError)) return Failure(copyError);

@@ -2,9 +2,14 @@
 
 #include <archive.h>
 
+#include "qwk/archive_libraries.h"
+
 namespace tw {
 
-ArchiveReader::ArchiveReader() : handle_(archive_read_new()) {
+ArchiveReader::ArchiveReader() {
+  if (!LoadArchiveLibrary(&loadError_)) return;
+  handle_ = archive_read_new();
+  if (!handle_) return;
   // Formats the boards' archivers produced, and the common Unix ones.
   archive_read_support_format_zip(handle_);
   archive_read_support_format_7zip(handle_);
@@ -23,23 +28,26 @@ ArchiveReader::ArchiveReader() : handle_(archive_read_new()) {
   archive_read_support_filter_zstd(handle_);
 }
 
-ArchiveReader::~ArchiveReader() { archive_read_free(handle_); }
+ArchiveReader::~ArchiveReader() {
+  if (handle_) archive_read_free(handle_);
+}
 
 bool ArchiveReader::OpenFile(const std::filesystem::path& path) {
-  return archive_read_open_filename(handle_, path.c_str(), 65536) == ARCHIVE_OK;
+  return handle_ && archive_read_open_filename(handle_, path.c_str(), 65536) == ARCHIVE_OK;
 }
 
 bool ArchiveReader::OpenMemory(std::span<const std::byte> data) {
-  return archive_read_open_memory(handle_, data.data(), data.size()) == ARCHIVE_OK;
+  return handle_ && archive_read_open_memory(handle_, data.data(), data.size()) == ARCHIVE_OK;
 }
 
 std::string ArchiveReader::Error() const {
+  if (!handle_) return loadError_.empty() ? "the archive library could not be set up" : loadError_;
   const char* text = archive_error_string(handle_);
   return text ? text : "the archive could not be read";
 }
 
 bool ArchiveReader::IsZip() const {
-  return (archive_format(handle_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+  return handle_ && (archive_format(handle_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 
 }  // namespace tw

@@ -31,7 +31,8 @@ class ArchiveReader {
   bool IsZip() const;
 
  private:
-  archive* handle_;
+  archive* handle_ = nullptr;  // none when libarchive could not be loaded
+  std::string loadError_;
 };
 
 }  // namespace tw

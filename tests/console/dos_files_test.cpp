@@ -118,6 +118,10 @@ TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
   c_.Write("pk/.hidden.qwk", "h");
   c_.Write("pk/Sub Dir/x", "");
   c_.Write("pk/SUB/y", "");
+  // Links are looked through: to a file, to a directory, to nothing.
+  fs::create_symlink("a.qwk", c_.path() / "pk" / "link.qwk");
+  fs::create_directory_symlink("SUB", c_.path() / "pk" / "LINKDIR");
+  fs::create_symlink("gone.qwk", c_.path() / "pk" / "broken.qwk");
   const auto counted = [this](const std::string& pattern, bool lines, bool dirs) {
     const int count = dirs ? files().CountDirs(pattern) : files().CountFiles(pattern);
     std::vector<std::string> list(static_cast<std::size_t>(std::max(count, 0)) + 1, std::string(37, ' '));
@@ -132,8 +136,9 @@ TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
     EXPECT_EQ(files().MatchingNames(pattern, false), counted(pattern, false, false)) << pattern;
     EXPECT_EQ(files().MatchingNames(pattern, true), counted(pattern, false, true)) << pattern;
   }
-  EXPECT_EQ(files().FileListing("C:\\PK\\*.*").size(), 3u);
-  EXPECT_EQ(files().MatchingNames("C:\\PK\\*.*", true), (std::vector<std::string>{"SUB         ", "SUBDIR~1    "}));
+  EXPECT_EQ(files().FileListing("C:\\PK\\*.*").size(), 4u);
+  EXPECT_EQ(files().MatchingNames("C:\\PK\\*.*", true),
+            (std::vector<std::string>{"LINKDIR     ", "SUB         ", "SUBDIR~1    "}));
   EXPECT_TRUE(files().FileListing("C:\\NOWHERE\\*.*").empty());
   EXPECT_EQ(files().DosError(), kPathNotFound);
 }

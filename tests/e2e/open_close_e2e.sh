@@ -62,6 +62,14 @@ open_first() {  # the packet list shows the packet on its first row
   key Enter
 }
 in_conference_list() { row_has 25 "Packet: TEST.QWK"; }
+# Whether the running program has mapped a library (the pane's shell runs it
+# as its child).
+program_maps() {
+  local shell child
+  shell=$(tm display-message -p -t "$session" '#{pane_pid}')
+  child=$(cat "/proc/$shell/task/$shell/children" 2>/dev/null)
+  [ -n "$child" ] && grep -q "$1" "/proc/${child%% *}/maps"
+}
 stamp() { date -r "$1" "+%Y-%m-%d %H:%M"; }
 
 # A newer REP packet is unpacked without a question; leaving the conference
@@ -70,8 +78,11 @@ fresh_home
 touch -d "2024-05-02 10:00" "$qwk/TEST.QWK"
 make_rep "2024-05-03 09:05"
 start
+# The archive library is loaded by the first opening, not at start-up.
+! program_maps libarchive || fail "libarchive is loaded before a packet is opened"
 open_first
 wait_until "conference list" in_conference_list
+program_maps libarchive || fail "libarchive is not loaded after opening a packet"
 screen_lacks "older than the .QWK packet" || fail "no question for a newer REP packet"
 [ -d "$c/tw\$\$work" ] || fail "no work directory while the packet is open"
 key Escape

@@ -25,6 +25,9 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = tarnwick ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q "libncurses" <<<"$depends" || fail "Depends lacks ncurses: $depends"
+# Loaded when first used, so named by the build rather than found by shlibdeps.
+grep -q "libarchive" <<<"$depends" || fail "Depends lacks libarchive: $depends"
+grep -q "libzip" <<<"$depends" || fail "Depends lacks libzip: $depends"
 dpkg-deb -x "$deb" "$out/root" || fail "dpkg-deb -x"
 [ "$("$out/root/usr/bin/tarnwick" --version </dev/null)" = "Tarnwick 1.0" ] || fail "packaged tarnwick --version"
 echo "ok package: $(basename "$deb")"

@@ -60,6 +60,8 @@ struct App {
   // signal or a lost terminal (ProgramStop) ends it as a fatal error does,
   // the open packet saved, with 128 + the signal, or 1 for the lost terminal.
   int Run();
+  // The settings file the program reads: the command line, else tarnwick.cfg.
+  std::string SettingsFile() const { return commandLine.empty() ? std::string("tarnwick.cfg") : commandLine; }
 
   Console& con;
   DosFiles& files;

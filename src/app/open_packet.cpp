@@ -288,7 +288,7 @@ PacketContext MakePacketContext(App& app) {
                        app.state.twitList,
                        *app.packet,
                        app.state.memory,
-                       app.commandLine.empty() ? std::string("tarnwick.cfg") : app.commandLine};
+                       app.SettingsFile()};
 }
 
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,

@@ -191,8 +191,9 @@ ListAction RunShell(App& app) {
 
 ListAction Configure(App& app) {
   SettingsContext settingsContext{app.con, app.files, app.commands, app.windows};
-  return RunConfigureCommand(settingsContext, app.msgBox, app.state.popupColours) ? ListAction::Restart
-                                                                                   : ListAction::Rebuild;
+  return RunConfigureCommand(settingsContext, app.msgBox, app.state.popupColours, app.SettingsFile())
+             ? ListAction::Restart
+             : ListAction::Rebuild;
 }
 
 ListAction EndProgram(App& app) {

@@ -98,9 +98,7 @@ Next StartUp(App& app) {
   con.MouseMove(1, 1);
 
   SettingsContext context{con, app.files, app.commands, app.windows};
-  ReadSettings(app.state.settings, context,
-               app.commandLine.empty() ? std::string_view("tarnwick.cfg")
-                                       : std::string_view(app.commandLine));
+  ReadSettings(app.state.settings, context, app.SettingsFile());
   if (!HoldWorkDrive(app)) {
     app.exitStatus = 1;
     return Next::End;

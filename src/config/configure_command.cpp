@@ -6,14 +6,17 @@
 
 namespace tw {
 
-bool RunConfigureCommand(SettingsContext& ctx, MsgBoxState& msgBox, const PopupColours& colours) {
+bool RunConfigureCommand(SettingsContext& ctx, MsgBoxState& msgBox, const PopupColours& colours,
+                         std::string_view settingsFile) {
   Console& con = ctx.con;
   if (auto program = FindConfigProgram(ctx.files)) {
     con.MouseHide();
     con.StatusClock(25, 69, 0, 0);
-    // Without a name it edits tarnwick.cfg in the current directory.
+    // Named as the start-up names it, so that the file edited is the one
+    // read again afterwards (also after "tarnwick other.cfg").
     CommandLine line;
     line.command = *program;
+    line.paths.emplace_back(settingsFile);
     RunCommand(ctx.files, ctx.screen, line);
     return true;
   }

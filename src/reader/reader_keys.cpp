@@ -193,7 +193,7 @@ Command CommandMenu(PacketContext& ctx) {
 void Configure(PacketContext& ctx) {
   Settings& settings = ctx.settings;
   SettingsContext settingsContext{ctx.con, ctx.files, ctx.commands, ctx.windows};
-  if (!RunConfigureCommand(settingsContext, ctx.msgBox, ctx.popupColours)) return;
+  if (!RunConfigureCommand(settingsContext, ctx.msgBox, ctx.popupColours, ctx.settingsFile)) return;
   ctx.con.MouseShow();
   // The open packet keeps its directories and its sort order until the
   // next start.

@@ -251,5 +251,26 @@ TEST_F(CommandTest, ConfigureRunsTheConfigurationProgramAndRestarts) {
   EXPECT_EQ(Shown(8, 5, 5), "B.QWK");
 }
 
+TEST_F(CommandTest, ConfigureEditsTheSettingsFileTheProgramWasStartedWith) {
+  File("qwk/A.QWK", "2024-01-02 10:00");
+  dir.Write("home/other.cfg", "QWKDIR=C:\\QWK\r\nREPLYDIR=C:\\REP\r\nQWKSORT=NAME\r\n");
+  // The configuration program writes the file it is given.
+  Executable("home/makecfg",
+             "#!/bin/sh\necho \"$1\" > configured\nprintf 'QWKDIR=C:\\\\QWK\\r\\nREPLYDIR=C:\\\\REP\\r\\n' > \"$1\"\n");
+  const bool hadDefault = std::filesystem::exists(dir.path() / "home" / "tarnwick.cfg");
+  const std::string defaultText = hadDefault ? dir.Read("home/tarnwick.cfg") : "";
+  Alt(scan::kAltC);
+  Esc();
+  ASSERT_EQ(Run("other.cfg"), 0);
+  EXPECT_EQ(dir.Read("home/configured"), (dir.path() / "home" / "other.cfg").string() + "\n");
+  // tarnwick.cfg is left as it was.
+  EXPECT_EQ(std::filesystem::exists(dir.path() / "home" / "tarnwick.cfg"), hadDefault);
+  if (hadDefault) {
+    EXPECT_EQ(dir.Read("home/tarnwick.cfg"), defaultText);
+  }
+  // The restart read the edited file: date order, its default.
+  EXPECT_EQ(app->state.packetSortMode, "DATE");
+}
+
 }  // namespace
 }  // namespace tw::test

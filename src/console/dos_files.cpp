@@ -28,20 +28,22 @@ namespace fs = std::filesystem;
 
 namespace dosfiles {
 
-bool IsReadOnly(const fs::path& path, const struct stat& info) {
+bool IsReadOnlyAt(int dirFd, const char* name, const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return false;  // directories are never read-only
   static const bool root = geteuid() == 0;
   if (root) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+  return faccessat(dirFd, name, W_OK, AT_EACCESS) != 0;
 }
 
-int Attributes(const std::string& hostName, const fs::path& path, const struct stat& info) {
+bool IsReadOnly(const fs::path& path, const struct stat& info) { return IsReadOnlyAt(AT_FDCWD, path.c_str(), info); }
+
+int Attributes(const std::string& hostName, int dirFd, const char* readOnlyName, const struct stat& info) {
   int attribute = 0;
   if (S_ISDIR(info.st_mode)) {
     attribute |= kAttrDirectory;
   } else if (S_ISREG(info.st_mode)) {
     attribute |= kAttrArchive;
-    if (IsReadOnly(path, info)) attribute |= kAttrReadOnly;
+    if (IsReadOnlyAt(dirFd, readOnlyName, info)) attribute |= kAttrReadOnly;
   } else {
     attribute |= kAttrSystem;  // devices, sockets, pipes
   }
@@ -225,7 +227,9 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 // Construction, status and namespace ---------------------------------------
 
 DosFiles::DosFiles(DriveMap map, Clock& clock) : map_(std::move(map)), clock_(clock) {
-  for (std::string& dir : currentDirs_) dir = "\\";
+  // assign rather than = "\\", which GCC 12 warns about wrongly (-Wrestrict) in
+  // optimised builds.
+  for (std::string& dir : currentDirs_) dir.assign(1, '\\');
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   std::optional<std::string> here = ec ? std::nullopt : map_.ToDos(cwd);
@@ -362,7 +366,6 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
     Match m;
     m.hostName = names[i];
     m.shownName = shown[i];
-    m.path = target.dir / names[i];
     // For names alone, a plain file or directory is known from the listing;
     // links and file systems that do not say are looked at.
     const unsigned char type = i < types.size() ? types[i] : static_cast<unsigned char>(DT_UNKNOWN);
@@ -372,9 +375,11 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
       if (Wanted(static_cast<int>(want), m.attribute)) found.push_back(std::move(m));
       continue;
     }
-    const int looked = dirFd >= 0 ? fstatat(dirFd, names[i].c_str(), &m.info, 0) : stat(m.path.c_str(), &m.info);
-    if (looked != 0) continue;  // vanished, or a broken link
-    m.attribute = dosfiles::Attributes(m.hostName, m.path, m.info);
+    // The whole path only when the directory could not be opened.
+    const std::string whole = dirFd >= 0 ? std::string() : (target.dir / names[i]).string();
+    const char* at = dirFd >= 0 ? names[i].c_str() : whole.c_str();
+    if (fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, at, &m.info, 0) != 0) continue;  // vanished, or a broken link
+    m.attribute = dosfiles::Attributes(m.hostName, dirFd >= 0 ? dirFd : AT_FDCWD, at, m.info);
     if (!Wanted(static_cast<int>(want), m.attribute)) continue;
     found.push_back(std::move(m));
   }
@@ -653,7 +658,7 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
   if (SyncHostDirectory()) return;
   // Its current directory went away: fall back to its root.
   error_ = 0;
-  currentDirs_[drive_ - 'A'] = "\\";
+  currentDirs_[drive_ - 'A'].assign(1, '\\');
   if (SyncHostDirectory()) return;
   drive_ = before;
   error_ = 0;

@@ -28,7 +28,6 @@ struct DosFiles::Target {
 struct DosFiles::Match {
   std::string hostName;
   std::string shownName;  // the name itself, or its short alias
-  std::filesystem::path path;
   struct stat info {};
   int attribute = 0;
 };
@@ -39,9 +38,11 @@ namespace dosfiles {
 // may write anything, a file without any write permission bit counts as
 // read-only, so that the attribute means the same for every user.
 bool IsReadOnly(const std::filesystem::path& path, const struct stat& info);
-// The attribute byte of an entry (read-only, hidden, system, directory, archive).
-int Attributes(const std::string& hostName, const std::filesystem::path& path,
-               const struct stat& info);
+bool IsReadOnlyAt(int dirFd, const char* name, const struct stat& info);
+// The attribute byte of an entry (read-only, hidden, system, directory,
+// archive); readOnlyName names it for the access check, relative to dirFd
+// (AT_FDCWD for a whole path).
+int Attributes(const std::string& hostName, int dirFd, const char* readOnlyName, const struct stat& info);
 DateTime LocalStamp(const struct stat& info);
 
 }  // namespace dosfiles

@@ -143,9 +143,7 @@ void CloseProblemBox(App& app, const std::string& text) {
   MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
 }
 
-// Appended rather than " " + to_string(n), which GCC 12 warns about wrongly
-// (-Wrestrict) in optimised builds.
-std::string StampNumber(int n) { return std::string(1, ' ').append(std::to_string(n)); }
+std::string StampNumber(int n) { return " " + std::to_string(n); }
 
 // Whether the REP packet in place holds exactly what a new one would: the
 // REP message file, the attached copies and "attxref.dat" byte for byte, and

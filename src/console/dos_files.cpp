@@ -227,9 +227,7 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 // Construction, status and namespace ---------------------------------------
 
 DosFiles::DosFiles(DriveMap map, Clock& clock) : map_(std::move(map)), clock_(clock) {
-  // assign rather than = "\\", which GCC 12 warns about wrongly (-Wrestrict) in
-  // optimised builds.
-  for (std::string& dir : currentDirs_) dir.assign(1, '\\');
+  for (std::string& dir : currentDirs_) dir = "\\";
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   std::optional<std::string> here = ec ? std::nullopt : map_.ToDos(cwd);
@@ -658,7 +656,7 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
   if (SyncHostDirectory()) return;
   // Its current directory went away: fall back to its root.
   error_ = 0;
-  currentDirs_[drive_ - 'A'].assign(1, '\\');
+  currentDirs_[drive_ - 'A'] = "\\";
   if (SyncHostDirectory()) return;
   drive_ = before;
   error_ = 0;

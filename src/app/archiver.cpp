@@ -75,6 +75,7 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
       ArchiverResult failed = Failed(unpacked.error, true);
       failed.diskFull = unpacked.diskFull;
       failed.encrypted = unpacked.encrypted;
+      failed.engineMissing = unpacked.engineMissing;
       return failed;
     }
     ArchiverResult result;

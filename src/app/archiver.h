@@ -20,6 +20,7 @@ struct ArchiverResult {
   bool encrypted = false;  // the built-in engine found the archive encrypted
   std::string error;     // why it failed, for the user
   bool diskFull = false; // the unpack filled the target's disk
+  bool engineMissing = false;  // the built-in engine's library could not be loaded
   explicit operator bool() const { return ok; }
 };
 

@@ -179,6 +179,9 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.opening.phase = 0;
   // A full work drive is no fault of the packet: it is reported as what it is.
   if (!unpacked && unpacked.diskFull) RaiseError(kDiskFull, unpacked.error);
+  // Nor is a missing archive library (a broken installation): an error, not
+  // a damaged packet to be offered for deletion.
+  if (!unpacked && unpacked.engineMissing) RaiseError(kFileNotFound, unpacked.error);
 
   // Read DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.

@@ -39,6 +39,8 @@ struct ArchiveResult {
   // The archive holds an encrypted entry: nothing can be unpacked without a
   // password, which a packet never comes with. ok is false.
   bool encrypted = false;
+  // libarchive could not be loaded: no fault of the archive. ok is false.
+  bool engineMissing = false;
 
   explicit operator bool() const { return ok; }
 };

@@ -29,6 +29,8 @@ class ArchiveReader {
   std::string Error() const;
   // Whether the archive being read is a ZIP archive.
   bool IsZip() const;
+  // Whether libarchive could be loaded and set up (Error says why not).
+  bool Loaded() const { return handle_ != nullptr; }
 
  private:
   archive* handle_ = nullptr;  // none when libarchive could not be loaded

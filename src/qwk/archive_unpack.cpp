@@ -509,6 +509,7 @@ ArchiveResult UnpackArchive(const std::filesystem::path& archivePath, const std:
     ArchiveResult result;
     result.ok = false;
     result.error = reader.Error();
+    result.engineMissing = !reader.Loaded();
     return result;
   }
   return Unpack(reader, size, targetDir, limits, std::filesystem::absolute(archivePath, ec), progress);

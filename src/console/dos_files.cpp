@@ -411,21 +411,18 @@ void DosFiles::ListFiles(std::vector<std::string>& list) {
     Fail(kBadFileName);
     return;
   }
-  std::vector<Match> found;
-  if (!Search(list[0], Want::kFiles, found)) return;
-  if (found.empty()) {
+  const std::vector<std::string> lines = FileListing(list[0]);
+  if (error_ != 0) return;
+  if (lines.empty()) {
     Fail(kFileNotFound);
     return;
   }
-  for (std::size_t k = 1; k <= found.size() && k < list.size(); ++k) {
+  for (std::size_t k = 1; k <= lines.size() && k < list.size(); ++k) {
     if (list[k].size() < 37) {
       Fail(kBufferTooSmall);
       return;
     }
-    const Match& m = found[k - 1];
-    std::string line = ListingLine(m.shownName, m.info.st_size, dosfiles::LocalStamp(m.info));
-    line.resize(37, ' ');
-    list[k].replace(0, 37, line);
+    list[k].replace(0, 37, lines[k - 1]);
   }
 }
 
@@ -435,15 +432,13 @@ void DosFiles::ListShortNames(std::vector<std::string>& list, Want want) {
     Fail(kBadFileName);
     return;
   }
-  std::vector<Match> found;
-  if (!Search(list[0], want, found)) return;
-  if (found.empty()) {
+  const std::vector<std::string> names = MatchingNames(list[0], want == Want::kDirs);
+  if (error_ != 0) return;
+  if (names.empty()) {
     Fail(kFileNotFound);
     return;
   }
-  for (std::size_t k = 1; k <= found.size() && k < list.size(); ++k) {
-    list[k] = Padded(found[k - 1].shownName, 12);
-  }
+  for (std::size_t k = 1; k <= names.size() && k < list.size(); ++k) list[k] = names[k - 1];
 }
 
 std::vector<std::string> DosFiles::FileListing(std::string_view pattern) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "packet/header_block.h"
 #include "qwk/rep_writer.h"
 #include "qwk/work_files.h"

@@ -136,7 +136,7 @@ std::string KeepReplyCopy(App& app, const std::string& messageName) {
 void CloseProblemBox(App& app, const std::string& text) {
   Console& con = app.con;
   con.Locate(12, 1, false);
-  con.PlayTune(8);
+  con.PlayTune(tune::kRefused);
   constexpr int kWidth = 50;
   MsgBox(con, app.msgBox, text, kWidth, app.state.popupColours);
   con.WaitKey();

@@ -44,7 +44,7 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   con.Locate(12, 1, false);
   con.MouseShow();
   con.Delay(5);
-  con.PlayTune(6);
+  con.PlayTune(tune::kNotFound);
   constexpr int kWidth = 56;
   MsgBox(con, app.msgBox,
          "The .REP packet associated with this .QWK packet is older than the .QWK packet, delete the "

@@ -12,11 +12,9 @@ namespace tw {
 
 namespace {
 
-constexpr int kStatusAttr = 0x1F;
 constexpr int kHelpFrameAttr = 0x3F;
 constexpr int kHelpTextAttr = 0x31;
 constexpr int kHelpKeyAttr = 0x3E;
-constexpr int kShadowAttr = 0x08;
 constexpr int kMenuWidth = 42;
 constexpr int kMenuRowLimit = 14;
 constexpr int kProgramColumn = 34;  // the program's name on row 25
@@ -44,8 +42,8 @@ std::string TrimRight(std::string_view text) {
 
 void DrawHelpBox(Console& con, const std::string& sortMode) {
   con.DrawFrame(17, 4, 22, 75, 1, kHelpFrameAttr);
-  con.PaintRect(23, 6, 23, 77, kShadowAttr);
-  con.PaintRect(18, 76, 22, 77, kShadowAttr);
+  con.PaintRect(23, 6, 23, 77, kShadowAttribute);
+  con.PaintRect(18, 76, 22, 77, kShadowAttribute);
   for (int row = 18; row <= 21; ++row) con.PrintAt(std::string(70, ' '), row, 5, kHelpTextAttr);
   con.PrintAt("\xC3" + std::string(70, '\xC4') + "\xB4", 19, 4, kHelpFrameAttr);
   con.PrintAt("\x18 \x19", 18, 6, kHelpTextAttr);
@@ -77,8 +75,8 @@ void DrawLogoBox(Console& con) {
                                std::string(kBannerTwo)};
   int row = 5;
   for (const std::string& line : lines) con.PrintAt(line, row++, 54, kHelpTextAttr);
-  con.PaintRect(15, 55, 15, 78, kShadowAttr);
-  con.PaintRect(5, 77, 14, 78, kShadowAttr);
+  con.PaintRect(15, 55, 15, 78, kShadowAttribute);
+  con.PaintRect(5, 77, 14, 78, kShadowAttribute);
 }
 
 // The names of the REP packets in replyDir as the listing shows them, upper
@@ -166,7 +164,7 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, int& menuMo
   if (key == -scan::kAltT && TerminalProgramExists()) return RunTerminal(app);
   if (key == -scan::kAltS) return SortPackets(app);
   if (key == -scan::kAltR) return RenamePacket(app, listing);
-  if (key == 27) return EndProgram(app);
+  if (key == kEscape) return EndProgram(app);
   if (key == -scan::kAltL) return RunShell(app);
 
   // The state the menu has just looked at: taking the next change here
@@ -304,8 +302,8 @@ void DrawPacketListScreen(App& app, std::string_view pattern) {
   std::string background(80, static_cast<char>(settings.bgChar));
   for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
   con.PrintAt("  Please support your favorite BBS by contributing, ask your Sysop for details  ",
-              1, 1, kStatusAttr);
-  DrawStatusLine(con, StatusLinePattern(pattern), ProgramTitle(), kProgramColumn, kStatusAttr);
+              1, 1, kStatusLineAttr);
+  DrawStatusLine(con, StatusLinePattern(pattern), ProgramTitle(), kProgramColumn, kStatusLineAttr);
   DrawHelpBox(con, app.state.packetSortMode);
   DrawLogoBox(con);
 }

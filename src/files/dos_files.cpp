@@ -664,10 +664,4 @@ int DosFiles::PrinterReady(int printer) {
   return PrinterProgramReady() ? -1 : 0;
 }
 
-// The DOS version whose behaviour the file services follow: MS-DOS 6.22.
-int DosFiles::SystemVersion() {
-  error_ = 0;
-  return 622;
-}
-
 }  // namespace tw

@@ -155,8 +155,6 @@ class DosFiles {
   // see host_process.h) can be started; every printer number from 1 up stands
   // for it.
   int PrinterReady(int printer);
-  // 622: the file services follow MS-DOS 6.22.
-  int SystemVersion();
 
   // Handle operations for whole-file transfers.
   void OpenFile(std::string_view name, int& handle);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kSaveWindow = 3;
 constexpr int kSaveFieldWidth = 24;
-constexpr int kErrorTune = 9;
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kAnsiFile = "ansi.msg";
 constexpr const char* kPrintFile = "print.$$$";
@@ -100,7 +99,7 @@ void PrintMessage(PacketContext& ctx, ReaderState& reader) {
   if (ctx.files.PrinterReady(1) == 0) {
     con.Locate(12, 1);
     MsgBox(con, ctx.msgBox, "Printer not ready!!", 19, ctx.popupColours);
-    con.PlayTune(kErrorTune);
+    con.PlayTune(tune::kProblem);
     con.Delay(36);
     MsgBox(con, ctx.msgBox, "", 0, ctx.popupColours);
     return;
@@ -144,7 +143,7 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     }
     const std::optional<std::string> name = SaveFileName(TrimText(ctx.settings.saveName), HomeVariable());
     if (!name) {
-      con.PlayTune(kErrorTune);
+      con.PlayTune(tune::kProblem);
       close();
       ctx.settings.saveName = kept;
       continue;
@@ -175,7 +174,7 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     lines.insert(lines.end(), text.begin(), text.end());
     // A save that did not reach the disk must not be reported as done.
     if (!host || !WriteHostFile(*host, lines, append)) {
-      con.PlayTune(9);
+      con.PlayTune(tune::kProblem);
       Pause(con, ctx.msgBox, ctx.popupColours, "Message NOT saved!", 19, 36);
       return;
     }

@@ -63,7 +63,6 @@ enum class Command {
   kBottom,
 };
 
-constexpr int kEnter = 13, kSpace = 32, kEscape = 27;
 constexpr int kClickWaitTicks = 3;
 constexpr double kHeldButtonWait = 0.2;
 constexpr int kKillToneHz = 1500;
@@ -186,7 +185,7 @@ Command CommandMenu(PacketContext& ctx) {
   const std::string endKey = key;
   mode = kMenuClose;
   VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
-  if (endKey == "\x1b" || current < 1 || current > static_cast<int>(kMenuItems.size())) return Command::kNone;
+  if (endKey == kEscapeKey || current < 1 || current > static_cast<int>(kMenuItems.size())) return Command::kNone;
   return kMenuItems[static_cast<std::size_t>(current - 1)].command;
 }
 
@@ -345,7 +344,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
     }
     case Command::kMark:
       ctx.memory.markedPosition = reader.messagePosition;
-      if (ctx.settings.BeepOn()) ctx.con.PlayTune(1);
+      if (ctx.settings.BeepOn()) ctx.con.PlayTune(tune::kMail);
       return std::nullopt;
     case Command::kReturnToMark:
       if (ctx.memory.markedPosition == 0) return std::nullopt;

@@ -15,7 +15,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kMissingTune = 6;
 constexpr int kPickerRow = 8;
 constexpr int kPickerCol = 53;
 constexpr int kPickerWidth = 8;
@@ -29,7 +28,7 @@ void MissingNotice(PacketContext& ctx, std::string_view text, int width) {
   ctx.popupColours.frame = ctx.settings.attr.box;
   ctx.popupColours.text = ctx.settings.attr.boxText;
   MsgBox(ctx.con, ctx.msgBox, text, width, ctx.popupColours);
-  ctx.con.PlayTune(kMissingTune);
+  ctx.con.PlayTune(tune::kNotFound);
   ctx.con.WaitKey();
   MsgBox(ctx.con, ctx.msgBox, "", width, ctx.popupColours);
   ctx.popupColours.frame = kept.frame;
@@ -75,7 +74,7 @@ void ShowBulletins(PacketContext& ctx) {
              ctx.popupColours);
     ctx.con.MouseHide();
     const int k = KeyNumber(key);
-    if (k != 13 && k != ' ') return;
+    if (k != kEnter && k != kSpace) return;
     if (current < 1 || current > count) return;
     ShowTextFile(ctx.con, ctx.files,
                  ctx.packet.data.workDirectory + TrimText(names[static_cast<std::size_t>(current) - 1]));

@@ -16,7 +16,6 @@ namespace {
 constexpr int kWindow = 3;
 constexpr int kFieldWidth = 24;
 constexpr int kStoredNameLength = 8;
-constexpr int kMissingTune = 9;
 constexpr int kMessageTicks = 36;
 constexpr int kMessageWidth = 38;
 constexpr std::size_t kCopyBuffer = 4096;
@@ -28,7 +27,7 @@ void CloseWindow(PacketContext& ctx) {
 void Tell(PacketContext& ctx, std::string_view text) {
   const PopupColours colours{ctx.settings.attr.box, ctx.settings.attr.boxText, ctx.settings.attr.boxText};
   ctx.con.Locate(13, std::nullopt, false);
-  ctx.con.PlayTune(kMissingTune);
+  ctx.con.PlayTune(tune::kProblem);
   MsgBox(ctx.con, ctx.msgBox, text, kMessageWidth, colours);
   ctx.con.Delay(kMessageTicks);
   MsgBox(ctx.con, ctx.msgBox, "", kMessageWidth, colours);

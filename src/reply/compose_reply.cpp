@@ -29,15 +29,13 @@ namespace fs = std::filesystem;
 constexpr int kBoxWindow = 1;
 
 const char* HostEnvironment(const char* name) { return std::getenv(name); }
-constexpr int kEscape = 27;
 constexpr int kNoticeWidth = 44;
-constexpr int kNoticeTune = 9;
 
 // A notice the user must see: a box, a tone, and a key to go on.
 void Notice(PacketContext& ctx, const std::string& text) {
   ctx.con.Locate(12, 1, false);
   MsgBox(ctx.con, ctx.msgBox, text, kNoticeWidth, ctx.popupColours);
-  ctx.con.PlayTune(kNoticeTune);
+  ctx.con.PlayTune(tune::kProblem);
   ctx.con.WaitKey();
   MsgBox(ctx.con, ctx.msgBox, "", kNoticeWidth, ctx.popupColours);
 }

@@ -33,8 +33,6 @@ constexpr int kLargestConference = 65535;
 // The attached file's name shows from column 61 up to the frame.
 constexpr int kAttachCol = 61;
 constexpr int kAttachShown = 15;
-constexpr int kEscape = 27;
-constexpr int kUnknownConferenceTune = 8;
 constexpr std::string_view kPickHint = "F2 for Pick List";
 constexpr std::string_view kConferenceHint = "[ F2 for list of conferences ]";
 constexpr int kHintWidth = 16;
@@ -255,7 +253,7 @@ class Form {
       const int number = digits && std::stoi(trimmed) <= kLargestConference ? std::stoi(trimmed) : -1;
       const auto at = std::find(table.conferenceNumbers.begin(), table.conferenceNumbers.end(), number);
       if (at == table.conferenceNumbers.end()) {
-        con_.PlayTune(kUnknownConferenceTune);
+        con_.PlayTune(tune::kRefused);
         continue;
       }
       header.conferenceNumber = static_cast<std::uint16_t>(number);

@@ -17,7 +17,6 @@ constexpr char kReadMarkChar = static_cast<char>(0xFB);
 constexpr int kListTop = 2;
 constexpr int kListLeft = 2;
 constexpr int kListRowLimit = 22;
-constexpr int kEscape = 27;
 
 // The list file beside the index: its name up to the first "." and ".lst".
 std::string ListFileName(const std::string& indexName) {

@@ -96,7 +96,7 @@ void AnsiRenderer::Byte(unsigned char c) {
   }
 
   switch (c) {
-    case 27: state_ = State::Escape; return;
+    case kEscape: state_ = State::Escape; return;
     case 26: ended_ = true; return;  // Ctrl-Z: end of the text
     case 7: return;                  // BEL
     case 13: con_.Locate(con_.CursorRow(), 1); return;

@@ -51,7 +51,6 @@ class Screen {
   }
   // Bumped by every change; backends skip presenting an unchanged screen.
   std::uint64_t Version() const { return version_; }
-  void Touch() { ++version_; }
 
   // The characters of one row (CP437 bytes), for tests and debugging.
   std::string RowText(int row) const {

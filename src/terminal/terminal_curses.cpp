@@ -1,4 +1,5 @@
 #include "terminal/terminal_curses.h"
+#include "terminal/keys.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -452,7 +453,7 @@ std::optional<InputEvent> CursesTerminal::ReadCurses() {
   lastReadEmpty_ = result == ERR;
   if (result == ERR) return std::nullopt;
   emptyReads_ = 0;
-  if (result == OK && code == 27) {
+  if (result == OK && code == kEscape) {
     // curses has already waited ESCDELAY for a key sequence; a character
     // that is there at once was typed with Alt.
     wint_t next = 0;

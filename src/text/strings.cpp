@@ -135,11 +135,6 @@ int FindLast(int start, std::string_view text, std::string_view pattern) {
   return 0;
 }
 
-int FirstCode(std::string_view text) {
-  if (text.empty()) return -1;
-  return static_cast<unsigned char>(text[0]);
-}
-
 void SetBit(std::string& bits, int bit, int value) {
   if (bit < 0) return;
   std::size_t index = static_cast<std::size_t>(bit) / 8;
@@ -161,21 +156,6 @@ int TestBit(std::string_view bits, int bit) {
 // ArrayDelete and ArrayInsert: the slice must hold count + 1 elements; a
 // shorter slice limits the count to what it holds (nothing outside it is
 // touched), so inserting into a full slice pushes its last element out.
-void ArrayDelete(std::span<std::string> items, int count) {
-  if (count < 1 || items.size() < 2) return;
-  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), items.size() - 1);
-  std::rotate(items.begin(), items.begin() + 1, items.begin() + static_cast<std::ptrdiff_t>(n) + 1);
-}
-
-void ArrayInsert(std::span<std::string> items, std::string& newText, int count) {
-  if (count < 1 || items.empty()) return;
-  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), items.size() - 1);
-  // Old element n comes out; the new text goes in at 0 and 0..n-1 move up.
-  std::swap(newText, items[n]);
-  std::rotate(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n),
-              items.begin() + static_cast<std::ptrdiff_t>(n) + 1);
-}
-
 int LastUsed(std::span<const std::string> items) {
   for (std::size_t i = items.size(); i > 0; --i)
     if (!items[i - 1].empty()) return static_cast<int>(i);
@@ -190,135 +170,6 @@ void SortStrings(std::span<std::string> items, bool descending) {
     std::sort(items.begin(), items.end(), std::greater<>());
   else
     std::sort(items.begin(), items.end(), std::less<>());
-}
-
-namespace {
-
-// One key, checked against the record length.
-struct KeyField {
-  std::size_t position;
-  int type;
-  std::size_t size;
-  bool descending;
-};
-
-template <typename T>
-T LoadLittle(const std::uint8_t* p) {
-  static_assert(sizeof(T) <= 8);
-  std::uint64_t v = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  T out;
-  if constexpr (sizeof(T) == 2) {
-    auto u = static_cast<std::uint16_t>(v);
-    std::memcpy(&out, &u, 2);
-  } else if constexpr (sizeof(T) == 4) {
-    auto u = static_cast<std::uint32_t>(v);
-    std::memcpy(&out, &u, 4);
-  } else {
-    std::memcpy(&out, &v, 8);
-  }
-  return out;
-}
-
-// A strict weak order on floating values: every NaN is above every number and
-// equal to every other NaN; -0 equals +0.
-template <typename F>
-int CompareFloating(F a, F b) {
-  bool na = std::isnan(a), nb = std::isnan(b);
-  if (na || nb) return na == nb ? 0 : (na ? 1 : -1);
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// Negative, zero or positive as record a's key is below, equal to or above b's
-// (ascending sense; the caller applies the descending flag).
-int CompareKey(const KeyField& k, const std::uint8_t* a, const std::uint8_t* b) {
-  a += k.position;
-  b += k.position;
-  switch (k.type) {
-    case -1: {
-      auto x = LoadLittle<std::int16_t>(a), y = LoadLittle<std::int16_t>(b);
-      return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case -2: {
-      auto x = LoadLittle<std::int32_t>(a), y = LoadLittle<std::int32_t>(b);
-      return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case -3: return CompareFloating(LoadLittle<float>(a), LoadLittle<float>(b));
-    case -4: return CompareFloating(LoadLittle<double>(a), LoadLittle<double>(b));
-    default: return std::memcmp(a, b, k.size);
-  }
-}
-
-}  // namespace
-
-// Sorts an index of the records instead of the records themselves, so any
-// record length sorts with std::sort (introsort: O(n log n) worst case, no
-// deep recursion); the permutation is applied once at the end. Key runs are
-// refined with an explicit work list, not recursion. A key whose field does not
-// lie inside the record, or whose type is unknown, is ignored; a count larger
-// than the data holds is limited to the whole records present.
-void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
-                 std::span<const RecordKey> keys) {
-  if (recordLength < 1 || count < 2) return;
-  const std::size_t recLen = static_cast<std::size_t>(recordLength);
-  std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), records.size() / recLen);
-  if (n < 2) return;
-
-  std::vector<KeyField> fields;
-  for (const RecordKey& k : keys) {
-    std::size_t size = 0;
-    switch (k.type) {
-      case -1: size = 2; break;
-      case -2: size = 4; break;
-      case -3: size = 4; break;
-      case -4: size = 8; break;
-      default: size = k.type > 0 ? static_cast<std::size_t>(k.type) : 0; break;
-    }
-    if (size == 0 || k.position < 0 || static_cast<std::size_t>(k.position) + size > recLen) continue;
-    fields.push_back(KeyField{static_cast<std::size_t>(k.position), k.type, size, k.descending != 0});
-  }
-  if (fields.empty()) return;
-
-  const std::uint8_t* base = records.data();
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-
-  struct Range {
-    std::size_t first;
-    std::size_t last;  // one past
-    std::size_t key;
-  };
-  std::vector<Range> work{{0, n, 0}};
-  while (!work.empty()) {
-    Range r = work.back();
-    work.pop_back();
-    const KeyField& k = fields[r.key];
-    auto begin = order.begin() + static_cast<std::ptrdiff_t>(r.first);
-    auto end = order.begin() + static_cast<std::ptrdiff_t>(r.last);
-    if (k.descending)
-      std::sort(begin, end, [&](std::uint32_t x, std::uint32_t y) {
-        return CompareKey(k, base + y * recLen, base + x * recLen) < 0;
-      });
-    else
-      std::sort(begin, end, [&](std::uint32_t x, std::uint32_t y) {
-        return CompareKey(k, base + x * recLen, base + y * recLen) < 0;
-      });
-    if (r.key + 1 >= fields.size()) continue;
-    // Runs of neighbours whose key fields are equal byte for byte.
-    std::size_t i = r.first;
-    while (i < r.last) {
-      std::size_t j = i + 1;
-      const std::uint8_t* fi = base + order[i] * recLen + k.position;
-      while (j < r.last && std::memcmp(fi, base + order[j] * recLen + k.position, k.size) == 0) ++j;
-      if (j - i >= 2) work.push_back(Range{i, j, r.key + 1});
-      i = j;
-    }
-  }
-
-  std::vector<std::uint8_t> sorted(n * recLen);
-  for (std::size_t i = 0; i < n; ++i)
-    std::memcpy(sorted.data() + i * recLen, base + static_cast<std::size_t>(order[i]) * recLen, recLen);
-  std::memcpy(records.data(), sorted.data(), n * recLen);
 }
 
 }  // namespace tw

@@ -52,32 +52,15 @@ class WildSearch {
 // 1-based position of the last match ending at or before start + len - 1
 // (start -1: the end of the text); "?" matches any character; case-sensitive.
 int FindLast(int start, std::string_view text, std::string_view pattern);
-int FirstCode(std::string_view text);
-inline int SmallerOf(int a, int b) { return a <= b ? a : b; }
 
 // Bit n lives in character n / 8 under the mask 128 >> (n % 8).
 void SetBit(std::string& bits, int bit, int value);
 int TestBit(std::string_view bits, int bit);  // -1 set, 0 clear
 
-// Deletion and insertion in a list, given as the slice that starts at the
-// element concerned. ArrayDelete moves elements 1..count one place forward and
-// the first element behind them, to place count; ArrayInsert moves elements
-// 0..count-1 one place back, puts newText at 0 and hands back in newText the
-// element that was at count.
-void ArrayDelete(std::span<std::string> items, int count);
-void ArrayInsert(std::span<std::string> items, std::string& newText, int count);
 // Position (1-based) of the last non-empty of the given elements; 0 when none.
 int LastUsed(std::span<const std::string> items);
 
 void SortStrings(std::span<std::string> items, bool descending);
 
-struct RecordKey {
-  int position;    // byte offset in the record
-  int type;        // n > 0: n bytes unsigned; -1 int16, -2 int32, -3 float, -4 double
-  int descending;  // non-zero: descending
-};
-// Sorts count records of recordLength bytes in place by the keys in turn.
-void SortRecords(std::span<std::uint8_t> records, int recordLength, int count,
-                 std::span<const RecordKey> keys);
 
 }  // namespace tw

@@ -655,7 +655,6 @@ TEST_F(DosFilesTest, PrinterIsTheConfiguredProgram) {
   } else {
     unsetenv("TARNWICK_PRINTER");
   }
-  EXPECT_EQ(files().SystemVersion(), 622);
 }
 
 TEST_F(DosFilesTest, StatusIsClearedByEachOperation) {

@@ -93,7 +93,7 @@ UnpackProgress ShowUnpacking(Console& con) {
 // indexes are read.
 void DrawNotice(App& app) {
   Console& con = app.con;
-  bool allFiles = app.files.FileExists("allfiles") != 0;
+  bool allFiles = app.files.FileExists("allfiles");
   app.files.SetDosError(0);
   DrawPacketListScreen(app, app.state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
   con.DrawFrame(8, 7, 11, 43, 1, 0x3F);

@@ -285,7 +285,7 @@ std::string PacketItemName(std::string_view item) {
 PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
                                  std::string_view replyDir, std::string_view sortMode) {
   PacketListing listing;
-  bool allFiles = files.FileExists("allfiles") != 0;
+  bool allFiles = files.FileExists("allfiles");
   listing.pattern = std::string(qwkDir) + (allFiles ? "*.*" : "*.q??");
   listing.items = PacketItems(files, listing.pattern, replyDir, sortMode);
   listing.packetCount = static_cast<int>(listing.items.size());
@@ -328,7 +328,7 @@ int PacketMenuTop(int itemCount) {
 Next ShowPacketList(App& app) {
   for (;;) {
     ProgramState& state = app.state;
-    bool allFiles = app.files.FileExists("allfiles") != 0;
+    bool allFiles = app.files.FileExists("allfiles");
     app.files.SetDosError(0);
     DrawPacketListScreen(app, state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
     PacketListing listing = BuildPacketListing(app.files, state.settings.qwkDir,

@@ -91,7 +91,7 @@ Next StartUp(App& app) {
   app.windows = WindowManager{};
   Console& con = app.con;
 
-  app.state.mousePresent = con.MouseReset() != 0;
+  app.state.mousePresent = con.MouseReset();
   app.state.popupColours = kPopupColours;
   if (app.homeVariable) SetUpHomeDirectory(app.files, *app.homeVariable);
   con.MousePointerColours(-2, -2);

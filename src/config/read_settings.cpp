@@ -38,7 +38,7 @@ void DefaultsNotice(SettingsContext& ctx) {
 }  // namespace
 
 bool ConfigProgramExists(DosFiles& files) {
-  bool found = files.FileExists("makecfg.exe") != 0 || files.FileExists("makecfg") != 0;
+  bool found = files.FileExists("makecfg.exe") || files.FileExists("makecfg");
   files.SetDosError(0);
   return found;
 }

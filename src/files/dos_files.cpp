@@ -385,10 +385,10 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
   return true;
 }
 
-int DosFiles::FileExists(std::string_view pattern) {
+bool DosFiles::FileExists(std::string_view pattern) {
   error_ = 0;
   std::vector<Match> found;
-  return Search(pattern, Want::kFiles, found) && !found.empty() ? -1 : 0;
+  return Search(pattern, Want::kFiles, found) && !found.empty();
 }
 
 int DosFiles::CountFiles(std::string_view pattern) {
@@ -659,9 +659,9 @@ void DosFiles::ChangeDrive(std::string_view driveText) {
 }
 
 // Every printer number from 1 up stands for the host's printer command.
-int DosFiles::PrinterReady(int printer) {
-  if (printer < 1) return 0;
-  return PrinterProgramReady() ? -1 : 0;
+bool DosFiles::PrinterReady(int printer) {
+  if (printer < 1) return false;
+  return PrinterProgramReady();
 }
 
 }  // namespace tw

@@ -70,8 +70,8 @@ std::string ShownListingLine(std::string_view line);
 int DateToDays(std::string_view text);
 // Seconds since midnight of an "HH:MM:SS" text.
 std::int32_t TimeToSeconds(std::string_view text);
-// -1 when the name is acceptable as a file name to save to, else 0.
-int ValidPath(std::string_view name);
+// Whether the name is acceptable as a file name to save to.
+bool ValidPath(std::string_view name);
 
 class DosFiles {
  public:
@@ -86,7 +86,7 @@ class DosFiles {
 
   // Status.
   int DosError() const { return error_; }
-  int DosErrorFlag() const { return error_ != 0 ? -1 : 0; }
+  bool DosErrorFlag() const { return error_ != 0; }
   int DosErrorNumber() const { return error_; }
   void SetDosError(int number) { error_ = number; }
 
@@ -124,7 +124,7 @@ class DosFiles {
   std::optional<std::string> DosPath(const std::filesystem::path& hostPath) const;
 
   // Files and directories.
-  int FileExists(std::string_view pattern);
+  bool FileExists(std::string_view pattern);
   int CountFiles(std::string_view pattern);
   int CountDirs(std::string_view pattern);
   void ListFiles(std::vector<std::string>& list);  // element 0 holds the pattern
@@ -151,10 +151,10 @@ class DosFiles {
   int CurrentDrive();
   std::string CurrentDir(std::string_view driveText);
   void ChangeDrive(std::string_view driveText);
-  // -1 when the printer command (TARNWICK_PRINTER, "lpr" when unset or empty;
+  // Whether the printer command (TARNWICK_PRINTER, "lpr" when unset or empty;
   // see host_process.h) can be started; every printer number from 1 up stands
   // for it.
-  int PrinterReady(int printer);
+  bool PrinterReady(int printer);
 
   // Handle operations for whole-file transfers.
   void OpenFile(std::string_view name, int& handle);

@@ -165,39 +165,39 @@ std::int32_t TimeToSeconds(std::string_view text) {
   return hours * 3600 + minutes * 60 + seconds;
 }
 
-int ValidPath(std::string_view name) {
+bool ValidPath(std::string_view name) {
   // From 1 to 64 characters.
-  if (name.empty() || name.size() > 64) return 0;
+  if (name.empty() || name.size() > 64) return false;
   constexpr std::string_view kForbidden = "\"/[]*?|<>+=;,";
   bool seenDot = false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     // No control characters, blanks or characters DOS forbids in a name.
-    if (c < 33 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos) return 0;
+    if (c < 33 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos) return false;
     char prev = i > 0 ? name[i - 1] : '\0';
     switch (c) {
       case ':': {
         // A colon only in position 2, after a drive letter.
         bool letter = (prev >= 'A' && prev <= 'Z') || (prev >= 'a' && prev <= 'z');
-        if (i != 1 || !letter) return 0;
+        if (i != 1 || !letter) return false;
         break;
       }
       case '.':
         // At most one dot, not first, not after "\" or ":".
-        if (seenDot || i == 0 || prev == '\\' || prev == ':') return 0;
+        if (seenDot || i == 0 || prev == '\\' || prev == ':') return false;
         seenDot = true;
         break;
       case '\\':
         // No "\" after the dot, and no two "\" in a row.
-        if (seenDot || prev == '\\') return 0;
+        if (seenDot || prev == '\\') return false;
         break;
       default: break;
     }
   }
   // The last character is neither ":" nor "\".
   char last = name.back();
-  if (last == ':' || last == '\\') return 0;
-  return -1;
+  if (last == ':' || last == '\\') return false;
+  return true;
 }
 
 }  // namespace tw

@@ -96,7 +96,7 @@ std::vector<std::string> MessageTextLines(ReaderState& reader) {
 
 void PrintMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
-  if (ctx.files.PrinterReady(1) == 0) {
+  if (!ctx.files.PrinterReady(1)) {
     con.Locate(12, 1);
     MsgBox(con, ctx.msgBox, "Printer not ready!!", 19, ctx.popupColours);
     con.PlayTune(tune::kProblem);

@@ -149,8 +149,8 @@ void SetEntryMarker(std::string& entry, char marker) {
 char SlotMarker(const ReadFlags& readFlags, int slot) {
   if (slot < 1 || static_cast<std::size_t>(slot) >= readFlags.size()) return ' ';
   const std::string& bits = readFlags[static_cast<std::size_t>(slot)];
-  if (TestBit(bits, kAllReadBit) != 0) return kAllReadMarker;
-  if (TestBit(bits, kVisitedBit) != 0) return kVisitedMarker;
+  if (TestBit(bits, kAllReadBit)) return kAllReadMarker;
+  if (TestBit(bits, kVisitedBit)) return kVisitedMarker;
   return ' ';
 }
 

@@ -41,7 +41,7 @@ void ShowSideFile(PacketContext& ctx, std::string_view packetName, std::string_v
                   int width) {
   const std::string name = SafeBareName(TrimText(packetName));
   const std::string path = ctx.packet.data.workDirectory + name;
-  if (!name.empty() && ctx.files.FileExists(path) != 0) {
+  if (!name.empty() && ctx.files.FileExists(path)) {
     ShowTextFile(ctx.con, ctx.files, path);
   } else {
     MissingNotice(ctx, missing, width);

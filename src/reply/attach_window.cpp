@@ -45,7 +45,7 @@ std::string UniqueNumber(PacketContext& ctx) {
 std::string StoredName(PacketContext& ctx) {
   std::string name = (UniqueNumber(ctx) + UniqueNumber(ctx)).substr(0, kStoredNameLength);
   const std::string& work = ctx.packet.data.workDirectory;
-  while (ctx.files.FileExists(work + name) != 0) {
+  while (ctx.files.FileExists(work + name)) {
     long long n = std::stoll(name) + 1;
     name = std::to_string(n).substr(0, kStoredNameLength);
   }
@@ -82,7 +82,7 @@ bool AttachFile(PacketContext& ctx, ReplyAttachment& attachment) {
   path = TrimText(path);
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   const std::string source = path + name;
-  const bool found = !name.empty() && ctx.files.FileExists(source) != 0;
+  const bool found = !name.empty() && ctx.files.FileExists(source);
   ctx.files.SetDosError(0);
   if (!found) {
     Tell(ctx, "I can't find this file... try again!");

@@ -145,7 +145,7 @@ class Form {
   static bool IsUp(int key) { return key == -scan::kUp; }
 
   Field EditTo() {
-    const bool pickFile = ctx_.files.FileExists(std::string(kPickListFile)) != 0;
+    const bool pickFile = ctx_.files.FileExists(std::string(kPickListFile));
     ctx_.files.SetDosError(0);
     con_.PrintAt(pickFile ? std::string(kPickHint) : std::string(kHintWidth, ' '), 12, 23, hintAttr_);
     MessageHeader& header = state_.header;

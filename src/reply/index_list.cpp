@@ -30,7 +30,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
   const int remembered = reader.messagePosition;
   if (packet.conference.indexName.empty()) return;
   const std::string listFile = packet.data.workDirectory + ListFileName(packet.conference.indexName);
-  if (ctx.files.FileExists(listFile) == 0) return;
+  if (!ctx.files.FileExists(listFile)) return;
 
   FastFile ff;
   const int count = FastFileLoad(ctx.files, ff, listFile);

@@ -115,7 +115,7 @@ int InputReader::WaitKey() {
 }
 
 
-int InputReader::MouseReset() {
+bool InputReader::MouseReset() {
   mousePresent_ = terminal_.MouseAvailable();
   mouseShown_ = false;
   mouseEvents_.clear();
@@ -124,7 +124,7 @@ int InputReader::MouseReset() {
   limitTop_ = limitLeft_ = 1;
   limitBottom_ = kScreenRows;
   limitRight_ = kScreenCols;
-  return mousePresent_ ? -1 : 0;
+  return mousePresent_;
 }
 
 

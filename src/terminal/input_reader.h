@@ -40,7 +40,8 @@ class InputReader {
   int WaitKey();
 
   // Mouse: with no mouse every operation does nothing and queries report 0.
-  int MouseReset();
+  // Whether the terminal reports the mouse.
+  bool MouseReset();
   bool MousePresent() const { return mousePresent_; }
   void MouseShow() { mouseShown_ = mousePresent_; }
   void MouseHide() { mouseShown_ = false; }

@@ -145,12 +145,12 @@ void SetBit(std::string& bits, int bit, int value) {
   bits[index] = static_cast<char>(c);
 }
 
-int TestBit(std::string_view bits, int bit) {
-  if (bit < 0) return 0;
+bool TestBit(std::string_view bits, int bit) {
+  if (bit < 0) return false;
   std::size_t index = static_cast<std::size_t>(bit) / 8;
-  if (index >= bits.size()) return 0;
+  if (index >= bits.size()) return false;
   unsigned char mask = static_cast<unsigned char>(128u >> (bit % 8));
-  return (static_cast<unsigned char>(bits[index]) & mask) != 0 ? -1 : 0;
+  return (static_cast<unsigned char>(bits[index]) & mask) != 0;
 }
 
 // ArrayDelete and ArrayInsert: the slice must hold count + 1 elements; a

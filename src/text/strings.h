@@ -55,7 +55,7 @@ int FindLast(int start, std::string_view text, std::string_view pattern);
 
 // Bit n lives in character n / 8 under the mask 128 >> (n % 8).
 void SetBit(std::string& bits, int bit, int value);
-int TestBit(std::string_view bits, int bit);  // -1 set, 0 clear
+bool TestBit(std::string_view bits, int bit);
 
 // Position (1-based) of the last non-empty of the given elements; 0 when none.
 int LastUsed(std::span<const std::string> items);

@@ -65,7 +65,7 @@ TEST_F(DosFilesTest, FindsNamesWithoutRegardToCaseAndPrefersTheExactCase) {
   c_.Write("Mixed/ReadMe.TXT", "x");
   c_.Write("both/abc.txt", "lower");
   c_.Write("both/ABC.TXT", "upper");
-  EXPECT_EQ(files().FileExists("C:\\MIXED\\readme.txt"), -1);
+  EXPECT_TRUE(files().FileExists("C:\\MIXED\\readme.txt"));
   EXPECT_EQ(files().HostPath("c:/mixed/README.txt"), c_.path() / "Mixed" / "ReadMe.TXT");
   EXPECT_EQ(files().HostPath("C:\\BOTH\\abc.txt"), c_.path() / "both" / "abc.txt");
   EXPECT_EQ(files().HostPath("C:\\BOTH\\ABC.TXT"), c_.path() / "both" / "ABC.TXT");
@@ -101,7 +101,7 @@ TEST_F(DosFilesTest, LongHostNamesAreListedAndReachedThroughTheirAlias) {
   EXPECT_EQ(files().HostPath("C:\\longdi~1\\mylong~1.qwk"),
             c_.path() / "Long Directory" / "My Long Name.qwk");
   // The long name itself is found too.
-  EXPECT_EQ(files().FileExists("C:\\Long Directory\\My Long Name.qwk"), -1);
+  EXPECT_TRUE(files().FileExists("C:\\Long Directory\\My Long Name.qwk"));
   std::vector<std::string> lines = {"C:\\LONGDI~1\\MY*.*", std::string(37, ' ')};
   files().ListFiles(lines);
   EXPECT_EQ(files().DosError(), 0);
@@ -144,7 +144,7 @@ TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
 }
 
 TEST_F(DosFilesTest, UnmappedDrives) {
-  EXPECT_EQ(files().FileExists("Q:\\*.*"), 0);
+  EXPECT_FALSE(files().FileExists("Q:\\*.*"));
   EXPECT_EQ(files().DosError(), kPathNotFound);
   EXPECT_FALSE(files().HostPath("q:\\FILE.TXT"));
   EXPECT_EQ(files().DosError(), kPathNotFound);
@@ -171,7 +171,7 @@ TEST_F(DosFilesTest, LeadingSlashIsAHostAbsolutePathOnZ) {
   c_.Write("Some Dir/file.txt", "x");
   std::string host = (c_.path() / "Some Dir" / "FILE.TXT").string();
   EXPECT_EQ(z.HostPath(host), c_.path() / "Some Dir" / "file.txt");
-  EXPECT_EQ(z.FileExists(host), -1);
+  EXPECT_TRUE(z.FileExists(host));
   std::string dos = "Z:" + host;
   std::replace(dos.begin(), dos.end(), '/', '\\');
   EXPECT_EQ(z.FullName(host), dos);
@@ -182,17 +182,18 @@ TEST_F(DosFilesTest, PatternsInDirectoriesWithoutMatchesAndMissingDirectories) {
   c_.Write("qwk/readme.txt", "x");
   struct Case {
     const char* pattern;
-    int exists, count, error;
+    bool exists;
+    int count, error;
   } cases[] = {
-      {"C:\\QWK\\*.QWK", 0, 0, 0},     {"C:\\QWK\\*.TXT", -1, 1, 0},
-      {"C:\\NOPE\\*.QWK", 0, 0, 76},   {"C:\\QWK\\NOPE\\*.*", 0, 0, 76},
-      {"C:\\README.TXT\\*.*", 0, 0, 76}, {"C:\\Q*\\*.*", 0, 0, 76},
-      {"C:\\QWK\\", 0, 0, 0},          {"C:\\QWK\\.", 0, 0, 0},
-      {"C:\\QWK\\r*x.txt", -1, 1, 0},  {"C:\\QWK\\*.T?T", -1, 1, 0},
-      {"C:\\QWK\\*", 0, 0, 0},         {"C:\\QWK\\????????.???", -1, 1, 0},
-      {"C:\\..\\..\\QWK\\*.TXT", -1, 1, 0}, {"C:\\QWK\\..\\QWK\\.\\README.TXT", -1, 1, 0},
-      {"C:QWK\\readme.txt", -1, 1, 0}, {"C:\\QWK\\README.TXT.", -1, 1, 0},
-      {"", 0, 0, 64},
+      {"C:\\QWK\\*.QWK", false, 0, 0},     {"C:\\QWK\\*.TXT", true, 1, 0},
+      {"C:\\NOPE\\*.QWK", false, 0, 76},   {"C:\\QWK\\NOPE\\*.*", false, 0, 76},
+      {"C:\\README.TXT\\*.*", false, 0, 76}, {"C:\\Q*\\*.*", false, 0, 76},
+      {"C:\\QWK\\", false, 0, 0},          {"C:\\QWK\\.", false, 0, 0},
+      {"C:\\QWK\\r*x.txt", true, 1, 0},  {"C:\\QWK\\*.T?T", true, 1, 0},
+      {"C:\\QWK\\*", false, 0, 0},         {"C:\\QWK\\????????.???", true, 1, 0},
+      {"C:\\..\\..\\QWK\\*.TXT", true, 1, 0}, {"C:\\QWK\\..\\QWK\\.\\README.TXT", true, 1, 0},
+      {"C:QWK\\readme.txt", true, 1, 0}, {"C:\\QWK\\README.TXT.", true, 1, 0},
+      {"", false, 0, 64},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files().FileExists(c.pattern), c.exists) << c.pattern;
@@ -210,9 +211,9 @@ TEST_F(DosFilesTest, PatternsInDirectoriesWithoutMatchesAndMissingDirectories) {
 
 TEST_F(DosFilesTest, NamesOverSixtyFourCharacters) {
   c_.Write(std::string(61, 'A'), "x");
-  EXPECT_EQ(files().FileExists(Name(64)), -1);
+  EXPECT_TRUE(files().FileExists(Name(64)));
   EXPECT_EQ(files().DosError(), 0);
-  EXPECT_EQ(files().FileExists(Name(65)), 0);
+  EXPECT_FALSE(files().FileExists(Name(65)));
   EXPECT_EQ(files().DosError(), kBadFileName);
   EXPECT_FALSE(files().HostPath(Name(65)));
   EXPECT_EQ(files().DosError(), kBadFileName);
@@ -597,8 +598,8 @@ TEST_F(DosFilesTest, DirectoriesAndTheCurrentDirectory) {
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_EQ(files().CurrentDir(""), "\\Replies");
   EXPECT_EQ(fs::current_path(), c_.path() / "Replies");
-  EXPECT_EQ(files().FileExists("INNER\\X.TXT"), -1);  // relative to the current directory
-  EXPECT_EQ(files().FileExists("..\\REPLIES\\INNER\\X.TXT"), -1);
+  EXPECT_TRUE(files().FileExists("INNER\\X.TXT"));  // relative to the current directory
+  EXPECT_TRUE(files().FileExists("..\\REPLIES\\INNER\\X.TXT"));
   EXPECT_EQ(files().FullName("inner\\x.txt"), "C:\\Replies\\inner\\x.txt");
   files().RemoveDir("C:\\REPLIES");
   EXPECT_EQ(files().DosError(), kAccessDenied);  // the current directory
@@ -643,13 +644,13 @@ TEST_F(DosFilesTest, PrinterIsTheConfiguredProgram) {
   const char* before = std::getenv("TARNWICK_PRINTER");
   std::string saved = before ? before : "";
   setenv("TARNWICK_PRINTER", "sh -c true", 1);
-  EXPECT_EQ(files().PrinterReady(1), -1);
+  EXPECT_TRUE(files().PrinterReady(1));
   setenv("TARNWICK_PRINTER", "/no/such/printer -P lp", 1);
-  EXPECT_EQ(files().PrinterReady(1), 0);
+  EXPECT_FALSE(files().PrinterReady(1));
   setenv("TARNWICK_PRINTER", "no-such-printer-program", 1);
-  EXPECT_EQ(files().PrinterReady(1), 0);
+  EXPECT_FALSE(files().PrinterReady(1));
   setenv("TARNWICK_PRINTER", "sh", 1);
-  EXPECT_EQ(files().PrinterReady(0), 0);
+  EXPECT_FALSE(files().PrinterReady(0));
   if (before) {
     setenv("TARNWICK_PRINTER", saved.c_str(), 1);
   } else {
@@ -659,10 +660,10 @@ TEST_F(DosFilesTest, PrinterIsTheConfiguredProgram) {
 
 TEST_F(DosFilesTest, StatusIsClearedByEachOperation) {
   files().SetDosError(kFileNotFound);
-  EXPECT_EQ(files().DosErrorFlag(), -1);
+  EXPECT_TRUE(files().DosErrorFlag());
   EXPECT_EQ(files().DosErrorNumber(), kFileNotFound);
   EXPECT_EQ(files().CurrentDrive(), 'C');
-  EXPECT_EQ(files().DosErrorFlag(), 0);
+  EXPECT_FALSE(files().DosErrorFlag());
   files().SetDosError(kFileNotFound);
   (void)DosErrorText(kPathNotFound);  // no status
   EXPECT_EQ(files().DosError(), kFileNotFound);

@@ -304,7 +304,7 @@ TEST_F(ReaderTest, EndOfConferenceBackToTheList) {
   EXPECT_EQ(Run(), PacketExit::ToPacketList);
   EXPECT_NE(ShownWith("Last message in conference", 12), nullptr);
   const std::string& flags = session.read.readFlags[static_cast<std::size_t>(session.list.slots[0])];
-  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) EXPECT_NE(TestBit(flags, bit), 0) << bit;
+  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) EXPECT_TRUE(TestBit(flags, bit)) << bit;
   EXPECT_EQ(session.list.entries[0][kMarkerIndex], kAllReadMarker);
   // The list moved on to the next conference with messages.
   EXPECT_EQ(session.list.position, 2);

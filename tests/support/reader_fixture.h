@@ -53,7 +53,7 @@ class ReaderTest : public ConferenceListTest {
   PacketExit Read() { return ReadConference(ctx); }
 
   std::string& Flags() { return session.read.readFlags[static_cast<std::size_t>(session.conference.slot)]; }
-  bool ReadBit(int bit) { return TestBit(Flags(), bit) != 0; }
+  bool ReadBit(int bit) { return TestBit(Flags(), bit); }
 
   // The last screen presented whose row holds text from col.
   const Screen* LastWith(int row, int col, const std::string& text) const {

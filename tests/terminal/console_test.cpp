@@ -244,7 +244,7 @@ TEST(AskYesNo, ShowsTheAnswerUnderAnUnderlineCursorWhileWaiting) {
 TEST(Mouse, AbsentMouseReportsZerosAndIgnoresEverything) {
   TestConsole t;
   t.term.SetMouse(false);
-  EXPECT_EQ(t.con.MouseReset(), 0);
+  EXPECT_FALSE(t.con.MouseReset());
   t.term.Click(5, 5);
   t.con.MouseMove(100, 100);
   t.con.MouseShow();

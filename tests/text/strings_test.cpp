@@ -171,23 +171,23 @@ TEST(BitString, SetAndTest) {
   std::string bits(2, '\0');
   SetBit(bits, 9, 1);
   EXPECT_EQ(bits, "\0\x40"s);
-  EXPECT_EQ(TestBit(bits, 16), 0);
-  EXPECT_EQ(TestBit(bits, 9), -1);
-  EXPECT_EQ(TestBit(bits, 8), 0);
+  EXPECT_FALSE(TestBit(bits, 16));
+  EXPECT_TRUE(TestBit(bits, 9));
+  EXPECT_FALSE(TestBit(bits, 8));
   SetBit(bits, 0, 5);
   EXPECT_EQ(static_cast<unsigned char>(bits[0]), 128);
   SetBit(bits, 16, 1);  // beyond the string: nothing
   SetBit(bits, -1, 1);
   EXPECT_EQ(bits.size(), 2u);
-  EXPECT_EQ(TestBit(bits, -1), 0);
+  EXPECT_FALSE(TestBit(bits, -1));
   SetBit(bits, 9, 0);
   SetBit(bits, 0, 0);
   EXPECT_EQ(bits, "\0\0"s);
   std::string all(125, '\0');
   for (int b = 0; b < 1000; ++b) SetBit(all, b, 1);
   EXPECT_EQ(all, std::string(125, '\xff'));
-  EXPECT_EQ(TestBit(all, 999), -1);
-  EXPECT_EQ(TestBit(all, 1000), 0);
+  EXPECT_TRUE(TestBit(all, 999));
+  EXPECT_FALSE(TestBit(all, 1000));
 }
 
 TEST(LastUsed, Positions) {

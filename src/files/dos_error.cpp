@@ -48,6 +48,10 @@ constexpr ErrorText kErrorTexts[] = {
 
 }  // namespace
 
+std::string NumberedErrorText(int number) {
+  return std::to_string(number) + " " + std::string(DosErrorText(number));
+}
+
 std::string_view DosErrorText(int number) {
   if (number > kUndefinedError) number = kUndefinedError;
   for (const ErrorText& e : kErrorTexts) {

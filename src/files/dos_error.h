@@ -48,6 +48,8 @@ inline constexpr int kUndefinedError = 127;
 
 // The message text of an error number ("Undefined error" for unknown ones).
 std::string_view DosErrorText(int number);
+// The number and its text, as the user is shown an error: "61 Disk full".
+std::string NumberedErrorText(int number);
 
 // The error number for a host errno value. pathMissing chooses kPathNotFound
 // over kFileNotFound for ENOENT when a directory of the path is missing.

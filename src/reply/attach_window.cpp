@@ -94,7 +94,7 @@ bool AttachFile(PacketContext& ctx, ReplyAttachment& attachment) {
   ctx.files.CopyFile(source, ctx.packet.data.workDirectory + stored, std::string(kCopyBuffer, ' '), stage);
   if (const int error = ctx.files.DosError(); error != 0) {
     ctx.files.SetDosError(0);
-    Tell(ctx, "The file could not be copied: " + std::to_string(error) + " " + std::string(DosErrorText(error)));
+    Tell(ctx, "The file could not be copied: " + NumberedErrorText(error));
     attachment.name.clear();
     return false;
   }

@@ -41,7 +41,7 @@ void Notice(PacketContext& ctx, const std::string& text) {
 }
 
 std::string ErrorText(const ProgramError& error) {
-  return std::to_string(error.number) + " " + std::string(DosErrorText(error.number));
+  return NumberedErrorText(error.number);
 }
 
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {

@@ -63,8 +63,7 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
     replies = before;
     MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
     con.Locate(12, 1, false);
-    const std::string text = "The reply was not killed: " + std::to_string(error.number) + " " +
-                             std::string(DosErrorText(error.number));
+    const std::string text = "The reply was not killed: " + NumberedErrorText(error.number);
     MsgBox(con, ctx.msgBox, text, kFailureWidth, ctx.popupColours);
     con.PlayTune(tune::kProblem);
     con.WaitKey();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/dos_files.h"
+#include "files/dos_text.h"
 
 namespace tw {
 

@@ -15,6 +15,7 @@
 #include "files/temp_files.h"
 #include "qwk/archive_append.h"
 #include "qwk/archive_libraries.h"
+#include "qwk/archive_add.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {

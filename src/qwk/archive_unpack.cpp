@@ -18,6 +18,7 @@
 #include "files/file_faults.h"
 #include "host/host_process.h"
 #include "text/strings.h"
+#include "qwk/archive_unpack.h"
 #include "qwk/archive_engine.h"
 #include "qwk/archive_reader.h"
 

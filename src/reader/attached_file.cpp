@@ -6,7 +6,7 @@
 #include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/safe_name.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
 #include "ui/edit_field.h"
 #include "ui/msg_box.h"
 

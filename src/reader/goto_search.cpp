@@ -9,7 +9,7 @@
 #include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"
-#include "reader/reader_commands.h"
+#include "reader/goto_search.h"
 #include "ui/field_window.h"
 #include "ui/text_in.h"
 

@@ -6,7 +6,7 @@
 
 #include "text/strings.h"
 #include "qwk/safe_name.h"
-#include "reader/reader_commands.h"
+#include "reader/side_screens.h"
 #include "ui/text_viewer.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"

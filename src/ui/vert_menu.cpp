@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "text/strings.h"
-#include "ui/vert_menu_parts.h"
+#include "ui/vert_menu_mouse.h"
 
 namespace tw {
 namespace vert_menu {

@@ -3,7 +3,7 @@
 // right button as Esc.
 #include <algorithm>
 
-#include "ui/vert_menu_parts.h"
+#include "ui/vert_menu_mouse.h"
 
 namespace tw::vert_menu {
 

@@ -38,11 +38,4 @@ void PageDown(Menu& m);
 // Moves the current item off a separator, downwards first.
 void Settle(Menu& m);
 
-// One poll of the mouse; returns the key the mouse produced (Enter for a
-// double click, Esc for the right button, the arrows' and the track's keys),
-// or empty.
-std::string PollMouse(Menu& m);
-// Gives the pointer the whole screen again if the menu confined it.
-void FreeMouse(Menu& m);
-
 }  // namespace tw::vert_menu

@@ -399,12 +399,16 @@ void BM_LocateNotFound(benchmark::State& state) {
   if (!StartReading(state, p, kSearchConference, reader)) return;
   p.ctx.memory.searchText = kAbsentText;
   const int bellsBefore = p.term.bells;
+  const double virtualBefore = p.clock.Now();
   for (auto _ : state) {
     reader.messagePosition = 1;
     p.term.Key("\r");  // the kept search text as it is offered
     LocateMessage(p.ctx, reader);
     benchmark::DoNotOptimize(reader.messagePosition);
   }
+  // What the user waits beyond the search itself: the tune and its delays,
+  // which run on the virtual clock here and so cost the benchmark nothing.
+  state.counters["tune_ms"] = (p.clock.Now() - virtualBefore) * 1000 / static_cast<double>(state.iterations());
   if (reader.messagePosition != 1 || p.term.bells - bellsBefore != state.iterations())
     state.SkipWithError("the search found something or did not end with the tune");
   state.SetItemsProcessed(state.iterations() * (reader.messageCount - 1));

@@ -17,10 +17,7 @@ set -euo pipefail
 
 messages=${1:-100000}
 rounds=${2:-3}
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TW_BENCH_BUILD:-$root/build-bench}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target tarnwick qwkbuild >/dev/null
+. "$(dirname "$0")/bench_build.sh" tarnwick qwkbuild
 
 work=$(mktemp -d)
 socket="tw-bench-$$"

@@ -72,6 +72,9 @@ for ((i = 1; i <= rounds; i++)); do
   sleep 0.5
 done
 watch_stop
+# The peak memory of the program so far: start-up and the openings.
+pid=$(tm list-panes -t bench -F '#{pane_pid}')
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 tm send-keys -t bench Escape
 
 unzip_times=()
@@ -106,6 +109,7 @@ printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
 printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"
 printf 'close until the packet list is back:     %.3f s\n' "$close"
+printf 'peak memory of the program (VmHWM):      %.1f MB\n' "$(echo "$peak_kb / 1024" | bc -l)"
 rmt=$(median "${rm_times[@]}")
 printf 'rm -rf of the unpacked files:            %.3f s   (close apart from removing them: %.3f s)\n' "$rmt" \
   "$(echo "$close - $rmt" | bc -l)"

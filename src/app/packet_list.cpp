@@ -158,7 +158,7 @@ MenuResult OpenItem(App& app, const PacketListing& listing) {
 }
 
 // Runs the one command the key or a click on a help line asks for.
-ListAction Dispatch(App& app, const PacketListing& listing, int key, int& menuMode) {
+ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& menuMode) {
   if (key == -scan::kAltD) return DeletePacket(app, listing);
   if (key == -scan::kAltC) return Configure(app);
   if (key == -scan::kAltT && TerminalProgramExists()) return RunTerminal(app);
@@ -209,7 +209,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   for (const std::string& item : listing.items) shown.push_back(ShownListingLine(item));
 
   VertMenuState menu;
-  int menuMode = kMenuOpen;
+  MenuMode menuMode = kMenuOpen;
   for (;;) {
     con.Locate(top, 3, false);
     con.MouseShow();
@@ -249,7 +249,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
       }
       std::string none;
       int rowLimit = kMenuRowLimit;
-      int closeMode = kMenuClose;
+      MenuMode closeMode = kMenuClose;
       VertMenu(con, menu, shown, state.listSelection, kMenuWidth, rowLimit, none, closeMode,
                state.popupColours);
       return OpenItem(app, listing);

@@ -181,7 +181,7 @@ Command CommandMenu(PacketContext& ctx) {
   int current = 1;
   int rowLimit = 22;
   std::string key;
-  int mode = kMenuOpen;
+  MenuMode mode = kMenuOpen;
   con.Locate(6, 60);
   while (mode != kMenuFinished) VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
   const std::string endKey = key;

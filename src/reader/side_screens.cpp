@@ -69,7 +69,7 @@ void ShowBulletins(PacketContext& ctx) {
     ctx.con.MouseShow();
     std::string key;
     int rowLimit = kPickerRowLimit;
-    int menuMode = kMenuModal;
+    MenuMode menuMode = kMenuModal;
     VertMenu(ctx.con, menu, names, current, kPickerWidth, rowLimit, key, menuMode,
              ctx.popupColours);
     ctx.con.MouseHide();

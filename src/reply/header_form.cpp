@@ -212,7 +212,7 @@ class Form {
     VertMenuState menu;
     int rowLimit = 22;
     std::string key;
-    int mode = kMenuModal;
+    MenuMode mode = kMenuModal;
     con_.Locate(6, 12, false);
     con_.MouseShow();
     VertMenu(con_, menu, items, chosen, 13, rowLimit, key, mode, colours);

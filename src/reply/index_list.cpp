@@ -55,7 +55,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
 
   VertMenuState menu;
   int current = reader.messagePosition;
-  int menuMode = kMenuOpen;
+  MenuMode menuMode = kMenuOpen;
   std::string key;
   do {
     ctx.con.Locate(kListTop, kListLeft, false);
@@ -71,7 +71,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
 
   std::string none;
   int rowLimit = kListRowLimit;
-  int closeMode = kMenuClose;
+  MenuMode closeMode = kMenuClose;
   VertMenu(ctx.con, menu, items, current, width, rowLimit, none, closeMode, colours);
 
   reader.messagePosition = KeyNumber(key) == kEscape || current < 1 ? remembered : current;

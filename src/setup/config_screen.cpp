@@ -199,7 +199,7 @@ bool ChooseValue(Console& con, View& view, const SettingKey& key, std::string& v
   con.Locate(row, kValueCol + 1, false);
   std::string k;
   int rowLimit = 24;
-  int mode = kMenuModal;
+  MenuMode mode = kMenuModal;
   con.MouseShow();
   VertMenu(con, menu, items, current, 16, rowLimit, k, mode, view.popup);
   const int n = KeyNumber(k);

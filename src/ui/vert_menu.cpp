@@ -361,7 +361,7 @@ void Settle(Menu& m) {
 }  // namespace vert_menu
 
 void VertMenu(Console& con, VertMenuState& state, std::span<std::string> items, int& current,
-              int width, int& rowLimit, std::string& key, int& menuMode,
+              int width, int& rowLimit, std::string& key, MenuMode& menuMode,
               const PopupColours& colours) {
   using namespace vert_menu;
   Menu m{con, state, items, current, colours};

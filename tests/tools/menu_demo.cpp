@@ -57,7 +57,7 @@ int main() {
     tw::PopupColours colours{0x1E, 0x1F, 0x70};
     int current = 1;
     int rowLimit = 20;
-    int mode = tw::kMenuOpen;
+    tw::MenuMode mode = tw::kMenuOpen;
     std::string key;
     do {
       con.Locate(3, 5, false);

@@ -691,7 +691,7 @@ TEST(PacketBuilderTest, WritesQwkeLinesHeadersDatAndToReader) {
   BuildResult result = WritePacketFiles(d, temp.path());
 
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(temp.Read("TOREADER.EXT"), "AREA 0 aO\r\nAREA 2003 aE\r\nALIAS JOHN DOE\r\n");
+  EXPECT_EQ(temp.Read("TOREADER.EXT"), "AREA 0 aO\r\nAREA 7 aE\r\nALIAS JOHN DOE\r\n");
   MessageFile messages(temp.path() / "messages.dat");
   std::optional<MessageHeader> first = messages.ReadHeader(2);
   ASSERT_TRUE(first);
@@ -710,7 +710,7 @@ TEST(PacketBuilderTest, WritesQwkeLinesHeadersDatAndToReader) {
             std::string(section) +
                 "To: All\r\nFrom: Digital Man\r\n"
                 "Subject: Accents, the euro sign and a Cyrillic word in one text\r\n"
-                "Message-ID: <1234.2003@vert.synchro.net>\r\nWhenWritten: 20261214081500-0800 1e0\r\n"
+                "Message-ID: <1234.7@vert.synchro.net>\r\nWhenWritten: 20261214081500-0800 1e0\r\n"
                 "Utf8: true\r\n\r\n");
   // UTF-8 text goes into the message file byte for byte.
   std::optional<MessageHeader> utf8 = messages.ReadHeader(second);

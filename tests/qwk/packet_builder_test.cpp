@@ -702,8 +702,9 @@ TEST(PacketBuilderTest, WritesQwkeLinesHeadersDatAndToReader) {
   EXPECT_EQ(lines[1], "Subject: Re: A subject that is definitely longer than 25 characters");
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(lines[3], "@MSGID: <3.d3a3c0e1@enigma-bbs>");
-  // The second message starts after the first one's blocks.
-  const std::int64_t second = 2 + BlockCountOf(*first);
+  // The third message starts after the first two's blocks.
+  const std::int64_t chrs = 2 + BlockCountOf(*first);
+  const std::int64_t second = chrs + BlockCountOf(*messages.ReadHeader(chrs));
   char section[32];
   std::snprintf(section, sizeof section, "[%llx]\r\n", static_cast<unsigned long long>((second - 1) * 128));
   EXPECT_EQ(temp.Read("HEADERS.DAT"),

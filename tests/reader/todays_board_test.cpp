@@ -61,7 +61,7 @@ TEST_F(TodaysBoardTest, QwkeLinesAndKludgesAreHiddenAndTheNamesShownWhole) {
 }
 
 TEST_F(TodaysBoardTest, HeadersDatWinsAndUtf8IsShownInCodePage437) {
-  ReadAt(7, 1);
+  ReadAt(7, 2);
 
   const Screen& shown = tc.term.lastScreen;
   EXPECT_EQ(shown.Text(1, 12, 25), PadField("All", 25));
@@ -75,9 +75,21 @@ TEST_F(TodaysBoardTest, HeadersDatWinsAndUtf8IsShownInCodePage437) {
 }
 
 TEST_F(TodaysBoardTest, ChrsKludgeMarksTheTextUtf8) {
-  ReadAt(7, 2);
+  ReadAt(7, 1);
 
   EXPECT_EQ(TrimText(tc.term.lastScreen.Text(6, 2, 78)), "Gr\x81\xE1" "e aus K\x94ln");
+}
+
+TEST_F(TodaysBoardTest, LocateFindsWholeSubjectsOfHeadersDat) {
+  // "Cyrillic" stands only past the 25th character of the subject, and only
+  // in HEADERS.DAT.
+  OpenConference(7, 1);
+  tc.term.Keys("LCyrillic\r", 1.0);
+  tc.term.Key("c", 1.0);
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+
+  EXPECT_NE(LastWith(3, 12, "Accents, the euro sign"), nullptr);
+  EXPECT_EQ(LastText(1, 61, 7), " 2 of 2");
 }
 
 TEST_F(TodaysBoardTest, PrintAndSaveShowTheWholeValues) {

@@ -14,6 +14,7 @@
 #include "qwk/index_file.h"
 #include "qwk/reply_index.h"
 #include "reader_fixture.h"
+#include "scoped_env.h"
 
 namespace tw::test {
 namespace {
@@ -97,6 +98,50 @@ TEST_F(ComposeTest, NetworkControlLinesAreNotQuoted) {
   Keys({"c"});
   Read();
   EXPECT_EQ(Seen(), "AB> Hello\r\n\r\nAB> World\r\n");
+}
+
+TEST_F(ComposeTest, KludgesOfTodaysBoardsAreNotQuoted) {
+  Conference(1, "General");
+  TextMessage(1, {"@MSGID: <3.d3a3c0e1@enigma-bbs>", "@TZ: 1000", "Hello", "@VIA: later lines are text"},
+              "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "AB> Hello\r\nAB> @VIA: later lines are text\r\n");
+}
+
+// A UTF-8 message reaches an editor that gets UTF-8 with its own characters,
+// those code page 437 lacks included; any other editor gets code page 437
+// with the screen's stand-ins.
+TEST_F(ComposeTest, AUtf8MessageIsQuotedWithItsOwnCharacters) {
+  const struct {
+    const char* locale;
+    std::string seen;
+  } cases[] = {
+      {"C.UTF-8", "AB> Caf\xC3\xA9 5 \xE2\x82\xAC \xD0\xBF\xD1\x80\xD0\xB8\r\n"},
+      {"C", "AB> Caf\x82 5 \xA8 \xA8\xA8\xA8\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv locale("LC_ALL", c.locale);
+    ScopedEnv charset("TARNWICK_EDITOR_CHARSET", std::nullopt);
+    description = {};
+    Conference(1, "General");
+    TextMessage(1, {"\x01" "CHRS: UTF-8 4", "Caf\xC3\xA9 5 \xE2\x82\xAC \xD0\xBF\xD1\x80\xD0\xB8"}, "ALPHA BETA");
+    OpenConference(1);
+    Editor(kAppend);
+    Keys({"r"});
+    AcceptForm();
+    Keys({"c"});
+    Read();
+    EXPECT_EQ(Seen(), c.seen) << c.locale;
+    // The reply is stored in code page 437 whatever the editor got.
+    EXPECT_NE(ReplyText(session.replies.store.replyCount).find("My answer."), std::string::npos) << c.locale;
+    fs::remove(dir.path() / "seen");
+    session = {};
+  }
 }
 
 struct UnchangedCase {

@@ -2,13 +2,10 @@
 
 #include "console/strings.h"
 #include "qwk/message_kludges.h"
-#include "qwk/work_files.h"
 
 namespace tw {
 
 namespace {
-
-constexpr std::string_view kHeadersDatName = "HEADERS.DAT";
 
 std::string TrimmedRight(const std::string& text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -16,14 +13,6 @@ std::string TrimmedRight(const std::string& text) {
 }
 
 }  // namespace
-
-const HeadersDat& PacketHeadersDat(PacketContext& ctx) {
-  std::optional<HeadersDat>& dat = ctx.packet.data.headersDat;
-  if (!dat) {
-    dat = ReadHeadersDat(WorkFilePath(ctx.files, ctx.packet.data.workDirectory, kHeadersDatName));
-  }
-  return *dat;
-}
 
 std::vector<std::string> LongHeaderRows(const ReaderState& reader) {
   std::vector<std::string> rows;

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "packet/packet_context.h"
+#include "packet/packet_headers.h"
 #include "packet/reader_state.h"
 
 namespace tw {
-
-// The packet's HEADERS.DAT, read on first use.
-const HeadersDat& PacketHeadersDat(PacketContext& ctx);
 
 // Fills reader.extended, reader.utf8Lines and reader.shownLines for the
 // message just read into reader.messageLines; a message with none of this

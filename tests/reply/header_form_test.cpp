@@ -160,6 +160,40 @@ TEST_F(HeaderFormTest, AltCClearsAFieldAndAltRRestoresIt) {
   EXPECT_EQ(state.header.subject, PadField("Greetings", 25));
 }
 
+// To and Subject take 71 characters, scrolling inside their 25 columns:
+// typing past the field's end no longer spills into the next field, and the
+// form keeps its layout.
+TEST_F(HeaderFormTest, ToAndSubjectTakeSeventyOneCharacters) {
+  Answering(' ');
+  const std::string to = "Dave Long-Name-That-Is-Over-Twenty-Five-Chars";
+  const std::string subject = "Re: A subject that is definitely longer than 25 characters, yes";  // 63
+  const std::string longest(80, 'x');
+  std::vector<std::string> keys = {kClear};
+  for (const char c : to) keys.emplace_back(1, c);
+  keys.push_back(kEnter);
+  keys.push_back(kClear);
+  for (const char c : longest) keys.emplace_back(1, c);
+  keys.push_back(kEnter);
+  EXPECT_TRUE(Run(Join({keys, Enters(6)})));
+  EXPECT_EQ(state.header.from, AsciiUpperCopy(to));
+  EXPECT_EQ(state.header.subject, std::string(71, 'x'));
+  // The fields' last cells show the end of what was typed; the rest of the
+  // form stands where it stood.
+  const Screen* typing = ShownWith("-OVER-TWENTY-FIVE-CHARS", 10);
+  ASSERT_NE(typing, nullptr);
+  EXPECT_EQ(typing->Text(10, 45, 7), "Pvt : N");
+  EXPECT_EQ(typing->Text(10, 8, 10), "To      : ");
+
+  // A long value given to the form is kept whole.
+  state.header.subject = subject;
+  EXPECT_TRUE(Run(Enters(8)));
+  EXPECT_EQ(state.header.subject, subject);
+  EXPECT_EQ(state.header.from, AsciiUpperCopy(to));
+  const Screen* form = ShownWith("Subject : Re: A subject that is d", 11);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Text(11, 45, 12), "Conference :");
+}
+
 TEST_F(HeaderFormTest, F2InTheToFieldTakesANameFromThePickList) {
   std::ofstream(dir.path() / "tarnwick.pck", std::ios::binary) << "ANN\r\nBOB SMITH\r\n";
   Answering(' ');

@@ -103,6 +103,14 @@ TopKludges TakeTopKludges(MessageText& lines, const MessageHeader& header) {
   return found;
 }
 
+std::string QwkeReplyLines(std::string_view to, std::string_view subject) {
+  std::string lines;
+  if (TrimRight(to).size() > kNameWidth) lines += "To: " + std::string(TrimRight(to)) + kLineEnd;
+  if (TrimRight(subject).size() > kNameWidth) lines += "Subject: " + std::string(TrimRight(subject)) + kLineEnd;
+  if (!lines.empty()) lines += kLineEnd;
+  return lines;
+}
+
 bool MarkedUtf8(const MessageText& lines) {
   std::size_t offset = 0;
   for (std::size_t i = 0; i < lines.size(); ++i, offset = lines.NextLineStart(offset)) {

@@ -29,6 +29,12 @@ struct TopKludges {
 // lines is left as it is (not copied) when nothing is found.
 TopKludges TakeTopKludges(MessageText& lines, const MessageHeader& header);
 
+// The QWKE lines a reply's text starts with so that a board reads its To and
+// Subject whole: "To: " and "Subject: " for those longer than the header's
+// 25 characters (trailing blanks dropped), then a blank line; each line
+// ended by 0xE3. Empty when both fit the header.
+std::string QwkeReplyLines(std::string_view to, std::string_view subject);
+
 // Whether a control line at the top of the text marks it UTF-8
 // ("\x01CHRS: UTF-8 4").
 bool MarkedUtf8(const MessageText& lines);

@@ -12,6 +12,8 @@
 #include "console/cp437.h"
 #include "console/dos_error.h"
 #include "packet/header_block.h"
+#include "packet/packet_headers.h"
+#include "qwk/message_kludges.h"
 #include "qwk/rep_writer.h"
 #include "qwk/work_files.h"
 #include "reply/header_form.h"
@@ -202,6 +204,11 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   job.header = state.header;
   job.replyText = ReplyTextFromLines(SplitTextLines(*bytes), state.taglineText,
                                      [&](std::string_view line) { return ExpandMacros(line, values); });
+  // A board of today reads a To or Subject longer than the header's field
+  // from the QWKE lines at the top of the text; a plain QWK board gets the
+  // text as it always did.
+  if (packet.data.qwke || !PacketHeadersDat(ctx).empty())
+    job.replyText.insert(0, QwkeReplyLines(state.header.from, state.header.subject));
   job.editReply = editing;
   if (editing) {
     job.readerCurrentBlock = reader->readerCurrentBlock;

@@ -144,6 +144,33 @@ TEST_F(ComposeTest, AUtf8MessageIsQuotedWithItsOwnCharacters) {
   }
 }
 
+// A reply to a board of today: the form starts from the whole name and
+// subject, the header keeps their first 25 characters and QWKE lines at the
+// top of the text carry them whole; the kludges are not quoted.
+TEST_F(ComposeTest, AReplyToATodaysBoardCarriesItsLongFieldsInQwkeLines) {
+  const packet::ParseResult parsed = packet::ReadPacketDescription(
+      std::filesystem::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "todays_board.txt");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  description = parsed.description;
+  OpenConference(0);
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  EXPECT_EQ(Seen(), "DL> Hello John,\r\n\r\nDL> this is the body.\r\nDL> AS> a quoted line\r\n");
+  IndexFile index(WorkPath() / "reply.ndx");
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const MessageHeader header = *messages.ReadHeader(index.BlockNumber(1));
+  EXPECT_EQ(header.to, "Dave Long-Name-That-Is-Ov");
+  EXPECT_EQ(header.subject, "Re: A subject that is def");
+  const std::string expected = Lines({"To: Dave Long-Name-That-Is-Over-Twenty-Five-Chars",
+                                      "Subject: Re: A subject that is definitely longer than 25 characters", "",
+                                      "DL> Hello John,"});
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+}
+
 struct UnchangedCase {
   const char* name;
   std::vector<std::string> answers;

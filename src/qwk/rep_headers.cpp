@@ -15,19 +15,28 @@ namespace {
 
 using MessageKey = std::pair<int, std::int32_t>;  // conference, message number
 
-// The Message-IDs of the packet's messages by conference and number.
-std::map<MessageKey, std::string> MessageIds(const std::filesystem::path& messagesDat, const HeadersDat& headers) {
-  std::map<MessageKey, std::string> ids;
-  MessageFile messages(messagesDat);
-  if (!messages.IsOpen()) return ids;
+// Where each message of the packet starts, by conference and number: the
+// headers alone are read.
+std::map<MessageKey, std::int64_t> MessageBlocks(MessageFile& messages, const HeadersDat& headers) {
+  std::map<MessageKey, std::int64_t> blocks;
   ScanMessages(messages, [&](std::int64_t block, std::span<const std::uint8_t, kBlockSize> bytes) {
-    const ExtendedHeader* section = headers.Find(HeaderOffset(block));
-    if (!section || section->messageId.empty()) return;
     const MessageHeader header = ParseMessageHeader(bytes);
-    const int conference = section->conference.value_or(header.conferenceNumber);
-    ids.emplace(MessageKey{conference, ReadNumberField(header.messageNumber)}, section->messageId);
+    const ExtendedHeader* section = headers.Find(HeaderOffset(block));
+    const int conference = section && section->conference ? *section->conference : header.conferenceNumber;
+    blocks.emplace(MessageKey{conference, ReadNumberField(header.messageNumber)}, block);
   });
-  return ids;
+  return blocks;
+}
+
+// The Message-ID of the message at block: its HEADERS.DAT section's, else
+// its @MSGID kludge's.
+std::string MessageIdAt(MessageFile& messages, std::int64_t block, const HeadersDat& headers) {
+  if (const ExtendedHeader* section = headers.Find(HeaderOffset(block)); section && !section->messageId.empty())
+    return section->messageId;
+  const std::optional<MessageHeader> header = messages.ReadHeader(block);
+  if (!header) return {};
+  MessageText lines = MessageText::FromText(messages.ReadText(block, BlockCountOf(*header)));
+  return TakeTopKludges(lines, *header).fields.messageId;
 }
 
 }  // namespace
@@ -36,7 +45,9 @@ std::string RepHeadersDatText(const std::filesystem::path& repMessageFile, const
                               const HeadersDat& packetHeaders) {
   MessageFile replies(repMessageFile);
   if (!replies.IsOpen()) return {};
-  const std::map<MessageKey, std::string> ids = MessageIds(messagesDat, packetHeaders);
+  MessageFile messages(messagesDat);
+  const std::map<MessageKey, std::int64_t> answered =
+      messages.IsOpen() ? MessageBlocks(messages, packetHeaders) : std::map<MessageKey, std::int64_t>();
   std::string text;
   // Block 1 holds the board's id; the replies follow it one after another.
   for (std::int64_t block = 2; block <= replies.BlockTotal();) {
@@ -46,10 +57,10 @@ std::string RepHeadersDatText(const std::filesystem::path& repMessageFile, const
     MessageText lines = MessageText::FromText(replies.ReadText(block, count));
     ExtendedHeader fields = TakeTopKludges(lines, *header).fields;
     fields.from.clear();
-    const std::int32_t answered = ReadNumberField(header->referenceNumber);
-    if (answered != 0) {
-      const auto id = ids.find(MessageKey{ReadNumberField(header->messageNumber), answered});
-      if (id != ids.end()) fields.inReplyTo = id->second;
+    const std::int32_t reference = ReadNumberField(header->referenceNumber);
+    if (reference != 0) {
+      const auto original = answered.find(MessageKey{ReadNumberField(header->messageNumber), reference});
+      if (original != answered.end()) fields.inReplyTo = MessageIdAt(messages, original->second, packetHeaders);
     }
     if (!fields.to.empty() || !fields.subject.empty() || !fields.inReplyTo.empty()) {
       // A value that fits the header is there already; the section gives it

@@ -3,7 +3,8 @@
 // packet: a section for each reply, keyed by the byte offset of its header
 // in the REP message file, with its whole To and Subject (which the reply's
 // QWKE lines carry) and In-Reply-To, the Message-ID of the message it
-// answers as the packet's HEADERS.DAT gives it.
+// answers as the packet's HEADERS.DAT (or that message's @MSGID kludge)
+// gives it.
 #include <filesystem>
 #include <string>
 

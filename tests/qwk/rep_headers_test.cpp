@@ -24,8 +24,9 @@ TEST(RepHeadersTest, QwkeReplyLinesOnlyForValuesLongerThanTheHeader) {
 }
 
 // A reply with a long subject to the message that HEADERS.DAT gives a
-// Message-ID gets a section with In-Reply-To; a reply that fits its header
-// and answers a message without one gets none.
+// Message-ID gets a section with In-Reply-To; so does a short one to a
+// message whose @MSGID kludge gives it; a reply that answers nothing known
+// and fits its header gets none.
 TEST(RepHeadersTest, SectionsForRepliesWithLongFieldsOrAKnownMessageId) {
   test::TempDir temp;
   const packet::ParseResult qwk = packet::ReadPacketDescription(kPackets / "todays_board.txt");
@@ -34,6 +35,7 @@ TEST(RepHeadersTest, SectionsForRepliesWithLongFieldsOrAKnownMessageId) {
   const packet::ParseResult rep = packet::ParsePacketDescription(
       "kind rep\nbbs-id TODAY\n"
       "message\n  conference 0\n  to FRED\n  subject Short one\n  reference 1\n  text\nHi.\n.\nend\n"
+      "message\n  conference 7\n  to FRED\n  subject Nothing known\n  reference 99\n  text\nHi.\n.\nend\n"
       "message\n  conference 7\n  to All\n  subject " + kLongSubject + "\n  reference 3\n  qwke yes\n"
       "  text\nMy answer.\n.\nend\n",
       ".");
@@ -43,8 +45,9 @@ TEST(RepHeadersTest, SectionsForRepliesWithLongFieldsOrAKnownMessageId) {
 
   const std::string text = RepHeadersDatText(temp.path() / "TODAY.msg", temp.path() / "messages.dat", packetHeaders);
 
-  // The second reply's header is block 4: block 1 the id, 2 and 3 the first.
-  EXPECT_EQ(text, "[180]\r\nTo: All\r\nSubject: " + kLongSubject +
+  // Block 1 holds the id, each reply two blocks from block 2 on.
+  EXPECT_EQ(text, "[80]\r\nTo: FRED\r\nSubject: Short one\r\nIn-Reply-To: <3.d3a3c0e1@enigma-bbs>\r\n\r\n"
+                  "[280]\r\nTo: All\r\nSubject: " + kLongSubject +
                       "\r\nIn-Reply-To: <1234.7@vert.synchro.net>\r\n\r\n");
 }
 

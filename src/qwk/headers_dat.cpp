@@ -1,6 +1,7 @@
 #include "qwk/headers_dat.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -56,44 +57,60 @@ void ExtendedHeader::Merge(const ExtendedHeader& other) {
   if (other.utf8) utf8 = true;
 }
 
-HeadersDat HeadersDat::Parse(std::string_view text) {
+HeadersDat HeadersDat::Parse(std::string text) {
   HeadersDat result;
-  ExtendedHeader* current = nullptr;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      current = nullptr;
+  result.text_ = std::move(text);
+  const std::string_view all = result.text_;
+  std::pair<std::size_t, std::size_t>* open = nullptr;  // the section being measured
+  std::size_t at = 0;
+  while (at < all.size()) {
+    const std::size_t end = std::min(all.find('\n', at), all.size());
+    const std::size_t first = all.find_first_not_of(" \t", at);
+    if (first < end && all[first] == '[') {
+      if (open) open->second = at;
+      open = nullptr;
+      const std::string_view line = Trim(all.substr(first, end - first));
       const std::size_t close = line.find(']');
-      if (close == std::string_view::npos) continue;
-      const std::string_view name = Trim(line.substr(1, close - 1));
-      std::int64_t offset = 0;
-      auto [stop, ec] = std::from_chars(name.data(), name.data() + name.size(), offset, 16);
-      if (ec == std::errc() && stop == name.data() + name.size() && offset >= 0) current = &result.sections_[offset];
-      continue;
+      if (close != std::string_view::npos) {
+        const std::string_view name = Trim(line.substr(1, close - 1));
+        std::int64_t offset = 0;
+        auto [stop, ec] = std::from_chars(name.data(), name.data() + name.size(), offset, 16);
+        if (ec == std::errc() && stop == name.data() + name.size() && offset >= 0) {
+          open = &result.ranges_[offset];
+          *open = {std::min(end + 1, all.size()), all.size()};
+        }
+      }
     }
-    if (!current) continue;
-    // The first "=" or ":" ends the key: values (Message-IDs, times) hold
-    // colons of their own.
-    const std::size_t separator = line.find_first_of("=:");
-    if (separator == std::string_view::npos) continue;
-    SetField(*current, Trim(line.substr(0, separator)), Trim(line.substr(separator + 1)));
+    at = end + 1;
   }
+  if (open) open->second = all.size();
   return result;
 }
 
 const ExtendedHeader* HeadersDat::Find(std::int64_t offset) const {
-  const auto found = sections_.find(offset);
-  return found == sections_.end() ? nullptr : &found->second;
+  if (const auto done = read_.find(offset); done != read_.end()) return &done->second;
+  const auto range = ranges_.find(offset);
+  if (range == ranges_.end()) return nullptr;
+  ExtendedHeader& fields = read_[offset];
+  std::string_view lines = std::string_view(text_).substr(range->second.first, range->second.second - range->second.first);
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    const std::string_view line = Trim(lines.substr(0, end));
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    if (line.empty() || line.front() == ';') continue;
+    // The first "=" or ":" ends the key: values (Message-IDs, times) hold
+    // colons of their own.
+    const std::size_t separator = line.find_first_of("=:");
+    if (separator == std::string_view::npos) continue;
+    SetField(fields, Trim(line.substr(0, separator)), Trim(line.substr(separator + 1)));
+  }
+  return &fields;
 }
 
 HeadersDat ReadHeadersDat(const std::filesystem::path& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  return HeadersDat::Parse(text);
+  return HeadersDat::Parse(std::string((std::istreambuf_iterator<char>(in)), {}));
 }
 
 std::string HeadersDatSection(std::int64_t offset, const ExtendedHeader& fields) {

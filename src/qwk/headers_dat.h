@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace tw {
 
@@ -32,17 +33,22 @@ struct ExtendedHeader {
 
 class HeadersDat {
  public:
-  // One pass over the text; lines that are neither a section nor a key are
-  // passed over, and a section name that is no hexadecimal number opens a
-  // section that no message finds.
-  static HeadersDat Parse(std::string_view text);
+  // One cheap pass over the text finds where each section starts; a
+  // section's keys are read when a message first asks for it, so a packet of
+  // many messages pays only for those shown. Lines that are neither a
+  // section nor a key are passed over, and a section name that is no
+  // hexadecimal number opens a section that no message finds.
+  static HeadersDat Parse(std::string text);
   // The section of the message whose header block starts at byte offset.
   const ExtendedHeader* Find(std::int64_t offset) const;
-  bool empty() const { return sections_.empty(); }
-  std::size_t size() const { return sections_.size(); }
+  bool empty() const { return ranges_.empty(); }
+  std::size_t size() const { return ranges_.size(); }
 
  private:
-  std::unordered_map<std::int64_t, ExtendedHeader> sections_;
+  std::string text_;
+  // Each section's lines: from the line after its name to the next section.
+  std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> ranges_;
+  mutable std::unordered_map<std::int64_t, ExtendedHeader> read_;
 };
 
 // HEADERS.DAT at hostPath; an empty one when there is no such file.

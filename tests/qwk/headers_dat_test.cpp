@@ -49,6 +49,9 @@ TEST(HeadersDatTest, DamagedTextReadsWhatItCan) {
       {"[80\r\nSubject: no bracket\r\n", 0x80, nullptr},
       {"[80]\r\nno separator here\r\nSubject:\r\n", 0x80, ""},
       {"", 0x80, nullptr},
+      {"[80]\r\nSubject: [PATCH] brackets in a value\r\n[100]\r\nSubject: next\r\n", 0x80,
+       "[PATCH] brackets in a value"},
+      {"[80]\r\nSubject: first\r\n[100]\r\nSubject: next", 0x100, "next"},
   };
   for (const Case& c : cases) {
     const HeadersDat dat = HeadersDat::Parse(c.text);

@@ -173,9 +173,10 @@ class Form {
     if (exit == kFieldCancel) return Field::Cancel;
     if (exit == kFieldBack) return Field::To;
     if (exit == kFieldSpecial) {
+      // Long names go into the list and come back whole.
       const std::optional<std::string> picked =
-          PickList(ctx_, PickNames{state_.quoteName, header.from, Padded(header.to, kFieldWidth)});
-      if (picked) header.from = Padded(*picked, kFieldWidth);
+          PickList(ctx_, PickNames{state_.quoteName, header.from, FormField(header.to)});
+      if (picked) header.from = FormField(*picked);
     }
     DrawTo();
     return Field::Subject;

@@ -205,6 +205,18 @@ TEST_F(HeaderFormTest, F2InTheToFieldTakesANameFromThePickList) {
   EXPECT_EQ(form->Text(12, 23, 16), "F2 for Pick List");
 }
 
+// A name longer than 25 characters goes into the pick list and comes back
+// whole.
+TEST_F(HeaderFormTest, TheWholeAnsweredToGoesIntoThePickList) {
+  std::ofstream(dir.path() / "tarnwick.pck", std::ios::binary) << "ANN\r\n";
+  Answering(' ');
+  const std::string longName = "Dave Long-Name-That-Is-Over-Twenty-Five-Chars";
+  state.header.to = longName;
+  EXPECT_TRUE(Run(Join({{kF2, ExtendedKey(scan::kAltT), kEnter}, Enters(7)})));
+  EXPECT_EQ(state.header.from, longName);
+  EXPECT_EQ(dir.Read("tarnwick.pck"), longName + "\r\nANN\r\n");
+}
+
 class AttachmentTest : public HeaderFormTest {
  protected:
   AttachmentTest() {

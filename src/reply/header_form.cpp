@@ -68,6 +68,8 @@ class Form {
 
   bool Run() {
     MessageHeader& header = state_.header;
+    startConference_ = header.conferenceNumber;
+    startConferenceName_ = state_.conferenceName;
     if (state_.mode == ComposeMode::EditReply) header.from = header.to;
     header.from = FormField(header.from);
     header.subject = FormField(header.subject);
@@ -272,6 +274,14 @@ class Form {
       // A number past what the header's two bytes hold names no conference.
       const int number = digits && std::stoi(trimmed) <= kLargestConference ? std::stoi(trimmed) : -1;
       const auto at = std::find(table.conferenceNumbers.begin(), table.conferenceNumbers.end(), number);
+      // The conference of the message answered is one the packet names,
+      // listed or not: it stays acceptable, under the name it came with.
+      if (at == table.conferenceNumbers.end() && number >= 0 && number == startConference_) {
+        header.conferenceNumber = static_cast<std::uint16_t>(number);
+        state_.conferenceName = startConferenceName_;
+        DrawConference(ConferenceNumberText(number));
+        return Field::Attachment;
+      }
       if (at == table.conferenceNumbers.end()) {
         con_.PlayTune(kUnknownConferenceTune);
         continue;
@@ -336,6 +346,9 @@ class Form {
   PacketContext& ctx_;
   Console& con_;
   ComposeState& state_;
+  // The conference the form started with and its name.
+  int startConference_ = -1;
+  std::string startConferenceName_;
   const TaglineDraw& draw_;
   const int boxAttr_;
   const int fieldAttr_;

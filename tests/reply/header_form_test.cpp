@@ -134,6 +134,23 @@ TEST_F(HeaderFormTest, UnknownConferenceSoundsAndAsksAgain) {
   EXPECT_EQ(TrimText(state.conferenceName), "Second");
 }
 
+// The conference of the message answered stays acceptable even when the
+// conference table lacks it (a board that named it only in its messages),
+// kept or typed again; any other unknown number is refused.
+TEST_F(HeaderFormTest, TheAnsweredMessagesConferenceIsAcceptedUnlisted) {
+  Answering(' ');
+  state.header.conferenceNumber = 1000;
+  state.conferenceName = "Tech Talk";
+  EXPECT_TRUE(Run(Enters(8)));
+  EXPECT_EQ(state.header.conferenceNumber, 1000);
+  EXPECT_EQ(state.conferenceName, "Tech Talk");
+  EXPECT_EQ(tc.term.bells, 0);
+
+  EXPECT_TRUE(Run(Join({Enters(5), {kClear, "9", "9", kEnter, kClear, "1", "0", "0", "0", kEnter}, Enters(2)})));
+  EXPECT_GE(tc.term.bells, 1);
+  EXPECT_EQ(state.header.conferenceNumber, 1000);
+}
+
 // The number field takes five digits, the name follows it whole and the
 // frame at column 76 stays; a number past 65535 is refused like an unknown
 // one.

@@ -274,6 +274,39 @@ TEST_F(ComposeTest, AnEditedReplyLosesItsOldTearAndTaglineLines) {
   EXPECT_EQ(ShownPosition(), " 2 of 3   ");
 }
 
+// A stored reply with a long subject, edited in the Replies conference: the
+// QWKE lines are not handed to the editor, the form starts from the whole
+// subject, and the stored text has them once, at its top.
+TEST_F(ComposeTest, AnEditedReplyKeepsItsLongSubjectOnce) {
+  const packet::ParseResult parsed = packet::ReadPacketDescription(
+      std::filesystem::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "todays_board.txt");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  description = parsed.description;
+  Open();
+  const std::string subject = "Accents, the euro sign and a Cyrillic word in one text";
+  ReplyJob job;
+  job.header.from = "All";
+  job.header.subject = subject;
+  job.header.messageNumber = "3";
+  job.header.conferenceNumber = 7;
+  job.replyText = Lines({"Subject: " + subject, "", "Old text."});
+  WriteReply(files, session.replies.store, job, tc.con.Now());
+  BuildConferenceEntries(ctx);
+  session.conference.indexName = std::string(kReplyIndexName);
+  session.conference.messageFileName = RepMessageFileName(session.replies.store);
+  session.conference.slot = kRepliesSlot;
+  session.conference.messagePosition = 1;
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "Old text.\r\n");
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string expected = Lines({"Subject: " + subject, "", "Old text.", "My answer."}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+}
+
 TEST_F(ComposeTest, RouteLineAndHeaderBlockComeBeforeTheQuote) {
   Conference(1, "General");
   TextMessage(1, {"Hello", "PostLink(tm) via (#1234/56) gate"}, "ALPHA BETA");

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/packet_list.h"
-#include "console/clock.h"
-#include "console/dos_files.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
 
 namespace {
 

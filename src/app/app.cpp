@@ -6,7 +6,7 @@
 #include "app/open_packet.h"
 #include "app/packet_list.h"
 #include "app/start_up.h"
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 

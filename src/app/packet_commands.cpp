@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "config/configure_command.h"
-#include "console/shell_command.h"
-#include "console/command_runner.h"
-#include "console/strings.h"
+#include "ui/shell_command.h"
+#include "host/command_runner.h"
+#include "text/strings.h"
 #include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "app/packet_commands.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "ui/memory_report.h"
 #include "ui/status_line.h"
 #include "ui/vert_menu.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/work_directory.h"
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "packet/packet_headers.h"
 #include "qwk/reply_index.h"
 #include "qwk/rep_headers.h"

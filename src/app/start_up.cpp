@@ -1,8 +1,8 @@
 #include "app/start_up.h"
 
 #include "config/read_settings.h"
-#include "console/dos_error.h"
-#include "console/temp_files.h"
+#include "files/dos_error.h"
+#include "files/temp_files.h"
 
 namespace tw {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "config/setting_keys.h"
-#include "console/screen.h"
-#include "console/strings.h"
+#include "terminal/screen.h"
+#include "text/strings.h"
 
 namespace tw {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "text/strings.h"
+#include "files/temp_files.h"
 
 namespace tw {
 

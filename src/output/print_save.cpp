@@ -5,9 +5,9 @@
 #include <fstream>
 #include <optional>
 
-#include "console/host_process.h"
-#include "console/run_command.h"
-#include "console/strings.h"
+#include "host/host_process.h"
+#include "files/run_command.h"
+#include "text/strings.h"
 #include "output/save_name.h"
 #include "packet/header_block.h"
 #include "ui/edit_field.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

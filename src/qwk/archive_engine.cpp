@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/archive_reader.h"
 
 namespace tw {

@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "console/file_faults.h"
-#include "console/host_process.h"
-#include "console/strings.h"
+#include "files/file_faults.h"
+#include "host/host_process.h"
+#include "text/strings.h"
 #include "qwk/archive_engine.h"
 #include "qwk/archive_reader.h"
 

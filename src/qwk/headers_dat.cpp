@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #include "qwk/message_kludges.h"
 
-#include "console/cp437.h"
-#include "console/strings.h"
+#include "text/cp437.h"
+#include "text/strings.h"
 #include "qwk/control_line.h"
 
 namespace tw {

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/message_kludges.h"
 #include "qwk/message_scan.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/index_repair.h"
 #include "qwk/work_files.h"
 

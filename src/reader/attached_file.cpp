@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/safe_name.h"
 #include "reader/reader_commands.h"

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "ui/memory_report.h"

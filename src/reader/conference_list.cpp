@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/program_name.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"

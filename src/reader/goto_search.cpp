@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "reader/message_extensions.h"
 #include "qwk/message_scan.h"

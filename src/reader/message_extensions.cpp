@@ -1,6 +1,6 @@
 #include "reader/message_extensions.h"
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_kludges.h"
 
 namespace tw {

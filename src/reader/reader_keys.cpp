@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "config/configure_command.h"
-#include "console/shell_command.h"
-#include "console/run_command.h"
-#include "console/strings.h"
+#include "ui/shell_command.h"
+#include "files/run_command.h"
+#include "text/strings.h"
 #include "reader/message_display.h"
 #include "output/print_save.h"
 #include "packet/read_marks.h"

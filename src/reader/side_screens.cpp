@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/safe_name.h"
 #include "reader/reader_commands.h"
 #include "ui/text_viewer.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "ui/field_window.h"
 #include "ui/msg_box.h"
 #include "ui/text_in.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/dos_error.h"
+#include "text/cp437.h"
+#include "files/dos_error.h"
 #include "packet/header_block.h"
 #include "packet/packet_headers.h"
 #include "qwk/message_kludges.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "reply/attach_window.h"
 #include "reply/pick_list.h"

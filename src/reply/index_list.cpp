@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "packet/read_marks.h"
 #include "reply/index_list.h"
 #include "ui/fast_file.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"
 #include "ui/msg_box.h"

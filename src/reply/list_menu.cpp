@@ -1,6 +1,6 @@
 #include "reply/list_menu.h"
 
-#include "console/console.h"
+#include "terminal/console.h"
 #include "ui/msg_box.h"
 
 namespace tw {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/strings.h"
+#include "terminal/console.h"
+#include "text/strings.h"
 #include "reply/list_menu.h"
 #include "reply/taglines.h"
 

@@ -2,8 +2,8 @@
 #include "reply/reply_text.h"
 
 #include "config/program_name.h"
-#include "console/cp437.h"
-#include "console/strings.h"
+#include "text/cp437.h"
+#include "text/strings.h"
 #include "qwk/control_line.h"
 #include "qwk/message_header.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/strings.h"
+#include "terminal/console.h"
+#include "text/strings.h"
 #include "reply/list_menu.h"
 #include "ui/text_in.h"
 

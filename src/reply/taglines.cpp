@@ -4,8 +4,8 @@
 #include <memory>
 #include <random>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "ui/fast_file.h"
 
 namespace tw {

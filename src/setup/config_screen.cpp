@@ -7,8 +7,8 @@
 
 #include "config/program_name.h"
 #include "config/settings_file.h"
-#include "console/screen.h"
-#include "console/strings.h"
+#include "terminal/screen.h"
+#include "text/strings.h"
 #include "setup/colour_picker.h"
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The current colour of cursor-based output, so that a screen can change it
 // briefly and put it back.
-#include "console/console.h"
+#include "terminal/console.h"
 
 namespace tw {
 

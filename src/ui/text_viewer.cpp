@@ -4,8 +4,8 @@
 #include <iterator>
 #include <optional>
 
-#include "console/ansi_renderer.h"
-#include "console/screen.h"
+#include "terminal/ansi_renderer.h"
+#include "terminal/screen.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "ui/vert_menu_parts.h"
 
 namespace tw {

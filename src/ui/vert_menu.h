@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "console/console.h"
-#include "console/screen.h"
+#include "terminal/console.h"
+#include "terminal/screen.h"
 #include "ui/popup_colours.h"
 
 namespace tw {

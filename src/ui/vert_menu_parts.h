@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "console/console.h"
+#include "terminal/console.h"
 #include "ui/popup_colours.h"
 #include "ui/vert_menu.h"
 

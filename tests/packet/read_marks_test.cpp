@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/bookmark.h"
 
 namespace tw::test {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "packet/read_marks.h"
 #include "qwk_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conference_list_fixture.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "reader/conference_entries.h"

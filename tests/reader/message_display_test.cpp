@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "reader/message_display.h"
 #include "reader_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "packet/header_block.h"
 #include "qwk/message_kludges.h"
 #include "reader/message_display.h"

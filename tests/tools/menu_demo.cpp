@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/terminal_curses.h"
+#include "host/clock.h"
+#include "terminal/console.h"
+#include "terminal/terminal_curses.h"
 #include "ui/popup_colours.h"
 #include "ui/text_in.h"
 #include "ui/vert_menu.h"

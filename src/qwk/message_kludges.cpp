@@ -51,6 +51,9 @@ bool IsQwkeLine(std::string_view line, const MessageHeader& header, std::string 
   for (const auto& key : kKeys) {
     if (!StartsWithNoCase(line, key.key)) continue;
     value = TrimRight(TrimLeft(line.substr(key.key.size())));
+    // Boards write these lines only for values the header can not hold: a
+    // text that starts with "To: JOHN DOE" stays text.
+    if (value.size() <= kNameWidth) return false;
     const std::string_view stored = TrimRight(header.*key.header);
     if (value.size() < stored.size() || !EqualsNoCase(value.substr(0, stored.size()), stored)) return false;
     field = key.field;

@@ -23,9 +23,10 @@ struct TopKludges {
 
 // Finds the kludge lines at the top of lines and takes them off (control
 // lines stay, they are hidden where they are). A QWKE line counts only when
-// its value begins with the header's field (compared without regard to case
-// and trailing blanks), so a text that merely starts with "Subject: ..."
-// stays as written. A blank line right after a QWKE line goes with it.
+// its value is longer than the header's 25 characters and begins with the
+// header's field (compared without regard to case and trailing blanks), so
+// a text that merely starts with "Subject: ..." or "To: ..." stays as
+// written. A blank line right after a QWKE line goes with it.
 // lines is left as it is (not copied) when nothing is found.
 TopKludges TakeTopKludges(MessageText& lines, const MessageHeader& header);
 

@@ -44,6 +44,8 @@ TEST(MessageKludgesTest, TextThatOnlyLooksLikeKludgesStays) {
   const std::vector<std::vector<std::string>> texts = {
       // A subject line that does not go on from the header's subject.
       {"Subject: something else entirely, and long", "Body"},
+      // A To line that the header holds whole: no board writes it as QWKE.
+      {"To: JOHN DOE", "Body"},
       // An @ line that is no kludge of a board.
       {"@FRED: thanks for the file", "Body"},
       // A blank line that follows no QWKE line.

@@ -25,6 +25,7 @@
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
 #include "qwk/control_file.h"
+#include "qwk/headers_dat.h"
 #include "qwk/index_file.h"
 #include "qwk/index_repair.h"
 #include "qwk/message_header.h"
@@ -200,8 +201,32 @@ void RepairIndexes(benchmark::State& state, bool keepIndexes) {
 void BM_RepairCleanPacket(benchmark::State& state) { RepairIndexes(state, true); }
 void BM_RepairPacketWithoutIndexes(benchmark::State& state) { RepairIndexes(state, false); }
 
+// HEADERS.DAT of a 20,000-message packet, parsed in the one pass that the
+// first message shown makes (opening the packet does not read it): sections
+// as a board of today writes them, about 330 bytes each.
+void BM_ParseHeadersDat20k(benchmark::State& state) {
+  std::string text;
+  for (int k = 0; k < 20000; ++k) {
+    char section[512];
+    std::snprintf(section, sizeof section,
+                  "[%x]\r\nUtf8: false\r\nConference: 2003\r\nWhenWritten: 20261214081500-0800 1e0\r\n"
+                  "WhenImported: 20261214081501-0800 1e0\r\nExportedFrom: VERT 2003 %d\r\n"
+                  "Message-ID: <%d.2003@vert.synchro.net>\r\nIn-Reply-To: <%d.2003@vert.synchro.net>\r\n"
+                  "To: Dave Long-Name-That-Is-Over-Twenty-Five-Chars\r\nFrom: Digital Man\r\n"
+                  "Subject: Re: A subject that is definitely longer than 25 characters\r\n\r\n",
+                  (k + 1) * 384, k, k, k - 1);
+    text += section;
+  }
+  std::size_t sections = 0;
+  for (auto _ : state) sections = tw::HeadersDat::Parse(text).size();
+  if (sections != 20000) state.SkipWithError("sections lost");
+  state.SetItemsProcessed(static_cast<std::int64_t>(sections) * state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ParseHeadersDat20k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExternalUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadMessagesDat)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,7 +12,7 @@ set -euo pipefail
 seconds=${1:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TW_FUZZ_BUILD:-$root/build-fuzz}
-targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark fuzz_attachment_lists)
+targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark fuzz_attachment_lists fuzz_board_extensions)
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 if ! command -v clang++ >/dev/null 2>&1 ||
@@ -36,7 +36,7 @@ cmake --build "$build" -j2 --target "${targets[@]}" qwkbuild
 # Seeds: a real packet as a ZIP and loose, and its files for the readers.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists}
+mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists,fuzz_board_extensions}
 "$build/tools/qwkbuild" "$root/tests/qwk/packets/small.txt" "$seeds/fuzz_archive_unpack/small.zip" >/dev/null
 "$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/small.txt" "$seeds/loose" >/dev/null
 (cd "$seeds/loose" && tar czf "$seeds/fuzz_archive_unpack/small.tgz" control.dat DOOR.ID)
@@ -44,6 +44,9 @@ cp "$seeds/loose/control.dat" "$seeds/fuzz_control_file/"
 cat "$seeds/loose/007.ndx" "$seeds/loose/messages.dat" >"$seeds/fuzz_message_file/small"
 cp "$seeds/loose/attached.lst" "$seeds/fuzz_attachment_lists/" 2>/dev/null || true
 printf '12345678,REPORT.TXT\r\n,\r\n../x,..\\y\r\n' >"$seeds/fuzz_attachment_lists/xref"
+"$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/todays_board.txt" "$seeds/today" >/dev/null
+{ cat "$seeds/today/HEADERS.DAT" "$seeds/today/TOREADER.EXT"; printf '\0'; tail -c +257 "$seeds/today/messages.dat"; } \
+  >"$seeds/fuzz_board_extensions/today"
 
 status=0
 for t in "${targets[@]}"; do

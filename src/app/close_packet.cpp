@@ -12,7 +12,9 @@
 
 #include "app/archiver.h"
 #include "app/kept_bookmark.h"
+#include "app/rep_headers_file.h"
 #include "app/work_directory.h"
+#include "files/dos_error.h"
 #include "files/file_faults.h"
 #include "text/strings.h"
 #include "files/temp_files.h"
@@ -242,6 +244,16 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
     return AddToArchive(files, app.commands, settings.archive, tempPath, packet.data.workDirectory + name);
   };
   if (ArchiverResult r = add(messageName); !r) return fail(r.error);
+  // The whole To and Subject of the replies for a board that sent HEADERS.DAT.
+  std::string headersName;
+  try {
+    headersName = WriteRepHeadersDat(app);
+  } catch (const ProgramError& error) {
+    return fail(std::string("HEADERS.DAT could not be written: ") + error.what());
+  }
+  if (!headersName.empty())
+    if (ArchiverResult r = AddToArchive(files, app.commands, settings.archive, tempPath, headersName); !r)
+      return fail(r.error);
   std::vector<std::string> attached;
   bool xrefWritten = false;
   if (!WriteAttachXref(app, attached, xrefWritten)) return fail("attxref.dat could not be written");

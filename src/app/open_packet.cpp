@@ -16,6 +16,7 @@
 #include "files/file_faults.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/index_repair.h"
+#include "qwk/toreader_ext.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
 #include "reader/conference_list.h"
@@ -241,6 +242,9 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // A notice while the indexes are read.
   DrawNotice(app);
 
+  // A QWKE board names its conferences in TOREADER.EXT too; they count as
+  // listed, so their messages get indexes under their own numbers.
+  packet.data.qwke = AddToReaderAreas(files, work, packet.data.control);
   // Index files the board left out or named its own way, and conferences
   // control.dat does not list: every message must be reachable.
   RepairPacketIndexes(files, work, packet.data.control);

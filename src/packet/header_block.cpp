@@ -37,6 +37,13 @@ class BlockWriter {
   std::vector<std::string> lines_;
 };
 
+// A name or subject as the block shows it: the field's 25 columns, or the
+// whole of a longer value (what follows it on the line moves to a line of
+// its own when it does not fit).
+std::string WholeField(const std::string& value) {
+  return value.size() > kNameWidth ? value : PadField(value, kNameWidth);
+}
+
 int DigitCount(std::int64_t value) { return static_cast<int>(std::to_string(value).size()); }
 
 }  // namespace
@@ -54,15 +61,15 @@ std::vector<std::string> HeaderBlockLines(const PacketContext& ctx, const Reader
   w.NewLine();
   w.Tab(2), w.Text("BBS Name: "), w.Tab(12), w.Text(ctx.packet.data.control.controlLines[0]);
   w.NewLine();
-  w.Tab(2), w.Text("To      :"), w.Tab(12), w.Text(PadField(h.to, kNameWidth));
+  w.Tab(2), w.Text("To      :"), w.Tab(12), w.Text(WholeField(reader.WholeTo()));
   w.Tab(42), w.Text("Msg. #   :"), w.Tab(53), w.Text(PadField(number, kMessageNumberWidth));
   w.Tab(67), w.Number(reader.messagePosition), w.Tab(68 + digits + 1), w.Text("of");
   w.Tab(70 + digits + 1), w.Number(reader.messageCount);
   w.NewLine();
-  w.Tab(2), w.Text("From    :"), w.Tab(12), w.Text(PadField(h.from, kNameWidth));
+  w.Tab(2), w.Text("From    :"), w.Tab(12), w.Text(WholeField(reader.WholeFrom()));
   w.Tab(42), w.Text("Refer to :"), w.Tab(53), w.Text(reference);
   w.NewLine();
-  w.Tab(2), w.Text("Subject :"), w.Tab(12), w.Text(PadField(h.subject, kNameWidth));
+  w.Tab(2), w.Text("Subject :"), w.Tab(12), w.Text(WholeField(reader.WholeSubject()));
   w.Tab(42), w.Text("Date     :"), w.Tab(53), w.Text(PadField(h.date, kDateWidth));
   w.Text("  ("), w.Text(PadField(h.time, kTimeWidth)), w.Text(")");
   w.NewLine();

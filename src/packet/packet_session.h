@@ -5,6 +5,7 @@
 // written for it, and where the list and the reader stand.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "qwk/attachment_lists.h"
 #include "qwk/bookmark.h"
 #include "qwk/control_file.h"
+#include "qwk/headers_dat.h"
 #include "qwk/message_header.h"
 #include "qwk/reply_index.h"
 
@@ -32,6 +34,12 @@ struct PacketData {
   // How headers give their conference numbers: the packet's conferences,
   // and whether messages.dat stores unknown numbers in one byte (old doors).
   ConferenceNumbering conferenceNumbering;
+  // HEADERS.DAT, read when the first message is shown (opening a packet
+  // does not wait for it); an empty one when the packet has none.
+  std::optional<HeadersDat> headersDat;
+  // The board speaks QWKE: TOREADER.EXT came with the packet, or a QWKE line
+  // was seen in a message.
+  bool qwke = false;
 };
 
 // Where the opening stands, for the error trap.

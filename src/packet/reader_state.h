@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qwk/headers_dat.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "qwk/message_text.h"
@@ -56,6 +57,24 @@ struct ReaderState {
   // and "[Line N]" count these rows.
   ScreenRowIndex screenRows;
   std::string routeLine;                  // RouteLine: "->" + address, or empty
+
+  // What the message says beyond its 128-byte header (HEADERS.DAT, QWKE
+  // lines, @-kludges): whole names and subject in code page 437, its
+  // Message-ID and time zone. Empty fields: the header's own hold.
+  ExtendedHeader extended;
+  // A UTF-8 message's lines as the packet has them; messageLines holds them
+  // converted to code page 437. Empty for other messages.
+  MessageText utf8Lines;
+  // The lines the text window pages through when a header value too long for
+  // its row takes a row of its own above the text: those rows, then
+  // messageLines. Empty otherwise (the window shows messageLines).
+  MessageText shownLines;
+  const MessageText& ShownLines() const { return shownLines.empty() ? messageLines : shownLines; }
+  // The whole To, From and Subject: the longer form where the message gives
+  // one, else the header's field as stored.
+  const std::string& WholeTo() const { return extended.to.empty() ? header.to : extended.to; }
+  const std::string& WholeFrom() const { return extended.from.empty() ? header.from : extended.from; }
+  const std::string& WholeSubject() const { return extended.subject.empty() ? header.subject : extended.subject; }
 
   int topLine = 1;      // TopLine
   int lastTopLine = 1;  // LastTopLine: screen line count - 17, at least 1

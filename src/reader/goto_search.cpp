@@ -8,6 +8,7 @@
 
 #include "text/strings.h"
 #include "qwk/message_header.h"
+#include "reader/message_extensions.h"
 #include "qwk/message_scan.h"
 #include "reader/goto_search.h"
 #include "ui/field_window.h"
@@ -92,6 +93,9 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
   int activity = 0;
   const int remembered = reader.messagePosition;
   int position = remembered;
+  // Whole names and subjects of a board that sends HEADERS.DAT are searched
+  // too (those in QWKE lines are part of the text).
+  const HeadersDat* headersDat = ctx.packet.conference.IsReplies() ? nullptr : &PacketHeadersDat(ctx);
   while (index.BlockNumber(position) != 0) {
     ++position;
     activity = (activity + 1) % 4;
@@ -107,6 +111,8 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
     const std::optional<MessageWindow::View> message = messages.Read(block);
     if (!message) continue;
     if (HeaderMatches(message->header, search)) break;
+    if (const ExtendedHeader* whole = headersDat ? headersDat->Find(HeaderOffset(block)) : nullptr)
+      if (search.In(whole->to) || search.In(whole->from) || search.In(whole->subject)) break;
     // The text is searched with one space in front of it.
     if (search.In(' ', message->text)) break;
   }

@@ -13,6 +13,7 @@
 #include "qwk/work_files.h"
 #include "packet/read_marks.h"
 #include "reader/conference_entries.h"
+#include "reader/message_extensions.h"
 #include "ui/msg_box.h"
 #include "ui/status_line.h"
 
@@ -75,20 +76,27 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   reader.statusText = StatusTextOf(h.status);
   const std::string number = packet.conference.IsReplies() ? "N/A" : h.messageNumber;
 
+  // A value longer than its field runs on into the row's free columns; one
+  // longer still is shown whole in a row of its own above the text.
+  const auto inRow = [](const std::string& value) {
+    std::string shown = value.substr(0, kHeaderValueRoom);
+    if (shown.size() < kNameWidth) shown.resize(kNameWidth, ' ');
+    return shown;
+  };
   con.PrintAt("To      :", 1, 2, attr);
-  con.PrintAt(h.to, 1, 12, attr);
+  con.PrintAt(inRow(reader.WholeTo()), 1, 12, attr);
   con.PrintAt("Msg. #   : ", 1, 40, attr);
   con.PrintAt(number, 1, 51, attr);
   const PositionCells position = PositionCellsOf(reader.messagePosition, reader.messageCount);
   con.PrintAt(std::string(kPositionLastColumn - kPositionFirstColumn + 1, ' '), 1, kPositionFirstColumn, attr);
   con.PrintAt(position.text, 1, position.column, attr);
   con.PrintAt("From    :", 2, 2, attr);
-  con.PrintAt(h.from, 2, 12, attr);
+  con.PrintAt(inRow(reader.WholeFrom()), 2, 12, attr);
   con.PrintAt("Refer to :", 2, 40, attr);
   const std::int32_t reference = ReadNumberField(h.referenceNumber);
   con.PrintAt(reference != 0 ? h.referenceNumber : std::string("NONE"), 2, 51, attr);
   con.PrintAt("Subject :", 3, 2, attr);
-  con.PrintAt(h.subject, 3, 12, attr);
+  con.PrintAt(inRow(reader.WholeSubject()), 3, 12, attr);
   con.PrintAt("Date     : ", 3, 40, attr);
   con.PrintAt(h.date + "  (" + h.time + ")", 3, 51, attr);
   packet.conference.name = ConferenceNameOf(packet, h.conferenceNumber);
@@ -221,7 +229,6 @@ void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone) {
   // The position shown may differ from the one loading started at.
   packet.conference.messagePosition = reader.messagePosition;
   DrawStatusLine(ctx);
-  DrawHeader(ctx, reader);
   if (tone && ctx.settings.BeepOn() && TrimText(reader.header.to) == TrimText(packet.data.control.UserName()))
     ctx.con.Tone(kToneHz, kToneTicks);
   reader.routeLine.clear();
@@ -235,7 +242,10 @@ void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone) {
   reader.messageLines = MessageText::FromText(
       reader.messageFile ? reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount)
                          : std::string());
-  reader.screenRows = IndexScreenRows(reader.messageLines);
+  ApplyMessageExtensions(ctx, reader);
+  reader.screenRows = IndexScreenRows(reader.ShownLines());
+  // The header rows show the whole values, known only now.
+  DrawHeader(ctx, reader);
   reader.routeLine = RouteLineOf(reader.messageLines);
   packet.conference.skipReadOnEntry = false;
 }
@@ -254,7 +264,7 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   const int lineCount = reader.ScreenLineCount();
   reader.lastTopLine = std::max(1, lineCount - kPageStep);
   const std::vector<ScreenLine> page =
-      reader.topLine >= 1 ? ScreenRowsAt(reader.messageLines, reader.screenRows,
+      reader.topLine >= 1 ? ScreenRowsAt(reader.ShownLines(), reader.screenRows,
                                          static_cast<std::size_t>(reader.topLine - 1), kTextRows)
                           : std::vector<ScreenLine>();
   for (int row = kFirstTextRow; row < kFirstTextRow + kTextRows; ++row) {

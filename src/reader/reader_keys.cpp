@@ -254,6 +254,12 @@ std::optional<CommandOutcome> OtherScreen(PacketContext& ctx, ReaderState& reade
 CommandOutcome AnswerMessage(PacketContext& ctx, ReaderState& reader, bool newMessage) {
   ComposeState state;
   state.header = reader.header;
+  // The form starts from the whole names and subject where the message has
+  // longer ones than its header (the reply's subject is made from the whole
+  // one); the header fields themselves otherwise.
+  state.header.to = reader.WholeTo();
+  state.header.from = reader.WholeFrom();
+  state.header.subject = reader.WholeSubject();
   state.conferenceName = ctx.packet.conference.name;
   if (newMessage) {
     state.mode = ComposeMode::NewMessage;

@@ -1,5 +1,6 @@
 #include "reply/compose_reply.h"
 
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "text/cp437.h"
 #include "files/dos_error.h"
 #include "packet/header_block.h"
+#include "packet/packet_headers.h"
+#include "qwk/message_kludges.h"
 #include "qwk/rep_writer.h"
 #include "qwk/work_files.h"
 #include "reply/header_form.h"
@@ -57,14 +61,24 @@ std::optional<std::string> ReadBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The lines "reply.msg" starts with, for a quoted or an edited reply.
-std::vector<std::string> PreparedLines(PacketContext& ctx, const ComposeState& state, const ReaderState& reader) {
+// The lines "reply.msg" starts with, for a quoted or an edited reply. A
+// UTF-8 message is quoted in UTF-8 for an editor that gets UTF-8 (inUtf8
+// set): the characters code page 437 lacks reach the editor as they are.
+std::vector<std::string> PreparedLines(PacketContext& ctx, const ComposeState& state, const ReaderState& reader,
+                                       bool editorUtf8, bool& inUtf8) {
+  inUtf8 = false;
   if (state.mode == ComposeMode::EditReply) return EditedReplyLines(reader.messageLines);
   QuotedReplySource source;
   source.quoteName = state.quoteName;
   source.routeFlag = state.routeFlag;
   source.sysopLine = ctx.packet.data.control.controlLines[3];
   if (ctx.settings.HeaderInReply()) source.headerBlock = HeaderBlockLines(ctx, reader);
+  if (editorUtf8 && !reader.utf8Lines.empty()) {
+    if (std::optional<std::vector<std::string>> lines = QuotedReplyLinesUtf8(reader, ctx.settings, source)) {
+      inUtf8 = true;
+      return std::move(*lines);
+    }
+  }
   return QuotedReplyLines(reader, ctx.settings, source);
 }
 
@@ -95,13 +109,21 @@ Unchanged AskUnchanged(PacketContext& ctx) {
 // Runs the editor until the file changed or the user goes on with it as it
 // is. False when the reply is dropped: the editor left no file, could not
 // be started, or the user aborted.
-bool EditReplyFile(PacketContext& ctx, const std::string& dosName, const fs::path& hostName) {
+bool EditReplyFile(PacketContext& ctx, const std::string& dosName, const fs::path& hostName, bool writtenInUtf8) {
   const std::string command = EditorCommand(ctx.settings.editor, HostEnvironment);
   const bool utf8 = EditorUsesUtf8(HostEnvironment);
   for (;;) {
-    const std::int64_t before = HostFileSize(hostName);
+    // Measured as the file comes back (code page 437), so an untouched file
+    // counts as unchanged.
+    std::int64_t before = HostFileSize(hostName);
+    if (writtenInUtf8) {
+      if (const std::optional<std::string> bytes = ReadBytes(hostName))
+        before = static_cast<std::int64_t>(Utf8ToCp437(*bytes).size());
+    }
     ctx.con.MouseHide();
-    const bool started = RunEditor(ctx.files, ctx.commands, command, dosName, utf8);
+    const bool started = RunEditor(ctx.files, ctx.commands, command, dosName, utf8, writtenInUtf8);
+    // Back from the editor the file is in code page 437 again.
+    writtenInUtf8 = false;
     ctx.con.MouseShow();
     if (!started) {
       Notice(ctx, "The editor could not be started: " + command);
@@ -152,10 +174,12 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
     Notice(ctx, "The reply could not be prepared: " + ErrorText(error));
     return false;
   }
+  bool writtenInUtf8 = false;
   if (state.mode == ComposeMode::NewMessage) {
     std::error_code ignored;
     fs::remove(hostName, ignored);
-  } else if (!WriteLines(hostName, PreparedLines(ctx, state, *reader))) {
+  } else if (!WriteLines(hostName,
+                         PreparedLines(ctx, state, *reader, EditorUsesUtf8(HostEnvironment), writtenInUtf8))) {
     Notice(ctx, "The reply could not be prepared: reply.msg could not be written");
     return false;
   }
@@ -166,7 +190,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
     reader->screenRows = {};
   }
 
-  if (!EditReplyFile(ctx, dosName, hostName)) return false;
+  if (!EditReplyFile(ctx, dosName, hostName, writtenInUtf8)) return false;
   const std::optional<std::string> bytes = ReadBytes(hostName);
   if (!bytes) {
     Notice(ctx, "The reply could not be read back from reply.msg");
@@ -178,6 +202,11 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   job.header = state.header;
   job.replyText = ReplyTextFromLines(SplitTextLines(*bytes), state.taglineText,
                                      [&](std::string_view line) { return ExpandMacros(line, values); });
+  // A board of today reads a To or Subject longer than the header's field
+  // from the QWKE lines at the top of the text; a plain QWK board gets the
+  // text as it always did.
+  if (packet.data.qwke || !PacketHeadersDat(ctx).empty())
+    job.replyText.insert(0, QwkeReplyLines(state.header.from, state.header.subject));
   job.editReply = editing;
   if (editing) {
     job.readerCurrentBlock = reader->readerCurrentBlock;

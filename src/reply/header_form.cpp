@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kFormWindow = 1;
 constexpr int kFieldWidth = 25;
+// To and Subject take this many characters: the longest that today's
+// boards carry in QWKE lines and HEADERS.DAT for a reply.
+constexpr int kLongFieldLength = 71;
 // The conference number field takes every number a header holds (to 65535);
 // the name follows it, up to the frame at column 76.
 constexpr int kConferenceWidth = 5;
@@ -43,6 +46,15 @@ enum class Field { To = 1, Subject, Private, Route, Header, Conference, Attachme
 // Whole-field padding of a 25-character header field.
 std::string Padded(std::string_view text, std::size_t width) { return PadField(text, width); }
 
+// To and Subject as the form holds them: padded to the header's field when
+// they fit it, otherwise whole, trailing blanks dropped.
+std::string FormField(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  const std::string_view kept = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  if (kept.size() <= static_cast<std::size_t>(kFieldWidth)) return Padded(text, kFieldWidth);
+  return std::string(kept.substr(0, static_cast<std::size_t>(kLongFieldLength)));
+}
+
 std::string ConferenceNumberText(int number) { return std::to_string(number); }
 
 class Form {
@@ -54,9 +66,11 @@ class Form {
 
   bool Run() {
     MessageHeader& header = state_.header;
+    startConference_ = header.conferenceNumber;
+    startConferenceName_ = state_.conferenceName;
     if (state_.mode == ComposeMode::EditReply) header.from = header.to;
-    header.from = Padded(header.from, kFieldWidth);
-    header.subject = Padded(header.subject, kFieldWidth);
+    header.from = FormField(header.from);
+    header.subject = FormField(header.subject);
     std::string& pvt = ctx_.memory.pvtAnswer;
     switch (header.status) {
       case ' ': case '-': pvt = "N"; break;
@@ -106,8 +120,11 @@ class Form {
     DrawBottomBorder(false);
   }
 
-  void DrawTo() { con_.PrintAt("To      : " + state_.header.from, 10, 8, boxAttr_); }
-  void DrawSubject() { con_.PrintAt("Subject : " + state_.header.subject, 11, 8, boxAttr_); }
+  // A longer value shows its first 25 characters outside its field.
+  void DrawTo() { con_.PrintAt("To      : " + state_.header.from.substr(0, static_cast<std::size_t>(kFieldWidth)), 10, 8, boxAttr_); }
+  void DrawSubject() {
+    con_.PrintAt("Subject : " + state_.header.subject.substr(0, static_cast<std::size_t>(kFieldWidth)), 11, 8, boxAttr_);
+  }
 
   void DrawConference(const std::string& numberText) {
     con_.PrintAt("Conference : " + Padded(numberText, kConferenceWidth + 1), 11, 45, boxAttr_);
@@ -126,12 +143,14 @@ class Form {
       con_.PrintAt(std::string(kBorderHintWidth, '\xCD'), 16, 26, boxAttr_);
   }
 
-  // A text field at row, column 18; returns how the user left it.
+  // To or Subject at row, column 18: up to kLongFieldLength characters
+  // scrolling inside the field's 25 columns; returns how the user left it.
+  // A value that fits the header's field is padded to it as before.
   int EditText(std::string& text, int row, bool upperCase) {
     con_.Locate(row, 18, true);
     int exit = kFieldNext;
-    TextIn(con_, text, kFieldWidth, false, upperCase, exit, fieldAttr_);
-    text = Padded(text, kFieldWidth);
+    ScrollingTextIn(con_, text, kFieldWidth, kLongFieldLength, upperCase, exit, fieldAttr_);
+    text = FormField(text);
     return exit;
   }
 
@@ -154,9 +173,10 @@ class Form {
     if (exit == kFieldCancel) return Field::Cancel;
     if (exit == kFieldBack) return Field::To;
     if (exit == kFieldSpecial) {
+      // Long names go into the list and come back whole.
       const std::optional<std::string> picked =
-          PickList(ctx_, PickNames{state_.quoteName, header.from, Padded(header.to, kFieldWidth)});
-      if (picked) header.from = Padded(*picked, kFieldWidth);
+          PickList(ctx_, PickNames{state_.quoteName, header.from, FormField(header.to)});
+      if (picked) header.from = FormField(*picked);
     }
     DrawTo();
     return Field::Subject;
@@ -252,6 +272,14 @@ class Form {
       // A number past what the header's two bytes hold names no conference.
       const int number = digits && std::stoi(trimmed) <= kLargestConference ? std::stoi(trimmed) : -1;
       const auto at = std::find(table.conferenceNumbers.begin(), table.conferenceNumbers.end(), number);
+      // The conference of the message answered is one the packet names,
+      // listed or not: it stays acceptable, under the name it came with.
+      if (at == table.conferenceNumbers.end() && number >= 0 && number == startConference_) {
+        header.conferenceNumber = static_cast<std::uint16_t>(number);
+        state_.conferenceName = startConferenceName_;
+        DrawConference(ConferenceNumberText(number));
+        return Field::Attachment;
+      }
       if (at == table.conferenceNumbers.end()) {
         con_.PlayTune(tune::kRefused);
         continue;
@@ -316,6 +344,9 @@ class Form {
   PacketContext& ctx_;
   Console& con_;
   ComposeState& state_;
+  // The conference the form started with and its name.
+  int startConference_ = -1;
+  std::string startConferenceName_;
   const TaglineDraw& draw_;
   const int boxAttr_;
   const int fieldAttr_;

@@ -77,8 +77,8 @@ bool EditorUsesUtf8(const EnvironmentLookup& lookup) {
 }
 
 bool RunEditor(DosFiles& files, CommandScreen& screen, const std::string& command,
-               const std::string& dosName, bool utf8) {
-  if (utf8) Convert(files, dosName, &Cp437ToUtf8);
+               const std::string& dosName, bool utf8, bool writtenInUtf8) {
+  if (utf8 && !writtenInUtf8) Convert(files, dosName, &Cp437ToUtf8);
   const CommandResult result = RunCommand(files, screen, CommandLine{command, {dosName}, false});
   if (utf8) Convert(files, dosName, &Utf8ToCp437);
   return result.started;

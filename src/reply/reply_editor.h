@@ -25,10 +25,11 @@ std::string EditorCommand(std::string_view setting, const EnvironmentLookup& loo
 bool EditorUsesUtf8(const EnvironmentLookup& lookup);
 
 // Runs the editor on the work file dosName (a DOS path) and waits for it.
-// The file is converted for the editor and back when utf8 is set; when the
-// editor leaves no file, nothing is converted. The editor's own exit status
-// does not matter; false only when it could not be started.
+// The file is converted for the editor and back when utf8 is set (it is
+// already UTF-8 on the way there when writtenInUtf8); when the editor leaves
+// no file, nothing is converted. The editor's own exit status does not
+// matter; false only when it could not be started.
 bool RunEditor(DosFiles& files, CommandScreen& screen, const std::string& command,
-               const std::string& dosName, bool utf8);
+               const std::string& dosName, bool utf8, bool writtenInUtf8 = false);
 
 }  // namespace tw

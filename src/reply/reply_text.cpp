@@ -2,6 +2,7 @@
 #include "reply/reply_text.h"
 
 #include "config/program_name.h"
+#include "text/cp437.h"
 #include "text/strings.h"
 #include "qwk/control_line.h"
 #include "qwk/message_header.h"
@@ -162,6 +163,48 @@ std::vector<std::string> QuotedReplyLines(const ReaderState& reader, const Setti
   options.displayName = QuoteDisplayName(source.quoteName, source.sysopLine);
   const std::vector<std::string> quoted = QuoteMessageLines(reader.messageLines, options);
   out.insert(out.end(), quoted.begin(), quoted.end());
+  return out;
+}
+
+namespace {
+
+// The line without the bytes of characters a cut left incomplete.
+std::string WholeCharacters(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    bool whole = length != 0 && i + length <= line.size();
+    for (std::size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(line[i + k]) & 0xC0) == 0x80;
+    if (whole) out.append(line.substr(i, length));
+    i += whole ? length : 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> QuotedReplyLinesUtf8(const ReaderState& reader, const Settings& settings,
+                                                             const QuotedReplySource& source) {
+  if (QuoteStyleOf(settings.quoteType) == QuoteStyle::Gap) return std::nullopt;
+  std::vector<std::string> out;
+  if (source.routeFlag.starts_with('Y') && !reader.routeLine.empty()) {
+    out.push_back(Cp437ToUtf8(reader.routeLine));
+    out.emplace_back();
+  }
+  if (settings.HeaderInReply()) {
+    for (const std::string& line : source.headerBlock) out.push_back(Cp437ToUtf8(line));
+    out.emplace_back();
+  }
+  QuoteOptions options;
+  options.style = QuoteStyleOf(settings.quoteType);
+  options.quoteChar = Cp437ToUtf8(settings.quoteChar);
+  options.initials = Cp437ToUtf8(QuoteInitials(source.quoteName));
+  options.displayName = Cp437ToUtf8(QuoteDisplayName(source.quoteName, source.sysopLine));
+  for (const std::string& line : QuoteMessageLines(reader.utf8Lines, options)) out.push_back(WholeCharacters(line));
   return out;
 }
 

@@ -4,6 +4,7 @@
 // made from the edited lines (tear line and tagline line appended, each line
 // ended by the QWK line terminator). Pure functions: no files, no screen.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,14 @@ struct QuotedReplySource {
 // line (HDRINREPLY on), then the message lines quoted by QUOTETYPE.
 std::vector<std::string> QuotedReplyLines(const ReaderState& reader, const Settings& settings,
                                           const QuotedReplySource& source);
+
+// The same lines for an editor that gets UTF-8 when the message came in
+// UTF-8 (reader.utf8Lines): every line in UTF-8, the quoted ones made from
+// the message's own characters, so those code page 437 lacks reach the
+// editor. Quoted lines are cut by bytes, never inside a character. nullopt
+// for the GAP style, whose box stays in code page 437.
+std::optional<std::vector<std::string>> QuotedReplyLinesUtf8(const ReaderState& reader, const Settings& settings,
+                                                             const QuotedReplySource& source);
 
 // The lines of "reply.msg" for an edited reply: the stored text without its
 // old tear line and tagline line.

@@ -660,3 +660,53 @@ TEST(ArchiverChoiceTest, TheBuiltInEngineStandsInForMissingPkzip) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A board that sent HEADERS.DAT gets one back in the REP packet: the whole
+// subject of a reply and In-Reply-To from the answered message's
+// Message-ID. The packet's own HEADERS.DAT is not taken for it.
+TEST_F(OpenCloseTest, ARepForABoardWithHeadersDatCarriesOneOfItsOwn) {
+  Start();
+  const packet::ParseResult parsed =
+      packet::ReadPacketDescription(fs::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "todays_board.txt");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  MakePacket(parsed.description);
+  const std::string subject = "Accents, the euro sign and a Cyrillic word in one text";
+  Open([&](PacketContext& ctx) {
+    ReplyJob job;
+    job.header.from = "All";
+    job.header.subject = subject;
+    job.header.messageNumber = "3";  // the answered message's number
+    job.header.conferenceNumber = 7;
+    job.replyText = "Subject: " + subject + "\xE3\xE3My answer.\xE3";
+    EXPECT_TRUE(WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now()));
+    return PacketExit::ToPacketList;
+  });
+  ASSERT_TRUE(fs::exists(Rep("TODAY.rep")));
+  const ArchiveEntryData headers = ReadArchiveEntry(Rep("TODAY.rep"), "HEADERS.DAT");
+  ASSERT_TRUE(headers.ok);
+  EXPECT_EQ(headers.data, "[80]\r\nTo: All\r\nSubject: " + subject +
+                              "\r\nIn-Reply-To: <1234.7@vert.synchro.net>\r\n\r\n");
+}
+
+// A plain packet's REP holds the message file alone, as it always did.
+TEST_F(OpenCloseTest, APlainPacketsRepHasNoHeadersDat) {
+  Start();
+  MakePacket(ThreeConferences());
+  Open([&](PacketContext& ctx) {
+    ReplyJob job;
+    job.header.from = "SYSOP";
+    job.header.subject = "A subject longer than twenty-five characters";
+    job.header.messageNumber = "1";
+    job.header.conferenceNumber = 1;
+    job.replyText = "Text\xE3";
+    EXPECT_TRUE(WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now()));
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(EntryNames(Rep()), (std::vector<std::string>{"TESTBBS.MSG"}));
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -356,3 +356,48 @@ end
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A board that cut conference 1000's index name to 100.ndx, listed no
+// conference in control.dat and named AREA 1000 in TOREADER.EXT: the list,
+// the header rows and the conference table (which the reply form checks
+// against) say 1000, never 100.
+TEST_F(RealBoardPacketsTest, ToReaderAreasWinOverACutIndexName) {
+  const packet::ParseResult parsed =
+      packet::ReadPacketDescription(std::filesystem::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "conference_1000.txt");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  Start();
+  MakePacket(parsed.description);
+  std::vector<int> listed;
+  std::vector<std::string> shown;
+  bool qwke = false;
+  const Next next = Open([&](PacketContext& ctx) {
+    PacketSession& packet = ctx.packet;
+    qwke = packet.data.qwke;
+    BuildConferenceEntries(ctx);
+    listed = packet.data.control.conferenceTable.conferenceNumbers;
+    for (const int n : listed) {
+      packet.conference.indexName = IndexFileName(n);
+      packet.conference.messageFileName = "messages.dat";
+      ReaderState reader;
+      if (!OpenConferenceFiles(ctx, reader)) continue;
+      for (int position = 1; position <= reader.conferenceIndex->EntryCount(); ++position) {
+        reader.messagePosition = position;
+        if (!LoadMessage(ctx, reader)) break;
+        ShowLoadedMessage(ctx, reader, false);
+        shown.push_back(std::to_string(reader.header.conferenceNumber) + " |" + TrimText(tc.Text(4, 11, 28)));
+      }
+      CloseConferenceFiles(reader);
+    }
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(next, Next::PacketList);
+  EXPECT_TRUE(qwke);
+  EXPECT_EQ(listed, std::vector<int>{1000});
+  EXPECT_EQ(shown, std::vector<std::string>{"1000 |1000 - Conference 1000"});
+}
+
+}  // namespace
+}  // namespace tw::test

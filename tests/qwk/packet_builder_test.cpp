@@ -652,7 +652,7 @@ TEST(PacketBuilderTest, DescriptionErrorsNameTheLine) {
       {"bbs-id ../X\n", "line 1: bbs-id must be a plain name"},
       {"kind zip\n", "line 1: kind is qwk or rep"},
       {"control-list none\n", "line 1: control-list is yes or no"},
-      {"index-files two-digit\n", "line 1: index-files is none, three-digit or four-digit"},
+      {"index-files two-digit\n", "line 1: index-files is none, three-digit, four-digit or first-three"},
       {"index-conference-byte 100\n", "line 1: index-conference-byte is a hexadecimal byte"},
       {"padding zeros\n", "line 1: padding is spaces or nul"},
       {"block-count-offset 1 every 0\n",
@@ -672,6 +672,76 @@ TEST(PacketBuilderTest, DescriptionErrorsNameTheLine) {
     EXPECT_FALSE(parsed.ok) << c.text;
     EXPECT_EQ(parsed.error, c.error);
   }
+}
+
+}  // namespace
+}  // namespace tw::packet
+
+namespace tw::packet {
+namespace {
+
+// The extensions of today's boards: QWKE lines at the top of a text for the
+// values longer than 25 characters, one HEADERS.DAT section per message that
+// asks for it (keyed by the hexadecimal byte offset of its header), and
+// TOREADER.EXT.
+TEST(PacketBuilderTest, WritesQwkeLinesHeadersDatAndToReader) {
+  PacketDescription d = Load("todays_board.txt");
+  TempDir temp;
+
+  BuildResult result = WritePacketFiles(d, temp.path());
+
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(temp.Read("TOREADER.EXT"), "AREA 0 aO\r\nAREA 7 aE\r\nALIAS JOHN DOE\r\n");
+  MessageFile messages(temp.path() / "messages.dat");
+  std::optional<MessageHeader> first = messages.ReadHeader(2);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->from, "Dave Long-Name-That-Is-Ov");
+  const std::vector<std::string> lines = SplitText(messages.ReadText(2, BlockCountOf(*first)));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "From: Dave Long-Name-That-Is-Over-Twenty-Five-Chars");
+  EXPECT_EQ(lines[1], "Subject: Re: A subject that is definitely longer than 25 characters");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "@MSGID: <3.d3a3c0e1@enigma-bbs>");
+  // The third message starts after the first two's blocks.
+  const std::int64_t chrs = 2 + BlockCountOf(*first);
+  const std::int64_t second = chrs + BlockCountOf(*messages.ReadHeader(chrs));
+  char section[32];
+  std::snprintf(section, sizeof section, "[%llx]\r\n", static_cast<unsigned long long>((second - 1) * 128));
+  EXPECT_EQ(temp.Read("HEADERS.DAT"),
+            std::string(section) +
+                "To: All\r\nFrom: Digital Man\r\n"
+                "Subject: Accents, the euro sign and a Cyrillic word in one text\r\n"
+                "Message-ID: <1234.7@vert.synchro.net>\r\nWhenWritten: 20261214081500-0800 1e0\r\n"
+                "Utf8: true\r\n\r\n");
+  // UTF-8 text goes into the message file byte for byte.
+  std::optional<MessageHeader> utf8 = messages.ReadHeader(second);
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(SplitText(messages.ReadText(second, BlockCountOf(*utf8)))[0],
+            "Caf\xC3\xA9, na\xC3\xAFve, \xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9: 5 \xE2\x82\xAC \xE2\x80\x94 "
+            "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.");
+}
+
+TEST(PacketBuilderTest, IndexNamesCutToTheirFirstThreeDigits) {
+  PacketDescription d = Load("conference_1000.txt");
+  TempDir temp;
+
+  ASSERT_TRUE(WritePacketFiles(d, temp.path()).ok);
+
+  EXPECT_TRUE(fs::exists(temp.path() / "100.ndx"));
+  EXPECT_FALSE(fs::exists(temp.path() / "000.ndx"));
+  EXPECT_EQ(temp.Read("TOREADER.EXT"), "AREA 1000 aE\r\n");
+  // No conference list: line 11 and then nothing of the list.
+  EXPECT_EQ(temp.Read("control.dat").find("Tech Talk"), std::string::npos);
+}
+
+TEST(PacketBuilderTest, PlainPacketsWriteNoExtensionFiles) {
+  PacketDescription d = Load("small.txt");
+  TempDir temp;
+
+  ASSERT_TRUE(WritePacketFiles(d, temp.path()).ok);
+
+  EXPECT_FALSE(fs::exists(temp.path() / "HEADERS.DAT"));
+  EXPECT_FALSE(fs::exists(temp.path() / "TOREADER.EXT"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "qwk/index_file.h"
 #include "qwk/reply_index.h"
 #include "reader_fixture.h"
+#include "scoped_env.h"
 
 namespace tw::test {
 namespace {
@@ -97,6 +98,77 @@ TEST_F(ComposeTest, NetworkControlLinesAreNotQuoted) {
   Keys({"c"});
   Read();
   EXPECT_EQ(Seen(), "AB> Hello\r\n\r\nAB> World\r\n");
+}
+
+TEST_F(ComposeTest, KludgesOfTodaysBoardsAreNotQuoted) {
+  Conference(1, "General");
+  TextMessage(1, {"@MSGID: <3.d3a3c0e1@enigma-bbs>", "@TZ: 1000", "Hello", "@VIA: later lines are text"},
+              "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "AB> Hello\r\nAB> @VIA: later lines are text\r\n");
+}
+
+// A UTF-8 message reaches an editor that gets UTF-8 with its own characters,
+// those code page 437 lacks included; any other editor gets code page 437
+// with the screen's stand-ins.
+TEST_F(ComposeTest, AUtf8MessageIsQuotedWithItsOwnCharacters) {
+  const struct {
+    const char* locale;
+    std::string seen;
+  } cases[] = {
+      {"C.UTF-8", "AB> Caf\xC3\xA9 5 \xE2\x82\xAC \xD0\xBF\xD1\x80\xD0\xB8\r\n"},
+      {"C", "AB> Caf\x82 5 \xA8 \xA8\xA8\xA8\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv locale("LC_ALL", c.locale);
+    ScopedEnv charset("TARNWICK_EDITOR_CHARSET", std::nullopt);
+    description = {};
+    Conference(1, "General");
+    TextMessage(1, {"\x01" "CHRS: UTF-8 4", "Caf\xC3\xA9 5 \xE2\x82\xAC \xD0\xBF\xD1\x80\xD0\xB8"}, "ALPHA BETA");
+    OpenConference(1);
+    Editor(kAppend);
+    Keys({"r"});
+    AcceptForm();
+    Keys({"c"});
+    Read();
+    EXPECT_EQ(Seen(), c.seen) << c.locale;
+    // The reply is stored in code page 437 whatever the editor got.
+    EXPECT_NE(ReplyText(session.replies.store.replyCount).find("My answer."), std::string::npos) << c.locale;
+    fs::remove(dir.path() / "seen");
+    session = {};
+  }
+}
+
+// A reply to a board of today: the form starts from the whole name and
+// subject, the header keeps their first 25 characters and QWKE lines at the
+// top of the text carry them whole; the kludges are not quoted.
+TEST_F(ComposeTest, AReplyToATodaysBoardCarriesItsLongFieldsInQwkeLines) {
+  const packet::ParseResult parsed = packet::ReadPacketDescription(
+      std::filesystem::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "todays_board.txt");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  description = parsed.description;
+  OpenConference(0);
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  EXPECT_EQ(Seen(), "DL> Hello John,\r\n\r\nDL> this is the body.\r\nDL> AS> a quoted line\r\n");
+  IndexFile index(WorkPath() / "reply.ndx");
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const MessageHeader header = *messages.ReadHeader(index.BlockNumber(1));
+  EXPECT_EQ(header.to, "Dave Long-Name-That-Is-Ov");
+  EXPECT_EQ(header.subject, "Re: A subject that is def");
+  const std::string expected = Lines({"To: Dave Long-Name-That-Is-Over-Twenty-Five-Chars",
+                                      "Subject: Re: A subject that is definitely longer than 25 characters", "",
+                                      "DL> Hello John,"});
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
 }
 
 struct UnchangedCase {
@@ -200,6 +272,39 @@ TEST_F(ComposeTest, AnEditedReplyLosesItsOldTearAndTaglineLines) {
   IndexFile index(WorkPath() / "reply.ndx");
   EXPECT_EQ(TrimText(messages.ReadHeader(index.BlockNumber(2))->to), "ALPHA BETA");
   EXPECT_EQ(ShownPosition(), " 2 of 3   ");
+}
+
+// A stored reply with a long subject, edited in the Replies conference: the
+// QWKE lines are not handed to the editor, the form starts from the whole
+// subject, and the stored text has them once, at its top.
+TEST_F(ComposeTest, AnEditedReplyKeepsItsLongSubjectOnce) {
+  const packet::ParseResult parsed = packet::ReadPacketDescription(
+      std::filesystem::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "todays_board.txt");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  description = parsed.description;
+  Open();
+  const std::string subject = "Accents, the euro sign and a Cyrillic word in one text";
+  ReplyJob job;
+  job.header.from = "All";
+  job.header.subject = subject;
+  job.header.messageNumber = "3";
+  job.header.conferenceNumber = 7;
+  job.replyText = Lines({"Subject: " + subject, "", "Old text."});
+  WriteReply(files, session.replies.store, job, tc.con.Now());
+  BuildConferenceEntries(ctx);
+  session.conference.indexName = std::string(kReplyIndexName);
+  session.conference.messageFileName = RepMessageFileName(session.replies.store);
+  session.conference.slot = kRepliesSlot;
+  session.conference.messagePosition = 1;
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "Old text.\r\n");
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string expected = Lines({"Subject: " + subject, "", "Old text.", "My answer."}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
 }
 
 TEST_F(ComposeTest, RouteLineAndHeaderBlockComeBeforeTheQuote) {

@@ -134,6 +134,23 @@ TEST_F(HeaderFormTest, UnknownConferenceSoundsAndAsksAgain) {
   EXPECT_EQ(TrimText(state.conferenceName), "Second");
 }
 
+// The conference of the message answered stays acceptable even when the
+// conference table lacks it (a board that named it only in its messages),
+// kept or typed again; any other unknown number is refused.
+TEST_F(HeaderFormTest, TheAnsweredMessagesConferenceIsAcceptedUnlisted) {
+  Answering(' ');
+  state.header.conferenceNumber = 1000;
+  state.conferenceName = "Tech Talk";
+  EXPECT_TRUE(Run(Enters(8)));
+  EXPECT_EQ(state.header.conferenceNumber, 1000);
+  EXPECT_EQ(state.conferenceName, "Tech Talk");
+  EXPECT_EQ(tc.term.bells, 0);
+
+  EXPECT_TRUE(Run(Join({Enters(5), {kClear, "9", "9", kEnter, kClear, "1", "0", "0", "0", kEnter}, Enters(2)})));
+  EXPECT_GE(tc.term.bells, 1);
+  EXPECT_EQ(state.header.conferenceNumber, 1000);
+}
+
 // The number field takes five digits, the name follows it whole and the
 // frame at column 76 stays; a number past 65535 is refused like an unknown
 // one.
@@ -160,6 +177,40 @@ TEST_F(HeaderFormTest, AltCClearsAFieldAndAltRRestoresIt) {
   EXPECT_EQ(state.header.subject, PadField("Greetings", 25));
 }
 
+// To and Subject take 71 characters, scrolling inside their 25 columns:
+// typing past the field's end no longer spills into the next field, and the
+// form keeps its layout.
+TEST_F(HeaderFormTest, ToAndSubjectTakeSeventyOneCharacters) {
+  Answering(' ');
+  const std::string to = "Dave Long-Name-That-Is-Over-Twenty-Five-Chars";
+  const std::string subject = "Re: A subject that is definitely longer than 25 characters, yes";  // 63
+  const std::string longest(80, 'x');
+  std::vector<std::string> keys = {kClear};
+  for (const char c : to) keys.emplace_back(1, c);
+  keys.push_back(kEnter);
+  keys.push_back(kClear);
+  for (const char c : longest) keys.emplace_back(1, c);
+  keys.push_back(kEnter);
+  EXPECT_TRUE(Run(Join({keys, Enters(6)})));
+  EXPECT_EQ(state.header.from, AsciiUpperCopy(to));
+  EXPECT_EQ(state.header.subject, std::string(71, 'x'));
+  // The fields' last cells show the end of what was typed; the rest of the
+  // form stands where it stood.
+  const Screen* typing = ShownWith("-OVER-TWENTY-FIVE-CHARS", 10);
+  ASSERT_NE(typing, nullptr);
+  EXPECT_EQ(typing->Text(10, 45, 7), "Pvt : N");
+  EXPECT_EQ(typing->Text(10, 8, 10), "To      : ");
+
+  // A long value given to the form is kept whole.
+  state.header.subject = subject;
+  EXPECT_TRUE(Run(Enters(8)));
+  EXPECT_EQ(state.header.subject, subject);
+  EXPECT_EQ(state.header.from, AsciiUpperCopy(to));
+  const Screen* form = ShownWith("Subject : Re: A subject that is d", 11);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Text(11, 45, 12), "Conference :");
+}
+
 TEST_F(HeaderFormTest, F2InTheToFieldTakesANameFromThePickList) {
   std::ofstream(dir.path() / "tarnwick.pck", std::ios::binary) << "ANN\r\nBOB SMITH\r\n";
   Answering(' ');
@@ -169,6 +220,18 @@ TEST_F(HeaderFormTest, F2InTheToFieldTakesANameFromThePickList) {
   const Screen* form = ShownWith("F2 for Pick List", 12);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Text(12, 23, 16), "F2 for Pick List");
+}
+
+// A name longer than 25 characters goes into the pick list and comes back
+// whole.
+TEST_F(HeaderFormTest, TheWholeAnsweredToGoesIntoThePickList) {
+  std::ofstream(dir.path() / "tarnwick.pck", std::ios::binary) << "ANN\r\n";
+  Answering(' ');
+  const std::string longName = "Dave Long-Name-That-Is-Over-Twenty-Five-Chars";
+  state.header.to = longName;
+  EXPECT_TRUE(Run(Join({{kF2, ExtendedKey(scan::kAltT), kEnter}, Enters(7)})));
+  EXPECT_EQ(state.header.from, longName);
+  EXPECT_EQ(dir.Read("tarnwick.pck"), longName + "\r\nANN\r\n");
 }
 
 class AttachmentTest : public HeaderFormTest {

@@ -90,6 +90,13 @@ TEST_F(RunEditorTest, Utf8GoesOutAndCodePage437ComesBack) {
   EXPECT_EQ(tc.term.resumes, 1);
 }
 
+TEST_F(RunEditorTest, AFileWrittenInUtf8GoesAsItIsAndComesBackInCodePage437) {
+  std::ofstream(dir.path() / "reply.msg", std::ios::binary) << "caf\xC3\xA9 \xD0\xBF\r\n";
+  ASSERT_TRUE(RunEditor(files, screen, command, "C:\\reply.msg", true, true));
+  EXPECT_EQ(dir.Read("seen"), "caf\xC3\xA9 \xD0\xBF\r\n");
+  EXPECT_EQ(dir.Read("reply.msg"), "caf\x82 ?\r\nna\x8Bve ?\r\n");
+}
+
 TEST_F(RunEditorTest, WithoutConversionTheBytesGoAsTheyAre) {
   ASSERT_TRUE(RunEditor(files, screen, command, "C:\\reply.msg", false));
   EXPECT_EQ(dir.Read("seen"), "caf\x82 \xB3 box\r\n");

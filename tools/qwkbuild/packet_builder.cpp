@@ -62,7 +62,8 @@ std::string IndexName(IndexNaming naming, int conference) {
   const std::size_t width = naming == IndexNaming::kFourDigit ? 4 : 3;
   std::string digits = std::to_string(conference < 0 ? -static_cast<std::int64_t>(conference) : conference);
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  if (naming != IndexNaming::kFourDigit) digits = digits.substr(digits.size() - 3);
+  if (naming == IndexNaming::kThreeDigit) digits = digits.substr(digits.size() - 3);
+  if (naming == IndexNaming::kFirstThree) digits = digits.substr(0, 3);
   return digits + ".ndx";
 }
 
@@ -70,7 +71,16 @@ std::string IndexName(IndexNaming naming, int conference) {
 // not), cut into blocks, the last padded. As the REP writer stores them, a
 // text of whole blocks is followed by one block of padding.
 std::string TextBlocksOf(const MessageSpec& m, char padding) {
-  std::string text = JoinLines(m.lines);
+  std::vector<std::string> lines;
+  if (m.qwke) {
+    for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"To: ", &m.to},
+                                     {"From: ", &m.from}, {"Subject: ", &m.subject}}) {
+      if (value->size() > kNameWidth) lines.push_back(key + *value);
+    }
+    if (!lines.empty()) lines.emplace_back();
+  }
+  lines.insert(lines.end(), m.lines.begin(), m.lines.end());
+  std::string text = JoinLines(lines);
   if (!m.lastLineEnd && !text.empty()) text.pop_back();
   text.resize((text.size() / kBlockSize + 1) * kBlockSize, padding);
   return text;
@@ -81,6 +91,22 @@ BuildResult Failure(std::string error) {
   result.ok = false;
   result.error = std::move(error);
   return result;
+}
+
+// The HEADERS.DAT section of a message whose header is at byte offset, or
+// nothing when the message asks for none.
+std::string HeadersSection(const MessageSpec& m, std::int64_t offset) {
+  if (!m.headersSection && m.headerFields.empty()) return {};
+  char name[24];
+  std::snprintf(name, sizeof name, "[%llx]\r\n", static_cast<unsigned long long>(offset));
+  std::string section = name;
+  if (m.headersSection) {
+    section += "To: " + m.to + "\r\n";
+    section += "From: " + m.from + "\r\n";
+    section += "Subject: " + m.subject + "\r\n";
+  }
+  for (const auto& [key, value] : m.headerFields) section += key + ": " + value + "\r\n";
+  return section + "\r\n";
 }
 
 }  // namespace
@@ -132,7 +158,9 @@ BuildResult WritePacketFiles(const PacketDescription& d, const fs::path& dir) {
   std::int64_t nextBlock = 2;
   std::map<int, std::string> indexes;  // conference number -> entries
   std::string personal;
+  std::string headers;
   ForEachMessage(d, [&](const MessageSpec& m) {
+    headers += HeadersSection(m, (nextBlock - 1) * kBlockSize);
     std::string text = m.hasText ? TextBlocksOf(m, d.padding) : std::string();
     std::int64_t blocks = 1 + static_cast<std::int64_t>(text.size() / kBlockSize);
     // A count that falls short leaves text outside it; one that runs over is
@@ -163,7 +191,9 @@ BuildResult WritePacketFiles(const PacketDescription& d, const fs::path& dir) {
     }
     if (!d.doorId.empty()) files.emplace_back("DOOR.ID", Lines(d.doorId));
     if (!d.attachedLines.empty()) files.emplace_back("attached.lst", Lines(d.attachedLines));
+    if (!d.toReader.empty()) files.emplace_back("TOREADER.EXT", Lines(d.toReader));
   }
+  if (!headers.empty()) files.emplace_back("HEADERS.DAT", headers);
   for (const PacketFile& f : d.files) files.emplace_back(f.name, f.content);
   for (const auto& [name, content] : files) {
     if (!WriteWhole(dir / name, content)) return Failure("cannot write " + name);

@@ -178,8 +178,8 @@ class Parser {
     } else if (line.keyword == "index-files") {
       static const std::map<std::string_view, IndexNaming> kNamings = {
           {"none", IndexNaming::kNone}, {"three-digit", IndexNaming::kThreeDigit},
-          {"four-digit", IndexNaming::kFourDigit}};
-      Choice(line, kNamings, "none, three-digit or four-digit", d.indexNaming);
+          {"four-digit", IndexNaming::kFourDigit}, {"first-three", IndexNaming::kFirstThree}};
+      Choice(line, kNamings, "none, three-digit, four-digit or first-three", d.indexNaming);
     } else if (line.keyword == "index-conference-byte") {
       std::uint8_t byte = 0;
       if (!ParseNumber(line.value, byte, 16)) Fail("index-conference-byte is a hexadecimal byte");
@@ -225,6 +225,8 @@ class Parser {
       d.conferences.push_back(std::move(c));
     } else if (line.keyword == "door") {
       d.doorId.push_back(line.value);
+    } else if (line.keyword == "toreader") {
+      d.toReader.push_back(line.value);
     } else if (line.keyword == "attached-line") {
       d.attachedLines.push_back(line.value);
     } else if (line.keyword == "attach") {
@@ -354,6 +356,17 @@ class Parser {
         m.blockCountOffset = offset;
       } else if (line.keyword == "last-line-end") {
         YesNo(line, m.lastLineEnd);
+      } else if (line.keyword == "qwke" || line.keyword == "headers") {
+        YesNo(line, line.keyword == "qwke" ? m.qwke : m.headersSection);
+      } else if (line.keyword == "header") {
+        const std::size_t space = line.value.find(' ');
+        if (space == 0 || line.value.empty()) {
+          Fail("header needs: KEY VALUE");
+        } else {
+          const std::size_t value = space == std::string::npos ? space : line.value.find_first_not_of(' ', space);
+          m.headerFields.emplace_back(line.value.substr(0, space),
+                                      value == std::string::npos ? std::string() : line.value.substr(value));
+        }
       } else if (line.keyword == "text") {
         m.hasText = true;
         m.lines = Block();

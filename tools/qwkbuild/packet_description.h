@@ -40,6 +40,15 @@ struct MessageSpec {
   bool lastLineEnd = true;       // false: the last line has no 0xE3
   bool hasText = false;          // no text section: a header-only message
   std::vector<std::string> lines;
+  // QWKE: To, From and Subject values longer than the header's 25 characters
+  // go whole into "To: ", "From: " and "Subject: " lines at the top of the
+  // text, followed by a blank line.
+  bool qwke = false;
+  // HEADERS.DAT: a section for this message, keyed by its header's byte
+  // offset in the message file; "headers yes" puts To, From and Subject in it
+  // whole, each "header KEY VALUE" one more line, in the order given.
+  bool headersSection = false;
+  std::vector<std::pair<std::string, std::string>> headerFields;
 };
 
 // "generate N messages in C conferences seed S": N messages spread evenly
@@ -61,8 +70,9 @@ struct PacketFile {
 };
 
 // Naming of the conference index files; kNone writes no index at all, not
-// even personal.ndx.
-enum class IndexNaming { kNone, kThreeDigit, kFourDigit };
+// even personal.ndx. kFirstThree keeps the first three digits of a longer
+// number, as a board that cut its names did (conference 1000 in 100.ndx).
+enum class IndexNaming { kNone, kThreeDigit, kFourDigit, kFirstThree };
 
 // Case of the member names in the ZIP archive.
 enum class MemberCase { kUpper, kLower, kAsIs };
@@ -127,6 +137,7 @@ struct PacketDescription {
   std::vector<Conference> conferences;
   std::vector<std::string> doorId;         // DOOR.ID lines; none: no DOOR.ID
   std::vector<std::string> attachedLines;  // attached.lst lines; none: no file
+  std::vector<std::string> toReader;       // TOREADER.EXT lines; none: no file
   std::vector<PacketFile> files;
   // Messages and generation directives in description order: an entry of
   // items is an index into messages when >= 0, or -1 - the index into

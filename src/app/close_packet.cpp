@@ -12,7 +12,9 @@
 
 #include "app/archiver.h"
 #include "app/kept_bookmark.h"
+#include "app/left_replies.h"
 #include "app/work_directory.h"
+#include "console/dos_error.h"
 #include "console/file_faults.h"
 #include "console/strings.h"
 #include "console/temp_files.h"
@@ -74,9 +76,22 @@ bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& writ
   if (text.empty()) return true;
   auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
+  // Beside it first: the file in place is what a later run packs the
+  // replies with, and must not be left cut short.
+  const fs::path temp = host->parent_path() / "attxref.$$$";
   std::error_code ec;
-  written = WriteWholeFile(*host, text, ec);
-  return written;
+  if (!WriteWholeFile(temp, text, ec)) {
+    FaultableRemove(temp, ec);
+    return false;
+  }
+  FaultableRename(temp, *host, ec);
+  if (ec) {
+    std::error_code ignored;
+    FaultableRemove(temp, ignored);
+    return false;
+  }
+  written = true;
+  return true;
 }
 
 enum class CopyOutcome { kCopied, kExists, kFailed };
@@ -116,7 +131,15 @@ std::string KeepReplyCopy(App& app, const std::string& messageName) {
   for (int n = 0; n < 100; ++n) {
     std::string extension = n == 0 ? ".MSG" : (n < 10 ? ".M0" : ".M") + std::to_string(n);
     std::string name = replyDir + BbsFileName(packet.data.control.bbsId, extension);
-    if (app.files.FileExists(name)) continue;
+    if (app.files.FileExists(name)) {
+      // A copy an earlier failure kept of these very replies is enough.
+      auto there = HostOf(app.files, name);
+      std::ifstream kept(there ? *there : fs::path(), std::ios::binary), now(*source, std::ios::binary);
+      if (kept && now && std::string(std::istreambuf_iterator<char>(kept), {}) ==
+                             std::string(std::istreambuf_iterator<char>(now), {}))
+        return name;
+      continue;
+    }
     auto target = HostOf(app.files, name);
     if (!target) return {};
     switch (CopyExclusively(*source, *target)) {
@@ -172,6 +195,10 @@ bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& me
 }
 
 }  // namespace
+
+bool RepHoldsWorkReplies(App& app, const std::string& repPath) {
+  return RepAlreadyHolds(app, repPath, RepMessageFileName(app.packet->replies.store));
+}
 
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
   PacketSession& packet = *app.packet;
@@ -262,8 +289,24 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto to = HostOf(files, result.repPath);
   std::error_code ec;
   if (!from || !to) return fail("the REP packet's name can not be resolved");
+  // On the disk before the rename, and the rename too, before the work
+  // directory that holds the only other copy may go.
+  try {
+    SyncFileToDisk(*from);
+  } catch (const ProgramError& error) {
+    return fail(error.what());
+  }
   FaultableRename(*from, *to, ec);
   if (ec) return fail(ec.message());
+  try {
+    SyncDirectoryToDisk(to->parent_path());
+  } catch (const ProgramError& error) {
+    // Renamed, so not to be taken back; the mark keeps the work directory
+    // until the replies are surely in a REP packet.
+    result.ok = false;
+    result.error = error.what();
+    return result;
+  }
   if (stamped) {
     files.SetFileDateTime(result.repPath, StampNumber(stamp.hour) + ":" + StampNumber(stamp.minute),
                           StampNumber(stamp.month) + "-" + StampNumber(stamp.day) + "-" +
@@ -291,15 +334,17 @@ void ClosePacket(App& app) {
     RepPackResult packed = PackReplies(app, true);
     if (!packed.ok) {
       keepWork = true;
-      std::string text = "Your replies could not be packed into " + packed.repPath + "! ";
-      text += packed.keptCopy.empty()
-                  ? "They stay in " + packet.data.workDirectory + " until the next packet is opened."
-                  : "A copy of them is kept in " + packed.keptCopy + ".";
+      std::string text = "Your replies could not be packed into " + packed.repPath + " (" + packed.error + ")! ";
+      text += "They stay in " + packet.data.workDirectory +
+              " and go into the REP packet when Tarnwick starts or opens a packet and can write it.";
+      if (!packed.keptCopy.empty()) text += " A copy of them is kept in " + packed.keptCopy + ".";
       CloseProblemBox(app, text);
     }
   }
   files.SetDosError(0);
-  if (!keepWork) RemoveWorkDirectory(files, packet.data.workDirectory);
+  // The mark goes only once the replies are in the REP packet; without it the
+  // work directory could not be emptied.
+  if (!keepWork && ClearOpenReplies(app)) RemoveWorkDirectory(files, packet.data.workDirectory);
   app.packet.reset();
   app.packetLoaded = false;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/close_packet.h"
+#include "app/left_replies.h"
 #include "app/work_directory.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
@@ -54,7 +55,7 @@ void SaveAfterError(App& app) {
     repliesSafe = false;
   }
   files.SetDosError(0);
-  if (!repliesSafe) return;
+  if (!repliesSafe || !ClearOpenReplies(app)) return;
   try {
     RemoveWorkDirectory(files, packet.data.workDirectory);
   } catch (const ProgramError&) {

@@ -10,6 +10,7 @@
 #include "app/archiver.h"
 #include "app/close_packet.h"
 #include "app/kept_bookmark.h"
+#include "app/left_replies.h"
 #include "app/packet_list.h"
 #include "app/work_directory.h"
 #include "console/dos_error.h"
@@ -277,6 +278,9 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // Leaving without opening a conference keeps the place of the last visit.
   packet.read.bookmark = packet.read.pendingResume;
   files.SetDosError(0);
+  // From here on the work directory holds the replies of the visit: nothing
+  // may empty it before they are in the REP packet.
+  MarkOpenReplies(app);
   app.packetLoaded = true;
 }
 
@@ -296,6 +300,9 @@ PacketContext MakePacketContext(App& app) {
 
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,
                 const PacketScreen& packetScreen) {
+  // Replies an earlier run left unpacked go into their REP packet before
+  // anything touches the work directory; while they can not, nothing opens.
+  if (!RecoverLeftReplies(app)) return Next::PacketList;
   PreparePacket(app, packetFileName, packetItem);
   PacketContext ctx = MakePacketContext(app);
   if (packetScreen(ctx) == PacketExit::EndProgram) {

@@ -34,10 +34,15 @@ std::string WorkDirectoryOf(std::string_view workDrive) {
   return std::string(workDrive) + "\\tw$$work\\";
 }
 
+std::string RepliesMarkOf(std::string_view directory) { return DirectoryName(directory) + ".rpl"; }
+
 void EmptyDirectory(DosFiles& files, std::string_view directory) {
   auto host = files.HostPath(directory);
   if (!host) RaiseError(files.DosError(), std::string(directory));
   std::error_code ec;
+  if (auto mark = files.HostPath(RepliesMarkOf(directory)); mark && fs::exists(*mark, ec))
+    RaiseError(kAccessDenied, host->string() + " holds replies that are in no REP packet");
+  files.SetDosError(0);
   std::vector<fs::path> entries;
   for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec))
     entries.push_back(it->path());

@@ -11,9 +11,15 @@ namespace tw {
 // WORKDRIVE + "\tw$$work\".
 std::string WorkDirectoryOf(std::string_view workDrive);
 
+// The mark beside a directory (a DOS name ending in "\") that says it holds
+// replies which may be in no REP packet: the directory's name + ".rpl".
+std::string RepliesMarkOf(std::string_view directory);
+
 // Deletes everything in the directory (a DOS name ending in "\"): its files,
 // and whatever an external unarchiver may have made besides them. Links are
-// removed, never followed. Raises the error of a deletion that fails.
+// removed, never followed. Raises the error of a deletion that fails. A
+// directory with the replies mark beside it is refused (75, nothing deleted):
+// its replies must reach a REP packet first.
 void EmptyDirectory(DosFiles& files, std::string_view directory);
 
 // True for a file that only the program itself makes in the work directory:

@@ -155,6 +155,11 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
     if (firstReply) WriteAt(messagePath, 0, IdentificationBlock(store.bbsId));
     WriteAt(messagePath, (nextBlock - 1) * kBlockSize, blocks);
     WriteAt(indexPath, recordOffset, std::string_view(record.data(), record.size()));
+    // Stored means on the disk: a crash or a power cut after this call
+    // finds the reply where the next run looks for it.
+    SyncFileToDisk(messagePath);
+    SyncFileToDisk(indexPath);
+    if (firstReply || store.replyCount <= 0) SyncDirectoryToDisk(messagePath.parent_path());
   } catch (...) {
     messageBefore.Restore();
     indexBefore.Restore();
@@ -193,6 +198,7 @@ void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, 
     CopyBlocks(in, out, resume, totalBlocks);
     out.close();
     if (!out) RaiseError(kDiskFull, std::string(kTempName));
+    SyncFileToDisk(tempPath);
   } catch (...) {
     std::error_code error;
     FaultableRemove(tempPath, error);

@@ -84,6 +84,7 @@ int InstallReplyFiles(DosFiles& files, ReplyStore& store, const fs::path& newMes
     if (!records.empty()) {
       RemoveQuietly(newIndexPath);  // a leftover of an interrupted run
       WriteAt(newIndexPath, 0, records);
+      SyncFileToDisk(newIndexPath);
     }
     std::error_code error;
     const bool hadIndex = fs::exists(indexPath, error);
@@ -109,6 +110,9 @@ int InstallReplyFiles(DosFiles& files, ReplyStore& store, const fs::path& newMes
   }
   if (replacing) RemoveQuietly(newMessage);  // still there when it held no reply
   store.replyCount = static_cast<int>(records.size() / kIndexEntrySize);
+  // The renames, too, must outlive a crash: an edited or killed reply is
+  // as the user left it.
+  SyncDirectoryToDisk(messagePath.parent_path());
   return store.replyCount;
 }
 

@@ -1,0 +1,181 @@
+#include "app/left_replies.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/close_packet.h"
+#include "app/work_directory.h"
+#include "console/dos_error.h"
+#include "console/file_faults.h"
+#include "console/temp_files.h"
+#include "qwk/reply_index.h"
+#include "qwk/safe_name.h"
+#include "qwk/work_files.h"
+#include "ui/msg_box.h"
+
+namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMarkTag = "TWRPL ";
+
+std::optional<fs::path> HostOf(DosFiles& files, const std::string& dosName) {
+  auto host = files.HostPath(dosName);
+  files.SetDosError(0);
+  return host;
+}
+
+// One line, and a key to go on: the user must see it before the packet
+// list is drawn over it.
+void TellUser(App& app, const std::string& text) {
+  Console& con = app.con;
+  con.Locate(12, 1, false);
+  con.PlayTune(8);
+  // One line when it fits the screen; a longer text wraps in a box of half
+  // the screen's width.
+  const int length = static_cast<int>(text.size());
+  const int width = length + 6 <= 76 ? std::max(length + 6, 30) : 50;
+  MsgBoxState box;
+  MsgBox(con, box, text, width, app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, box, "", width, app.state.popupColours);
+}
+
+}  // namespace
+
+std::string MarkBytes(const std::string& bbsId) {
+  return std::string(kMarkTag) + std::to_string(bbsId.size()) + "\n" + bbsId;
+}
+
+std::optional<std::string> MarkedBoard(const std::string& markBytes) {
+  if (markBytes.compare(0, kMarkTag.size(), kMarkTag) != 0) return std::nullopt;
+  const std::size_t newline = markBytes.find('\n');
+  if (newline == std::string::npos) return std::nullopt;
+  const std::string digits = markBytes.substr(kMarkTag.size(), newline - kMarkTag.size());
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const std::size_t size = std::stoul(digits);
+  if (markBytes.size() - newline - 1 != size) return std::nullopt;
+  return markBytes.substr(newline + 1);
+}
+
+void MarkOpenReplies(App& app) {
+  PacketSession& packet = *app.packet;
+  auto mark = HostOf(app.files, RepliesMarkOf(packet.data.workDirectory));
+  if (!mark) RaiseError(kPathNotFound, RepliesMarkOf(packet.data.workDirectory));
+  // Written whole beside it, then renamed: a mark cut short can not be left.
+  const fs::path temp = mark->parent_path() / TempFileName();
+  std::error_code ec;
+  if (!WriteWholeFile(temp, MarkBytes(packet.data.control.bbsId), ec)) {
+    FaultableRemove(temp, ec);
+    RaiseError(kDiskFull, mark->filename().string());
+  }
+  try {
+    SyncFileToDisk(temp);
+  } catch (...) {
+    FaultableRemove(temp, ec);
+    throw;
+  }
+  FaultableRename(temp, *mark, ec);
+  if (ec) {
+    std::error_code ignored;
+    FaultableRemove(temp, ignored);
+    RaiseError(DosErrorFromErrno(ec.value()), mark->filename().string());
+  }
+  SyncDirectoryToDisk(mark->parent_path());
+}
+
+bool ClearOpenReplies(App& app) {
+  auto mark = HostOf(app.files, RepliesMarkOf(app.packet->data.workDirectory));
+  if (!mark) return false;
+  std::error_code ec;
+  FaultableRemove(*mark, ec);
+  if (ec) return false;
+  try {
+    SyncDirectoryToDisk(mark->parent_path());
+  } catch (const ProgramError&) {
+    // The mark may come back after a power cut; the replies it names are in
+    // the REP packet, so the next start only finds that nothing is to do.
+  }
+  return true;
+}
+
+bool RecoverLeftReplies(App& app) {
+  if (app.packet) return false;  // never under an open packet
+  DosFiles& files = app.files;
+  const Settings& settings = app.state.settings;
+  const std::string work = WorkDirectoryOf(settings.workDrive);
+  auto mark = HostOf(files, RepliesMarkOf(work));
+  std::error_code ec;
+  if (!mark || !fs::exists(*mark, ec)) return true;
+  std::ifstream in(*mark, std::ios::binary);
+  const std::optional<std::string> bbsId = MarkedBoard(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (!bbsId || BbsFileName(*bbsId, ".msg").empty()) {
+    TellUser(app, "The work directory " + work + " may hold replies of an earlier run, but " + mark->string() +
+                      " can not be read. Nothing is opened until it is removed.");
+    return false;
+  }
+
+  // The replies as a packet session of their own, just enough to be packed
+  // as the closing packs them.
+  app.packet.emplace();
+  PacketSession& packet = *app.packet;
+  packet.data.workDirectory = work;
+  packet.data.control.bbsId = *bbsId;
+  packet.replies.store.workDirectory = work;
+  packet.replies.store.bbsId = *bbsId;
+  const std::string messageName = BbsFileName(*bbsId, ".msg");
+  const std::string repPath = settings.replyDir + BbsFileName(*bbsId, ".rep");
+  RepPackResult packed;
+  bool nothingToDo = false;
+  int replyCount = 0;
+  try {
+    if (files.FileExists(work + messageName)) RebuildReplyIndex(files, packet.replies.store);
+    files.SetDosError(0);
+    replyCount = packet.replies.store.replyCount;
+    if (replyCount <= 0 || !files.FileExists(work + messageName)) {
+      nothingToDo = true;
+    } else {
+      packet.replies.attachStoredName.assign(kAttachEntries, {});
+      packet.replies.attachName.assign(kAttachEntries, {});
+      if (files.FileExists(work + "attxref.dat"))
+        LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.replies.attachStoredName,
+                       packet.replies.attachName);
+      packet.replies.attachPath.assign(packet.replies.attachStoredName.size(), {});
+      files.SetDosError(0);
+      nothingToDo = RepHoldsWorkReplies(app, repPath);
+      if (!nothingToDo) packed = PackReplies(app, true);
+    }
+  } catch (const ProgramError& error) {
+    packed.ok = false;
+    packed.error = error.what();
+  }
+  files.SetDosError(0);
+  if (!nothingToDo && !packed.ok) {
+    app.packet.reset();
+    TellUser(app, "The replies an earlier run left in " + work + " could not be packed into " + repPath + " (" +
+                      packed.error + "). They stay there, and no packet is opened until they can be packed.");
+    return false;
+  }
+  const bool cleared = ClearOpenReplies(app);
+  if (cleared) {
+    try {
+      RemoveWorkDirectory(files, work);
+    } catch (const ProgramError&) {
+      // What stays is packed; the next opening empties it.
+    }
+    files.SetDosError(0);
+  }
+  app.packet.reset();
+  if (!nothingToDo)
+    TellUser(app, std::to_string(replyCount) + (replyCount == 1 ? " reply" : " replies") +
+                      " an earlier run left unpacked went into " + repPath + ".");
+  return cleared;
+}
+
+}  // namespace tw

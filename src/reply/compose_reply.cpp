@@ -120,6 +120,53 @@ bool EditReplyFile(PacketContext& ctx, const std::string& dosName, const fs::pat
   }
 }
 
+// A reply that could not be stored: its text must outlive the work
+// directory, which goes when the packet is closed. It is copied into the
+// reply directory under a name nothing has there yet; when that fails too
+// (the same full disk), "reply.msg" is moved (a rename needs no room) beside
+// the work directory. Returns the DOS name of the kept text, empty when
+// neither worked.
+std::string KeepUnstoredText(PacketContext& ctx, const fs::path& hostName, const std::string& bytes) {
+  auto keepIn = [&](const std::string& directory, bool move) -> std::string {
+    for (int n = 1; n < 100; ++n) {
+      const std::string name = directory + "UNSENT" + std::to_string(n) + ".TXT";
+      const bool taken = ctx.files.FileExists(name);
+      const std::optional<fs::path> host = ctx.files.HostPath(name);
+      ctx.files.SetDosError(0);
+      if (taken || !host) continue;
+      std::error_code error;
+      if (fs::exists(*host, error)) continue;
+      if (move) {
+        fs::rename(hostName, *host, error);
+        if (error) return {};
+      } else {
+        std::ofstream out(*host, std::ios::binary);
+        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+          out.close();
+          fs::remove(*host, error);
+          return {};
+        }
+        out.close();
+      }
+      try {
+        SyncFileToDisk(*host);
+        SyncDirectoryToDisk(host->parent_path());
+      } catch (const ProgramError&) {
+      }
+      return name;
+    }
+    return {};
+  };
+  std::string kept = keepIn(ctx.settings.replyDir, false);
+  if (kept.empty()) kept = keepIn(ctx.settings.workDrive + "\\", true);
+  return kept;
+}
+
+std::string KeptTextNotice(const std::string& kept) {
+  return kept.empty() ? std::string(" Its text could not be kept elsewhere: it is in reply.msg only while the packet is open.")
+                      : " Its text is kept in " + kept + ".";
+}
+
 // The reply's attachment goes into the packet's tables under its number.
 void KeepAttachment(StoredReplies& replies, int replyNumber, const ReplyAttachment& attachment) {
   const auto index = static_cast<std::size_t>(replyNumber);
@@ -193,11 +240,12 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   }
   try {
     if (!WriteReply(ctx.files, replies.store, job, ctx.con.Now())) {
-      Notice(ctx, "The reply is too long to be stored; its text stays in reply.msg");
+      Notice(ctx, "The reply is too long to be stored." + KeptTextNotice(KeepUnstoredText(ctx, hostName, *bytes)));
       return false;
     }
   } catch (const ProgramError& error) {
-    Notice(ctx, "The reply was not stored: " + ErrorText(error) + ". Its text stays in reply.msg");
+    Notice(ctx, "The reply was not stored: " + ErrorText(error) + "." +
+                    KeptTextNotice(KeepUnstoredText(ctx, hostName, *bytes)));
     return false;
   }
   KeepAttachment(replies, state.replyNumber, state.attachment);

@@ -268,6 +268,12 @@ TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
   EXPECT_EQ(session.replies.store.replyCount, 0);
   EXPECT_EQ(ReadWork("reply.msg"), "A new text.\r\n");
   EXPECT_FALSE(WorkExists("reply.ndx"));
+  // The work directory goes with the packet: the text is kept where it
+  // stays, in the reply directory, under a name that says so.
+  bool told = false;
+  for (int row = 1; row <= 25; ++row) told = told || ShownWith("UNSENT1.TXT", row) != nullptr;
+  EXPECT_TRUE(told) << "the notice says where the text is";
+  EXPECT_EQ(dir.Read("UNSENT1.TXT"), "A new text.\r\n");
 }
 
 // E in the conference list: a new message to the highlighted conference,

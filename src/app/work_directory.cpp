@@ -57,7 +57,7 @@ void EmptyDirectory(DosFiles& files, std::string_view directory) {
 bool IsOwnWorkFile(std::string_view name, std::string_view repMessageName) {
   const std::string upper = AsciiUpperCopy(name);
   if (!repMessageName.empty() && upper == AsciiUpperCopy(repMessageName)) return true;
-  for (std::string_view own : {"REPLY.NDX", "ATTXREF.DAT", "REPLY.MSG", "ANSI.MSG"})
+  for (std::string_view own : {"REPLY.NDX", "ATTXREF.DAT", "REPLY.MSG", "ANSI.MSG", "TW$$$REPLY.MSG", "TW$$$ANSI.MSG"})
     if (upper == own) return true;
   auto endsWith = [&](std::string_view tail) {
     return upper.size() >= tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0;

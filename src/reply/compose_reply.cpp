@@ -11,6 +11,7 @@
 #include "console/dos_error.h"
 #include "packet/header_block.h"
 #include "qwk/rep_writer.h"
+#include "qwk/safe_name.h"
 #include "qwk/work_files.h"
 #include "reply/header_form.h"
 #include "reply/header_macros.h"
@@ -193,10 +194,11 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   }
   if (!HeaderForm(ctx, state, draw)) return false;
 
-  const std::string dosName = packet.data.workDirectory + std::string(kReplyWorkFile);
+  std::string workFile;
   fs::path hostName;
   try {
-    hostName = WorkFilePath(ctx.files, packet.data.workDirectory, kReplyWorkFile);
+    workFile = OwnWorkFileName(kReplyWorkFile, RepMessageFileName(replies.store));
+    hostName = WorkFilePath(ctx.files, packet.data.workDirectory, workFile);
   } catch (const ProgramError& error) {
     Notice(ctx, "The reply could not be prepared: " + ErrorText(error));
     return false;
@@ -215,6 +217,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
     reader->screenRows = {};
   }
 
+  const std::string dosName = packet.data.workDirectory + workFile;
   if (!EditReplyFile(ctx, dosName, hostName)) return false;
   const std::optional<std::string> bytes = ReadBytes(hostName);
   if (!bytes) {

@@ -87,6 +87,30 @@ TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
   EXPECT_EQ(tc.term.resumes, 1);
 }
 
+// A board that calls itself REPLY: its REP message file would be the
+// editor's file. The editor gets a file of its own, and the REP message
+// file holds its identification block and the one reply, nothing else.
+TEST_F(ComposeTest, ABoardNamedReplyDoesNotShareTheEditorsFile) {
+  description.bbsId = "REPLY";
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  ASSERT_EQ(RepMessageFileName(session.replies.store), "REPLY.msg");
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "AB> Hello\r\n");
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string rep = RepFile();
+  ASSERT_GE(rep.size(), 3u * 128);
+  EXPECT_EQ(rep.substr(0, 128), "REPLY" + std::string(123, ' '));
+  const std::string expected = Lines({"AB> Hello", "My answer."}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+  EXPECT_EQ(rep.size(), 128u * (1 + BlockCountOf(*MessageFile(WorkPath() / "REPLY.msg").ReadHeader(2))));
+}
+
 TEST_F(ComposeTest, NetworkControlLinesAreNotQuoted) {
   Conference(1, "General");
   TextMessage(1, {"\x01MSGID: 1:2/3 5e1f2a3b", "  Hello", "\x01PID: Board 1.0", "", "World"}, "ALPHA BETA");

@@ -79,6 +79,25 @@ void TakeKeptBookmark(App& app) {
   packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }
 
+// The waiting REP packet's message file has a part the reply index does not
+// reach (a damaged block count): it stays in the file as it is, and new
+// replies go after it, but the user must know the Replies show less.
+void TellUnreadableReplies(App& app, const std::string& repPath) {
+  Console& con = app.con;
+  const int count = app.packet->replies.store.replyCount;
+  con.Locate(12, 1, false);
+  con.PlayTune(8);
+  constexpr int kWidth = 50;
+  MsgBox(con, app.msgBox,
+         "The waiting REP packet " + repPath + " holds something Tarnwick could not read after " +
+             (count == 1 ? std::string("its first reply") : count == 0 ? std::string("its start")
+                                                          : "reply " + std::to_string(count)) +
+             ". It is kept as it is, and new replies go after it.",
+         kWidth, app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
+}
+
 // Row 25 counts the files while the built-in engine unpacks: a packet of
 // thousands of files takes a moment, and the screen must not look frozen.
 UnpackProgress ShowUnpacking(Console& con) {
@@ -261,6 +280,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.replies.store.userName = packet.data.control.UserName();
   packet.replies.store.replyCount = 0;
   RebuildReplyIndex(files, packet.replies.store);
+  if (packet.replies.store.unreadablePart) TellUnreadableReplies(app, repPath);
   packet.conference.messagePosition = 1;
   packet.list.needsRebuild = true;
   packet.list.position = 0;

@@ -1,0 +1,75 @@
+// A REP packet waiting in the reply directory when its board's packet is
+// opened: what it holds that the program can not read, files it names that
+// are not its own, and what happens to it while the packet is open.
+#include <gtest/gtest.h>
+
+#include "open_close_fixture.h"
+#include "qwk/rep_writer.h"
+#include "qwk/reply_index.h"
+#include "qwk/work_files.h"
+
+namespace tw::test {
+namespace {
+
+// A REP message file of the board with replies of the given subjects.
+std::string RepMessage(const TempDir& dir, const std::vector<std::string>& subjects) {
+  PacketDescription d;
+  d.kind = packet::PacketKind::kRep;
+  d.bbsId = "TESTBBS";
+  for (const std::string& subject : subjects) {
+    packet::MessageSpec m;
+    m.subject = subject;
+    m.hasText = true;
+    m.lines = {"Text of " + subject + "."};
+    d.messages.push_back(m);
+    d.items.push_back(static_cast<int>(d.messages.size()) - 1);
+  }
+  const fs::path out = dir.path() / "made" / "rep";
+  EXPECT_TRUE(packet::WritePacketFiles(d, out));
+  return ReadHost(out / "TESTBBS.msg");
+}
+
+class WaitingRepTest : public OpenCloseTest {
+ protected:
+  void PutRep(const std::map<std::string, std::string>& members) {
+    std::vector<fs::path> loose;
+    for (const auto& [name, bytes] : members) loose.push_back(dir.Write("made/loose/" + name, bytes));
+    ASSERT_TRUE(AddFilesToZip(Rep(), loose));
+    Stamp(Rep(), "2024-05-03 10:00");
+  }
+  std::string RepMember(const std::string& name) { return ReadArchiveEntry(Rep(), name).data; }
+};
+
+// One damaged block count in the middle of the waiting replies: what
+// follows it can not be reached, is kept byte for byte, and a new reply goes
+// after all of it, not over it; the user is told.
+TEST_F(WaitingRepTest, ADamagedBlockCountKeepsWhatFollowsAndNewRepliesGoAtTheEnd) {
+  Start();
+  MakePacket(OneMessagePacket(), "TEST.QWK", "2024-05-02 10:00");
+  std::string waiting = RepMessage(dir, {"First", "Second", "Third"});
+  // Reply 2 starts at block 2 + the first reply's count; its count becomes "X".
+  const int firstCount = std::atoi(waiting.substr(128 + 116, 6).c_str());
+  ASSERT_GT(firstCount, 1);
+  waiting.replace((1 + firstCount) * 128 + 116, 6, "X     ");
+  PutRep({{"TESTBBS.MSG", waiting}});
+  Answer(" ");
+  int found = -1;
+  Open([&](PacketContext& ctx) {
+    found = ctx.packet.replies.store.replyCount;
+    ReplyJob job;
+    job.header.from = "SYSOP";
+    job.header.subject = "Fourth";
+    job.replyText = "Written now.\xE3";
+    EXPECT_TRUE(WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now()));
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(found, 1) << "only the first reply can be read";
+  EXPECT_TRUE(EverShown("could not read after"));
+  const std::string packed = RepMember("TESTBBS.MSG");
+  ASSERT_EQ(packed.size(), waiting.size() + 2 * 128);
+  EXPECT_EQ(packed.substr(0, waiting.size()), waiting) << "the waiting replies byte for byte";
+  EXPECT_EQ(packed.substr(waiting.size() + 71, 6), "Fourth");
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -44,14 +44,14 @@ void SaveAfterError(App& app) {
   // saving what it can.
   try {
     SaveBookmarkIntoPacket(app, std::nullopt);
-  } catch (const ProgramError&) {
+  } catch (const std::exception&) {
   }
   bool repliesSafe = true;
   try {
     std::string messageName = BbsFileName(packet.data.control.bbsId, ".msg");
     if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName))
       repliesSafe = PackReplies(app, false).ok;
-  } catch (const ProgramError&) {
+  } catch (const std::exception&) {
     repliesSafe = false;
   }
   files.SetDosError(0);

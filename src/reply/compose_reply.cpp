@@ -228,7 +228,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   const MacroValues values = MacroValuesOf(state.header, packet.data.control, state.conferenceName, ctx.con.Now());
   ReplyJob job;
   job.header = state.header;
-  job.replyText = ReplyTextFromLines(SplitTextLines(*bytes), state.taglineText,
+  job.replyText = ReplyTextFromLines(SplitReplyLines(*bytes), state.taglineText,
                                      [&](std::string_view line) { return ExpandMacros(line, values); });
   job.editReply = editing;
   if (editing) {

@@ -111,6 +111,21 @@ TEST_F(ComposeTest, ABoardNamedReplyDoesNotShareTheEditorsFile) {
   EXPECT_EQ(rep.size(), 128u * (1 + BlockCountOf(*MessageFile(WorkPath() / "REPLY.msg").ReadHeader(2))));
 }
 
+// A Ctrl-Z inside the saved text is a character, not the end of the reply.
+TEST_F(ComposeTest, ACtrlZInsideTheTextDoesNotCutTheReply) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor("printf 'one\\032two\\r\\nafter\\r\\n\\032' > \"$1\"");
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string expected = Lines({"one\x1atwo", "after"}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+}
+
 TEST_F(ComposeTest, NetworkControlLinesAreNotQuoted) {
   Conference(1, "General");
   TextMessage(1, {"\x01MSGID: 1:2/3 5e1f2a3b", "  Hello", "\x01PID: Board 1.0", "", "World"}, "ALPHA BETA");

@@ -329,9 +329,16 @@ void ClosePacket(App& app) {
   }
 
   bool keepWork = false;
-  if (files.FileExists(packet.data.workDirectory + RepMessageFileName(packet.replies.store))) {
+  const std::string repPath =
+      app.state.settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+  if (files.FileExists(packet.data.workDirectory + RepMessageFileName(packet.replies.store)) &&
+      !RepHoldsWorkReplies(app, repPath)) {
     files.SetDosError(0);
-    RepPackResult packed = PackReplies(app, true);
+    // A REP packet with other replies than before is a new one and gets
+    // today's date: with the old one it would seem older than the next QWK
+    // packet and be offered for deletion at every opening. One that holds
+    // the same replies stays as it is, date and all.
+    RepPackResult packed = PackReplies(app, false);
     if (!packed.ok) {
       keepWork = true;
       std::string text = "Your replies could not be packed into " + packed.repPath + " (" + packed.error + ")! ";

@@ -149,7 +149,7 @@ bool RecoverLeftReplies(App& app) {
       packet.replies.attachPath.assign(packet.replies.attachStoredName.size(), {});
       files.SetDosError(0);
       nothingToDo = RepHoldsWorkReplies(app, repPath);
-      if (!nothingToDo) packed = PackReplies(app, true);
+      if (!nothingToDo) packed = PackReplies(app, false);
     }
   } catch (const ProgramError& error) {
     packed.ok = false;

@@ -54,9 +54,16 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   std::string answer = "N";
   int used = 0, exitCode = 0, row = 14, col = 66, cursorCol = 66;
   int attr = app.state.popupColours.text;
-  EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
+  // The question shows no buttons, so a click answers nothing: one stray
+  // click must not delete the replies waiting to be sent.
+  do {
+    row = 14;
+    col = 66;
+    cursorCol = 66;
+    EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
+  } while (exitCode >= kClickLeft && exitCode <= kDoubleClick);
   con.MouseHide();
-  bool yes = exitCode == 'Y' || (exitCode == kClickLeft && col < 41);
+  bool yes = exitCode == 'Y';
   if (yes) app.files.DeleteFile(repPath);
   MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
   return !yes;

@@ -113,10 +113,15 @@ Next ErrorTrap(App& app, const ProgramError& error) {
       app.files.ChangeDir(app.packet->opening.savedDirectory);
       app.files.SetDosError(0);
     }
-    ExplainAndWait(app, workDriveMissing                ? kWorkDriveText
-                        : workDriveFull                 ? kWorkDriveFullText
-                        : app.packet->opening.encrypted ? kEncryptedText
-                                                        : kDamagedText);
+    const std::string damagedRepText =
+        "The REP packet " + app.packet->opening.damagedRep +
+        " waiting for this board can not be unpacked; the packet is left as it was. Move the REP packet "
+        "away to open the packet. Press any key to continue.";
+    ExplainAndWait(app, workDriveMissing                          ? kWorkDriveText
+                        : workDriveFull                           ? kWorkDriveFullText
+                        : !app.packet->opening.damagedRep.empty() ? std::string_view(damagedRepText)
+                        : app.packet->opening.encrypted           ? kEncryptedText
+                                                                  : kDamagedText);
     app.packet.reset();
     app.packetLoaded = false;
     return Next::Restart;

@@ -243,7 +243,10 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
     packet.opening.phase = 3;
     packet.opening.encrypted = repUnpacked.encrypted;
-    if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
+    if (!repUnpacked) {
+      packet.opening.damagedRep = repPath;
+      RaiseError(kFileNotFound, repUnpacked.error);
+    }
     TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
     packet.opening.phase = 0;
   }

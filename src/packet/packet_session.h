@@ -40,6 +40,9 @@ struct OpeningState {
   int phase = 0;
   // The packet could not be unpacked because it is encrypted.
   bool encrypted = false;
+  // The waiting REP packet (its DOS name) could not be unpacked: it, not the
+  // QWK packet, is what the user must hear of.
+  std::string damagedRep;
   // Where the opening started; the opening and the error trap come back here.
   char savedDrive = 'C';
   std::string savedDirectory;

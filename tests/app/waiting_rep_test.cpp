@@ -71,5 +71,28 @@ TEST_F(WaitingRepTest, ADamagedBlockCountKeepsWhatFollowsAndNewRepliesGoAtTheEnd
   EXPECT_EQ(packed.substr(waiting.size() + 71, 6), "Fourth");
 }
 
+// A waiting REP packet that can not be unpacked (damaged, a bomb): the box
+// names it, not the QWK packet, and both stay as they were.
+TEST_F(WaitingRepTest, AWaitingRepThatCanNotBeUnpackedIsNamed) {
+  Start();
+  MakePacket(OneMessagePacket(), "TEST.QWK", "2024-05-02 10:00");
+  const std::string qwk = ReadHost(Qwk());
+  dir.Write("rep/TESTBBS.rep", std::string(4096, 'z'));
+  Stamp(Rep(), "2024-05-03 10:00");
+  Answer(" ");
+  Answer(" ");
+  bool opened = false;
+  const Next next = Open([&](PacketContext&) {
+    opened = true;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(next, Next::Restart);
+  EXPECT_TRUE(EverShown("The REP packet C:\\REP\\TESTBBS.rep"));
+  EXPECT_FALSE(EverShown("It appears to be corrupted"));
+  EXPECT_EQ(ReadHost(Rep()), std::string(4096, 'z'));
+  EXPECT_EQ(ReadHost(Qwk()), qwk);
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // its replies, not yet sent, join the ones written now and go into the REP
   // packet made when the packet is closed.
   std::string repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+  std::set<std::string> broughtAttachments;
   if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
     con.ClearScreen();
     packet.opening.phase = 2;
@@ -247,7 +249,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
       packet.opening.damagedRep = repPath;
       RaiseError(kFileNotFound, repUnpacked.error);
     }
-    TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
+    broughtAttachments = TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
     packet.opening.phase = 0;
   }
   files.SetDosError(0);
@@ -259,6 +261,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.replies.attachName.assign(kAttachEntries, {});
   if (files.FileExists(work + "attxref.dat")) {
     LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.replies.attachStoredName, packet.replies.attachName);
+    KeepBroughtAttachments(broughtAttachments, packet.replies.attachStoredName, packet.replies.attachName);
     packet.replies.attachPath.resize(packet.replies.attachStoredName.size());
   }
   packet.data.attachedFiles.clear();

@@ -100,8 +100,8 @@ void MakeEmptyDirectory(DosFiles& files, std::string_view directory) {
   if (ec) RaiseError(DosErrorFromErrno(ec.value()), host->string());
 }
 
-void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
-                  std::string_view repMessageName) {
+std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
+                                   std::string_view repMessageName) {
   auto side = files.HostPath(sideDirectory);
   if (!side) RaiseError(files.DosError(), std::string(sideDirectory));
   auto work = files.HostPath(workDirectory);
@@ -128,13 +128,25 @@ void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_v
       if (!bare.empty() && !present.contains(bare)) wanted.insert(bare);
     }
   }
+  std::set<std::string> attachments;
   for (const auto& [name, path] : unpacked) {
     if (!wanted.contains(name)) continue;
     FaultableRename(path, *work / path.filename(), ec);
     if (ec) RaiseError(DosErrorFromErrno(ec.value()), path.string());
+    if (name != "ATTXREF.DAT" && name != AsciiUpperCopy(repMessageName)) attachments.insert(name);
   }
   fs::remove_all(*side, ec);
   if (ec) RaiseError(DosErrorFromErrno(ec.value()), side->string());
+  return attachments;
+}
+
+void KeepBroughtAttachments(const std::set<std::string>& taken, std::vector<std::string>& storedNames,
+                            std::vector<std::string>& names) {
+  for (std::size_t k = 0; k < storedNames.size(); ++k) {
+    if (storedNames[k].empty() || taken.contains(AsciiUpperCopy(SafeBareName(storedNames[k])))) continue;
+    storedNames[k].clear();
+    if (k < names.size()) names[k].clear();
+  }
 }
 
 void RemoveWorkDirectory(DosFiles& files, std::string_view workDirectory) {

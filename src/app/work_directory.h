@@ -1,5 +1,6 @@
 #pragma once
 // The work directory that holds the files of the open packet.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,17 @@ void MakeEmptyDirectory(DosFiles& files, std::string_view directory);
 // already has: a REP packet holding control.dat, messages.dat, an index or
 // tw.bmk (planted, or made by another program) can not change the packet
 // being read. The side directory is removed. Raises the error of a move or
-// removal that fails.
-void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
-                  std::string_view repMessageName);
+// removal that fails. Returns the upper-case names of the attached copies it
+// moved: only those may go into the next REP packet as attachments.
+std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
+                                   std::string_view repMessageName);
+
+// Empties the entries of the reply attachment tables whose stored name is
+// not one of the copies the waiting REP packet brought (taken): an
+// attxref.dat naming control.dat, messages.dat or tw.bmk must not put the
+// packet's own files into the REP packet.
+void KeepBroughtAttachments(const std::set<std::string>& taken, std::vector<std::string>& storedNames,
+                            std::vector<std::string>& names);
 
 // Empties the work directory and removes it. A directory that is already
 // gone is no error; nor is one that can not be removed once it is empty.

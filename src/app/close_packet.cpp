@@ -202,22 +202,25 @@ bool RepHoldsWorkReplies(App& app, const std::string& repPath) {
 
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
   PacketSession& packet = *app.packet;
-  WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
   const std::string packetName = app.state.settings.qwkDir + packet.data.packetFileName;
+  // Kept aside from memory: the work drive may be what is full.
   auto keepAside = [&](std::string error) {
     BookmarkSaveResult result;
     result.ok = false;
     result.error = std::move(error);
     auto packetPath = HostOf(app.files, packetName);
-    if (packetPath && !packet.opening.homeHostPath.empty()) {
-      std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
-      if (in) {
-        std::string bookmark(std::istreambuf_iterator<char>(in), {});
-        result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
-      }
-    }
+    if (packetPath && !packet.opening.homeHostPath.empty())
+      result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath),
+                                 BookmarkText(packet.read.readFlags, record));
     return result;
   };
+  try {
+    WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
+  } catch (const ProgramError& error) {
+    // The packet keeps its old bookmark; the new one waits in the side file
+    // (one the opening took stays too, and is replaced by it).
+    return keepAside(std::to_string(error.number) + " " + std::string(DosErrorText(error.number)));
+  }
   // The side file the opening took goes before the packet takes the
   // bookmark: afterwards the packet's key has changed, and a side file that
   // could not be removed then would lie in the home directory for good. When

@@ -128,6 +128,8 @@ Next ErrorTrap(App& app, const ProgramError& error) {
   }
 
   SaveAndLeavePacket(app);
+  // The program ends on an error: whoever started it must be able to tell.
+  app.exitStatus = 1;
   con.StatusClock(25, 69, 0, 0);
   // The box must stay readable: on a real terminal the screen goes away when
   // the program ends.

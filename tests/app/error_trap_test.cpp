@@ -2,7 +2,11 @@
 // type: the replies and the read state are saved before the program ends.
 #include <gtest/gtest.h>
 
+#include "app/kept_bookmark.h"
+#include "console/dos_error.h"
+#include "console/file_faults.h"
 #include "open_close_fixture.h"
+#include "packet/read_marks.h"
 
 namespace tw::test {
 namespace {
@@ -31,10 +35,44 @@ TEST_F(ErrorTrapTest, AnExceptionOfTheStandardLibraryReachesTheTrap) {
   int status = -1;
   EXPECT_NO_THROW(status = app->Run());
   EXPECT_TRUE(EverShown("Oh no, looks like an error:"));
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1) << "an end by an error is no success";
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, replies) << "the replies are packed";
   EXPECT_TRUE(ReadArchiveEntry(Qwk(), "tw.bmk").ok) << "the read state is in the packet";
   EXPECT_FALSE(fs::exists(Work()));
+}
+
+// The work drive is full when the closing writes tw.bmk there: the read
+// state is kept in the side file from memory, the user is told, and the
+// next opening resumes from it.
+TEST_F(ErrorTrapTest, AFullWorkDriveWhileClosingKeepsTheReadStateAside) {
+  Start();
+  MakePacket(OneMessagePacket());
+  const std::string packet = ReadHost(Qwk());
+  Answer(" ");
+  Open([&](PacketContext& ctx) {
+    SetBit(ctx.packet.read.readFlags[3], 1, 1);
+    ctx.packet.read.bookmark = {3, 1};
+    // The closing's first write is tw.bmk in the work directory.
+    ArmFileFaults({true, 1, kDiskFull});
+    return PacketExit::ToPacketList;
+  });
+  const bool fired = FileFaultFired();
+  DisarmFileFaults();
+  ASSERT_TRUE(fired);
+  EXPECT_TRUE(EverShown("could not be stored in TEST.QWK"));
+  EXPECT_TRUE(EverShown("It is kept for the next"));
+  EXPECT_EQ(ReadHost(Qwk()), packet) << "the packet as it was";
+  const std::optional<std::string> kept = KeptBookmark(dir.path() / "home", PacketKeyOf(Qwk()));
+  ASSERT_TRUE(kept.has_value());
+  BookmarkRecord resumed;
+  bool read = false;
+  Open([&](PacketContext& ctx) {
+    resumed = ctx.packet.read.pendingResume;
+    read = ctx.packet.read.readFlags.size() > 3 && TestBit(ctx.packet.read.readFlags[3], 1) != 0;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(resumed.listPosition, 3);
+  EXPECT_TRUE(read);
 }
 
 }  // namespace

@@ -106,6 +106,21 @@ void TellUnreadableReplies(App& app, const std::string& repPath) {
   MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
 }
 
+// A list of attached files longer than the program reads: the user must
+// know that files past its first lines are not offered or sent.
+void TellCutList(App& app, const std::string& list) {
+  Console& con = app.con;
+  con.Locate(12, 1, false);
+  con.PlayTune(8);
+  constexpr int kWidth = 50;
+  MsgBox(con, app.msgBox,
+         "The " + list + " is longer than " + std::to_string(kMaxListLines) + " lines or " +
+             std::to_string(kMaxListBytes / 1024) + " KB; only its first part is used.",
+         kWidth, app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
+}
+
 // Row 25 counts the files while the built-in engine unpacks: a packet of
 // thousands of files takes a moment, and the screen must not look frozen.
 UnpackProgress ShowUnpacking(Console& con) {
@@ -259,16 +274,23 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.replies.attachPath.assign(kAttachEntries, {});
   packet.replies.attachStoredName.assign(kAttachEntries, {});
   packet.replies.attachName.assign(kAttachEntries, {});
+  std::vector<std::string> cutLists;
   if (files.FileExists(work + "attxref.dat")) {
-    LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.replies.attachStoredName, packet.replies.attachName);
+    bool cut = false;
+    LoadAttachXref(LoadLines(files, work + "attxref.dat", &cut), packet.replies.attachStoredName,
+                   packet.replies.attachName);
+    if (cut) cutLists.push_back("attxref.dat of " + repPath);
     KeepBroughtAttachments(broughtAttachments, packet.replies.attachStoredName, packet.replies.attachName);
     packet.replies.attachPath.resize(packet.replies.attachStoredName.size());
   }
   packet.data.attachedFiles.clear();
   if (files.FileExists(work + "attached.lst")) {
-    for (const std::string& line : LoadLines(files, work + "attached.lst"))
+    bool cut = false;
+    for (const std::string& line : LoadLines(files, work + "attached.lst", &cut))
       packet.data.attachedFiles.push_back(ParseAttachedLine(line));
+    if (cut) cutLists.push_back("attached.lst of " + packet.data.packetFileName);
   }
+  for (const std::string& list : cutLists) TellCutList(app, list);
   files.SetDosError(0);
 
   // A notice while the indexes are read.

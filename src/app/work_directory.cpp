@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
@@ -80,13 +81,33 @@ void RemoveOwnWorkFiles(DosFiles& files, std::string_view workDirectory, std::st
   }
 }
 
-std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
-  FastFile ff;
-  int count = FastFileLoad(files, ff, name);
-  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
-  std::vector<std::string> lines(static_cast<std::size_t>(std::max(count, 0)));
-  FastFileGet(files, ff, lines);
-  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name, bool* cut) {
+  auto host = files.HostPath(name);
+  if (!host) RaiseError(files.DosError(), std::string(name));
+  std::ifstream in(*host, std::ios::binary);
+  if (!in) RaiseError(kFileNotFound, std::string(name));
+  std::string bytes(kMaxListBytes + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) RaiseError(kDeviceIoError, std::string(name));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  bool more = bytes.size() > kMaxListBytes;
+  if (more) bytes.resize(kMaxListBytes);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos && more) break;  // a line the cut went through
+    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lines.size() == kMaxListLines) {
+      more = true;
+      break;
+    }
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (cut) *cut = more;
   return lines;
 }
 

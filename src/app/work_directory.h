@@ -40,9 +40,17 @@ void RemoveOwnWorkFiles(DosFiles& files, std::string_view workDirectory, std::st
 // unpacked before its files join the open packet.
 inline constexpr std::string_view kRepSideDirectory = "tw$$rep";
 
-// The lines of a list file (CR LF), read whole. Raises the error of a read
-// that fails.
-std::vector<std::string> LoadLines(DosFiles& files, std::string_view name);
+// The most of a packet's list file (attached.lst, attxref.dat) the program
+// reads: they hold file names, and a few thousand lines are plenty. A list
+// that unpacks to hundreds of megabytes must not cost that much memory and
+// time.
+inline constexpr std::size_t kMaxListLines = 5000;
+inline constexpr std::size_t kMaxListBytes = 1 << 20;
+
+// The lines of a list file (CR LF or LF), at most kMaxListLines of them from
+// its first kMaxListBytes bytes; cut, when given, tells whether the file held
+// more. Raises the error of a read that fails.
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name, bool* cut = nullptr);
 
 // Makes directory (a DOS name ending in "\") an empty directory, whatever
 // stood under its name before. Raises the error of a step that fails.

@@ -3,6 +3,7 @@
 // are not its own, and what happens to it while the packet is open.
 #include <gtest/gtest.h>
 
+#include "app/work_directory.h"
 #include "open_close_fixture.h"
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
@@ -92,6 +93,43 @@ TEST_F(WaitingRepTest, AWaitingRepThatCanNotBeUnpackedIsNamed) {
   EXPECT_FALSE(EverShown("It appears to be corrupted"));
   EXPECT_EQ(ReadHost(Rep()), std::string(4096, 'z'));
   EXPECT_EQ(ReadHost(Qwk()), qwk);
+}
+
+// attached.lst holds file names: a list of more than a few thousand lines
+// (or a huge one) is read only as far as the bound, and the user is told.
+TEST_F(WaitingRepTest, AnAttachmentListPastTheBoundIsCutAndTheUserTold) {
+  struct Case {
+    const char* name;
+    std::size_t lines;
+    std::size_t lineLength;
+    bool cut;
+  } cases[] = {
+      {"within the bound", 4000, 20, false},
+      {"more lines than the bound", 6000, 20, true},
+      {"more bytes than the bound", 400, 4000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    PacketDescription d = OneMessagePacket();
+    for (std::size_t k = 0; k < c.lines; ++k) {
+      std::string line = "1," + std::to_string(k) + ",F" + std::to_string(k) + ",N" + std::to_string(k);
+      line.resize(std::max(line.size(), c.lineLength), 'x');
+      d.attachedLines.push_back(line);
+    }
+    MakePacket(d);
+    Answer(" ");
+    std::size_t loaded = 0;
+    Open([&](PacketContext& ctx) {
+      loaded = ctx.packet.data.attachedFiles.size();
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_EQ(EverShown("only its first part is used"), c.cut);
+    EXPECT_LE(loaded, kMaxListLines);
+    EXPECT_LE(loaded * c.lineLength, kMaxListBytes + c.lineLength);
+    if (!c.cut) EXPECT_EQ(loaded, c.lines);
+    tc.term.screens.clear();
+  }
 }
 
 }  // namespace

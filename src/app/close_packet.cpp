@@ -341,7 +341,22 @@ void ClosePacket(App& app) {
     // today's date: with the old one it would seem older than the next QWK
     // packet and be offered for deletion at every opening. One that holds
     // the same replies stays as it is, date and all.
-    RepPackResult packed = PackReplies(app, false);
+    // A REP packet another program (or another copy of Tarnwick) wrote
+    // while the packet was open is not replaced: it is kept aside.
+    std::string keptAside;
+    RepPackResult packed;
+    try {
+      keptAside = KeepForeignRepAside(app, repPath, packet.opening.repState);
+    } catch (const ProgramError& error) {
+      packed.ok = false;
+      packed.repPath = repPath;
+      packed.error = std::string("another program's REP packet is in its place and can not be kept aside: ") +
+                     error.what();
+    }
+    if (packed.ok) packed = PackReplies(app, false);
+    if (!keptAside.empty())
+      CloseProblemBox(app, repPath + " was written by another program while the packet was open. It is kept as " +
+                               keptAside + "; " + (packed.ok ? "the new REP packet holds your replies." : ""));
     if (!packed.ok) {
       keepWork = true;
       std::string text = "Your replies could not be packed into " + packed.repPath + " (" + packed.error + ")! ";

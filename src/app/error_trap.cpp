@@ -49,8 +49,11 @@ void SaveAfterError(App& app) {
   bool repliesSafe = true;
   try {
     std::string messageName = BbsFileName(packet.data.control.bbsId, ".msg");
-    if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName))
+    if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName)) {
+      const std::string repPath = app.state.settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+      KeepForeignRepAside(app, repPath, packet.opening.repState);
       repliesSafe = PackReplies(app, false).ok;
+    }
   } catch (const std::exception&) {
     repliesSafe = false;
   }

@@ -48,11 +48,11 @@ void TellUser(App& app, const std::string& text) {
 
 }  // namespace
 
-std::string MarkBytes(const std::string& bbsId) {
-  return std::string(kMarkTag) + std::to_string(bbsId.size()) + "\n" + bbsId;
+std::string MarkBytes(const RepliesMark& mark) {
+  return std::string(kMarkTag) + std::to_string(mark.bbsId.size()) + "\n" + mark.bbsId + "\n" + mark.repState;
 }
 
-std::optional<std::string> MarkedBoard(const std::string& markBytes) {
+std::optional<RepliesMark> ReadMark(const std::string& markBytes) {
   if (markBytes.compare(0, kMarkTag.size(), kMarkTag) != 0) return std::nullopt;
   const std::size_t newline = markBytes.find('\n');
   if (newline == std::string::npos) return std::nullopt;
@@ -60,8 +60,42 @@ std::optional<std::string> MarkedBoard(const std::string& markBytes) {
   if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   const std::size_t size = std::stoul(digits);
-  if (markBytes.size() - newline - 1 != size) return std::nullopt;
-  return markBytes.substr(newline + 1);
+  if (markBytes.size() - newline - 1 < size + 1 || markBytes[newline + 1 + size] != '\n') return std::nullopt;
+  return RepliesMark{markBytes.substr(newline + 1, size), markBytes.substr(newline + 2 + size)};
+}
+
+std::string RepStateOf(DosFiles& files, const std::string& repPath) {
+  auto host = HostOf(files, repPath);
+  std::error_code ec;
+  if (!host || !fs::is_regular_file(*host, ec)) return {};
+  const std::uintmax_t size = fs::file_size(*host, ec);
+  if (ec) return {};
+  const auto time = fs::last_write_time(*host, ec);
+  if (ec) return {};
+  return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
+std::string KeepForeignRepAside(App& app, const std::string& repPath, const std::string& openedState) {
+  const std::string now = RepStateOf(app.files, repPath);
+  if (now.empty() || now == openedState || RepHoldsWorkReplies(app, repPath)) return {};
+  auto from = HostOf(app.files, repPath);
+  if (!from) RaiseError(kPathNotFound, repPath);
+  const std::string directory = repPath.substr(0, repPath.find_last_of("\\/:") + 1);
+  const std::string base = BbsFileName(app.packet->data.control.bbsId, "");
+  for (int n = 1; n < 100; ++n) {
+    const std::string name = directory + base + (n < 10 ? ".R0" : ".R") + std::to_string(n);
+    auto to = HostOf(app.files, name);
+    std::error_code ec;
+    if (!to || app.files.FileExists(name) || fs::exists(*to, ec)) {
+      app.files.SetDosError(0);
+      continue;
+    }
+    FaultableRename(*from, *to, ec);
+    if (ec) RaiseError(DosErrorFromErrno(ec.value()), from->string());
+    SyncDirectoryToDisk(to->parent_path());
+    return name;
+  }
+  RaiseError(kFileAlreadyExists, repPath);
 }
 
 void MarkOpenReplies(App& app) {
@@ -71,7 +105,7 @@ void MarkOpenReplies(App& app) {
   // Written whole beside it, then renamed: a mark cut short can not be left.
   const fs::path temp = mark->parent_path() / TempFileName();
   std::error_code ec;
-  if (!WriteWholeFile(temp, MarkBytes(packet.data.control.bbsId), ec)) {
+  if (!WriteWholeFile(temp, MarkBytes({packet.data.control.bbsId, packet.opening.repState}), ec)) {
     FaultableRemove(temp, ec);
     RaiseError(kDiskFull, mark->filename().string());
   }
@@ -110,13 +144,14 @@ bool RecoverLeftReplies(App& app) {
   DosFiles& files = app.files;
   const Settings& settings = app.state.settings;
   const std::string work = WorkDirectoryOf(settings.workDrive);
-  auto mark = HostOf(files, RepliesMarkOf(work));
+  auto markPath = HostOf(files, RepliesMarkOf(work));
   std::error_code ec;
-  if (!mark || !fs::exists(*mark, ec)) return true;
-  std::ifstream in(*mark, std::ios::binary);
-  const std::optional<std::string> bbsId = MarkedBoard(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (!markPath || !fs::exists(*markPath, ec)) return true;
+  std::ifstream in(*markPath, std::ios::binary);
+  const std::optional<RepliesMark> mark = ReadMark(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::optional<std::string> bbsId = mark ? std::optional<std::string>(mark->bbsId) : std::nullopt;
   if (!bbsId || BbsFileName(*bbsId, ".msg").empty()) {
-    TellUser(app, "The work directory " + work + " may hold replies of an earlier run, but " + mark->string() +
+    TellUser(app, "The work directory " + work + " may hold replies of an earlier run, but " + markPath->string() +
                       " can not be read. Nothing is opened until it is removed.");
     return false;
   }
@@ -132,6 +167,7 @@ bool RecoverLeftReplies(App& app) {
   const std::string messageName = BbsFileName(*bbsId, ".msg");
   const std::string repPath = settings.replyDir + BbsFileName(*bbsId, ".rep");
   RepPackResult packed;
+  std::string keptAside;
   bool nothingToDo = false;
   int replyCount = 0;
   try {
@@ -149,7 +185,10 @@ bool RecoverLeftReplies(App& app) {
       packet.replies.attachPath.assign(packet.replies.attachStoredName.size(), {});
       files.SetDosError(0);
       nothingToDo = RepHoldsWorkReplies(app, repPath);
-      if (!nothingToDo) packed = PackReplies(app, false);
+      if (!nothingToDo) {
+        keptAside = KeepForeignRepAside(app, repPath, mark->repState);
+        packed = PackReplies(app, false);
+      }
     }
   } catch (const ProgramError& error) {
     packed.ok = false;
@@ -174,7 +213,9 @@ bool RecoverLeftReplies(App& app) {
   app.packet.reset();
   if (!nothingToDo)
     TellUser(app, std::to_string(replyCount) + (replyCount == 1 ? " reply" : " replies") +
-                      " an earlier run left unpacked went into " + repPath + ".");
+                      " an earlier run left unpacked went into " + repPath + "." +
+                      (keptAside.empty() ? std::string()
+                                         : " Another program's REP packet found there is kept as " + keptAside + "."));
   return cleared;
 }
 

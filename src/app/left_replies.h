@@ -23,11 +23,28 @@ void MarkOpenReplies(App& app);
 // the work directory must then stay.
 bool ClearOpenReplies(App& app);
 
-// The board identifier a mark holds, or nothing when the mark is not there
-// or is not one of ours.
-std::optional<std::string> MarkedBoard(const std::string& markBytes);
-// The bytes of the mark for a board.
-std::string MarkBytes(const std::string& bbsId);
+// What a mark holds: the board identifier and the state of its REP packet
+// when the packet was opened (RepStateOf).
+struct RepliesMark {
+  std::string bbsId;
+  std::string repState;
+};
+// The mark's contents, or nothing when it is not one of ours.
+std::optional<RepliesMark> ReadMark(const std::string& markBytes);
+// The bytes of the mark.
+std::string MarkBytes(const RepliesMark& mark);
+
+// The state of a REP packet (a DOS name): its size and modification time,
+// or empty when there is none.
+std::string RepStateOf(DosFiles& files, const std::string& repPath);
+
+// When the REP packet at repPath is not the one the packet was opened with
+// (openedState) and does not hold exactly the work directory's replies,
+// another program wrote it meanwhile: it is renamed aside (the board's name
+// with the extension ".R01" to ".R99") so that the new REP packet does not
+// replace its replies. Returns the name it got, empty when nothing was to be
+// kept; raises when it had to be kept and could not be.
+std::string KeepForeignRepAside(App& app, const std::string& repPath, const std::string& openedState);
 
 // Packs the replies of a marked work directory into the board's REP packet
 // in the reply directory, unless it already holds exactly them, and tells

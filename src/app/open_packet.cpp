@@ -335,6 +335,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   files.SetDosError(0);
   // From here on the work directory holds the replies of the visit: nothing
   // may empty it before they are in the REP packet.
+  packet.opening.repState = RepStateOf(files, repPath);
   MarkOpenReplies(app);
   app.packetLoaded = true;
 }

@@ -144,6 +144,21 @@ TEST_F(LeftRepliesTest, OpeningAnotherBoardFirstPacksTheKilledVisitsReplies) {
   EXPECT_FALSE(fs::exists(Rep("OTHER.rep")));
 }
 
+// After the kill another program wrote the board's REP packet: the
+// recovery keeps it aside instead of replacing it.
+TEST_F(LeftRepliesTest, ARepWrittenAfterTheKillIsKeptAsideByTheRecovery) {
+  Start();
+  MakePacket(Board("TESTBBS"));
+  KilledVisit([](PacketContext& ctx) { Store(ctx, "Mine"); });
+  MakeRep("TESTBBS", "2024-06-01 10:00");
+  const std::string foreign = ReadHost(Rep());
+  Answer(" ");
+  Start();
+  EXPECT_EQ(Subjects(RepMessage(Rep(), "TESTBBS")), (std::vector<std::string>{"Mine"}));
+  EXPECT_EQ(ReadHost(dir.path() / "rep" / "TESTBBS.R01"), foreign);
+  EXPECT_TRUE(EverShown("kept as C:\\REP\\TESTBBS.R01"));
+}
+
 TEST_F(LeftRepliesTest, AMarkedWorkDirectoryIsNeverEmptied) {
   Start();
   MakePacket(Board("TESTBBS"));
@@ -185,14 +200,17 @@ TEST_F(LeftRepliesTest, RepliesTheClosingCouldNotPackSurviveUntilTheyCanBePacked
   EXPECT_FALSE(fs::exists(Work()));
 }
 
-TEST(LeftRepliesMark, HoldsTheBoardIdentifierExactly) {
-  for (const std::string& id : std::vector<std::string>{"TESTBBS", "", "A\nB", std::string("x\0y", 3)}) {
-    const auto back = MarkedBoard(MarkBytes(id));
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, id);
-  }
-  for (const std::string& bad : std::vector<std::string>{"", "TWRPL", "TWRPL 3\nAB", "TWRPL x\nA", "OTHER 1\nA", "TWRPL 1\nAB"})
-    EXPECT_FALSE(MarkedBoard(bad).has_value()) << bad;
+TEST(LeftRepliesMark, HoldsTheBoardIdentifierAndTheRepStateExactly) {
+  for (const std::string& id : std::vector<std::string>{"TESTBBS", "", "A\nB", std::string("x\0y", 3)})
+    for (const std::string& state : std::vector<std::string>{"", "123 456"}) {
+      const auto back = ReadMark(MarkBytes({id, state}));
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(back->bbsId, id);
+      EXPECT_EQ(back->repState, state);
+    }
+  for (const std::string& bad :
+       std::vector<std::string>{"", "TWRPL", "TWRPL 3\nAB", "TWRPL x\nA\n", "OTHER 1\nA\n", "TWRPL 1\nAB"})
+    EXPECT_FALSE(ReadMark(bad).has_value()) << bad;
 }
 
 }  // namespace

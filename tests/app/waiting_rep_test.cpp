@@ -132,5 +132,49 @@ TEST_F(WaitingRepTest, AnAttachmentListPastTheBoundIsCutAndTheUserTold) {
   }
 }
 
+// Another program writes the board's REP packet while the packet is open
+// (with a REP packet waiting at the opening, or none): the closing does not
+// replace it, it keeps it aside under a name of its own and says so, and
+// the new REP packet holds the user's replies.
+TEST_F(WaitingRepTest, ARepWrittenByAnotherProgramWhileOpenIsKeptAside) {
+  for (const bool waitingAtOpening : {true, false}) {
+    SCOPED_TRACE(waitingAtOpening ? "a REP packet waiting" : "no REP packet waiting");
+    fs::remove_all(dir.path() / "rep");
+    fs::create_directories(dir.path() / "rep");
+    Start();
+    MakePacket(OneMessagePacket(), "TEST.QWK", "2024-05-02 10:00");
+    std::vector<std::string> expected{"Mine"};
+    if (waitingAtOpening) {
+      PutRep({{"TESTBBS.MSG", RepMessage(dir, {"Waiting"})}});
+      expected.insert(expected.begin(), "Waiting");
+    }
+    std::string foreign;
+    Answer(" ");
+    Open([&](PacketContext& ctx) {
+      ReplyJob job;
+      job.header.from = "SYSOP";
+      job.header.subject = "Mine";
+      job.replyText = "Mine.\xE3";
+      EXPECT_TRUE(WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now()));
+      fs::remove(Rep());
+      PutRep({{"TESTBBS.MSG", RepMessage(dir, {"Foreign one", "Foreign two"})}});
+      foreign = ReadHost(Rep());
+      return PacketExit::ToPacketList;
+    });
+    EXPECT_TRUE(EverShown("was written by another program"));
+    EXPECT_EQ(ReadHost(dir.path() / "rep" / "TESTBBS.R01"), foreign) << "kept aside byte for byte";
+    const std::string mine = RepMember("TESTBBS.MSG");
+    std::vector<std::string> subjects;
+    for (std::size_t block = 1; (block + 1) * 128 <= mine.size();) {
+      std::string subject = mine.substr(block * 128 + 71, 25);
+      subject.erase(subject.find_last_not_of(' ') + 1);
+      subjects.push_back(subject);
+      block += static_cast<std::size_t>(std::max(1, std::atoi(mine.substr(block * 128 + 116, 6).c_str())));
+    }
+    EXPECT_EQ(subjects, expected);
+    tc.term.screens.clear();
+  }
+}
+
 }  // namespace
 }  // namespace tw::test

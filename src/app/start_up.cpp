@@ -112,6 +112,8 @@ Next StartUp(App& app) {
                                         app.files.CurrentDir("") + "\\");
   RemoveStaleTempFilesIn(app.files, app.state.settings.qwkDir);
   RemoveStaleTempFilesIn(app.files, app.state.settings.replyDir);
+  // Beside the work directory: a replies mark cut short while it was written.
+  RemoveStaleTempFilesIn(app.files, app.state.settings.workDrive + "\\");
 
   if (app.files.FileExists("tarnwick.twt")) app.state.twitList = LoadTwitList(app.files);
   app.files.SetDosError(0);

@@ -202,6 +202,9 @@ bool RecoverLeftReplies(App& app) {
     return false;
   }
   const bool cleared = ClearOpenReplies(app);
+  if (!cleared)
+    TellUser(app, "The replies an earlier run left in " + work + " are in " + repPath + ", but " +
+                      RepliesMarkOf(work) + " can not be removed. No packet is opened until it can.");
   if (cleared) {
     try {
       RemoveWorkDirectory(files, work);

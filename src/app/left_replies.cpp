@@ -174,7 +174,9 @@ bool RecoverLeftReplies(App& app) {
     if (files.FileExists(work + messageName)) RebuildReplyIndex(files, packet.replies.store);
     files.SetDosError(0);
     replyCount = packet.replies.store.replyCount;
-    if (replyCount <= 0 || !files.FileExists(work + messageName)) {
+    // A message file the index walk can not read through is packed all the
+    // same: what it holds past a damaged header may be the user's.
+    if (!files.FileExists(work + messageName)) {
       nothingToDo = true;
     } else {
       packet.replies.attachStoredName.assign(kAttachEntries, {});
@@ -190,7 +192,8 @@ bool RecoverLeftReplies(App& app) {
         packed = PackReplies(app, false);
       }
     }
-  } catch (const ProgramError& error) {
+  } catch (const std::exception& error) {
+    nothingToDo = false;
     packed.ok = false;
     packed.error = error.what();
   }
@@ -213,9 +216,11 @@ bool RecoverLeftReplies(App& app) {
     }
     files.SetDosError(0);
   }
+  const bool unreadablePart = packet.replies.store.unreadablePart;
   app.packet.reset();
   if (!nothingToDo)
-    TellUser(app, std::to_string(replyCount) + (replyCount == 1 ? " reply" : " replies") +
+    TellUser(app, (unreadablePart ? std::string("The replies")
+                   : std::to_string(replyCount) + (replyCount == 1 ? " reply" : " replies")) +
                       " an earlier run left unpacked went into " + repPath + "." +
                       (keptAside.empty() ? std::string()
                                          : " Another program's REP packet found there is kept as " + keptAside + "."));

@@ -159,6 +159,28 @@ TEST_F(LeftRepliesTest, ARepWrittenAfterTheKillIsKeptAsideByTheRecovery) {
   EXPECT_TRUE(EverShown("kept as C:\\REP\\TESTBBS.R01"));
 }
 
+// The waiting REP packet's first header is damaged: the index reaches no
+// reply, yet the file holds the user's new reply after it. The recovery
+// packs the file whole.
+TEST_F(LeftRepliesTest, AMessageFileTheIndexCanNotReadIsPackedWhole) {
+  Start();
+  MakePacket(Board("TESTBBS"), "TEST.QWK", "2024-05-02 10:00");
+  std::string waiting = RepMessageBytes(dir, "TESTBBS", "Damaged");
+  waiting.replace(128 + 116, 6, "?     ");
+  dir.Write("made/TESTBBS.MSG", waiting);
+  ASSERT_TRUE(AddFileToZip(Rep(), dir.path() / "made" / "TESTBBS.MSG"));
+  Stamp(Rep(), "2024-05-03 10:00");
+  Answer(" ");  // the notice about what can not be read
+  KilledVisit([](PacketContext& ctx) { Store(ctx, "After it"); });
+  Answer(" ");
+  Start();
+  const std::string packed = RepMessage(Rep(), "TESTBBS");
+  ASSERT_EQ(packed.size(), waiting.size() + 2 * 128);
+  EXPECT_EQ(packed.substr(0, waiting.size()), waiting);
+  EXPECT_EQ(packed.substr(waiting.size() + 71, 8), "After it");
+  EXPECT_FALSE(fs::exists(dir.path() / "tw$$work.rpl"));
+}
+
 TEST_F(LeftRepliesTest, AMarkedWorkDirectoryIsNeverEmptied) {
   Start();
   MakePacket(Board("TESTBBS"));

@@ -14,6 +14,7 @@
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
+#include "reply/compose_reply.h"
 #include "ui/msg_box.h"
 
 namespace tw {
@@ -44,6 +45,42 @@ void TellUser(App& app, const std::string& text) {
   MsgBox(con, box, text, width, app.state.popupColours);
   con.WaitKey();
   MsgBox(con, box, "", width, app.state.popupColours);
+}
+
+// The editor's file of a run that ended while a reply was being written
+// (killed with the editor open, or before the text was stored): newer than
+// the last stored reply, it holds text the user saved that is in no REP
+// packet. It is copied into the reply directory as UNSENTn.TXT; returns that
+// name, empty when there was nothing to keep or no copy could be made.
+std::string KeepEditorText(DosFiles& files, const std::string& work, const std::string& messageName,
+                           const std::string& replyDir) {
+  auto text = HostOf(files, work + OwnWorkFileName(kReplyWorkFile, messageName));
+  std::error_code ec;
+  if (!text || !fs::is_regular_file(*text, ec) || fs::file_size(*text, ec) == 0) return {};
+  auto message = HostOf(files, work + messageName);
+  if (message && fs::exists(*message, ec) && fs::last_write_time(*text, ec) <= fs::last_write_time(*message, ec))
+    return {};
+  std::ifstream in(*text, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  for (int n = 1; n < 100; ++n) {
+    const std::string name = replyDir + "UNSENT" + std::to_string(n) + ".TXT";
+    auto target = HostOf(files, name);
+    if (!target || files.FileExists(name) || fs::exists(*target, ec)) {
+      files.SetDosError(0);
+      continue;
+    }
+    if (!WriteWholeFile(*target, bytes, ec)) {
+      FaultableRemove(*target, ec);
+      return {};
+    }
+    try {
+      SyncFileToDisk(*target);
+      SyncDirectoryToDisk(target->parent_path());
+    } catch (const ProgramError&) {
+    }
+    return name;
+  }
+  return {};
 }
 
 }  // namespace
@@ -204,6 +241,7 @@ bool RecoverLeftReplies(App& app) {
                       packed.error + "). They stay there, and no packet is opened until they can be packed.");
     return false;
   }
+  const std::string editorText = KeepEditorText(files, work, messageName, settings.replyDir);
   const bool cleared = ClearOpenReplies(app);
   if (!cleared)
     TellUser(app, "The replies an earlier run left in " + work + " are in " + repPath + ", but " +
@@ -218,6 +256,8 @@ bool RecoverLeftReplies(App& app) {
   }
   const bool unreadablePart = packet.replies.store.unreadablePart;
   app.packet.reset();
+  if (!editorText.empty())
+    TellUser(app, "The text of a reply an earlier run was writing is kept in " + editorText + ".");
   if (!nothingToDo)
     TellUser(app, (unreadablePart ? std::string("The replies")
                    : std::to_string(replyCount) + (replyCount == 1 ? " reply" : " replies")) +

@@ -181,6 +181,34 @@ TEST_F(LeftRepliesTest, AMessageFileTheIndexCanNotReadIsPackedWhole) {
   EXPECT_FALSE(fs::exists(dir.path() / "tw$$work.rpl"));
 }
 
+// Killed while the editor was open, after it saved: the text, in no REP
+// packet, is kept in the reply directory. A reply.msg older than the last
+// stored reply is that reply's and is not kept.
+TEST_F(LeftRepliesTest, TheEditorsTextOfAKilledRunIsKept) {
+  for (const bool savedAfterTheStore : {true, false}) {
+    SCOPED_TRACE(savedAfterTheStore ? "saved after the last store" : "stored since");
+    fs::remove_all(dir.path() / "rep");
+    fs::create_directories(dir.path() / "rep");
+    Start();
+    MakePacket(Board("TESTBBS"));
+    KilledVisit([&](PacketContext& ctx) {
+      const fs::path editorFile = WorkFilePath(ctx.files, ctx.packet.data.workDirectory, "reply.msg");
+      if (!savedAfterTheStore) std::ofstream(editorFile, std::ios::binary) << "Stored text.\r\n";
+      Store(ctx, "Stored");
+      if (savedAfterTheStore) std::ofstream(editorFile, std::ios::binary) << "Half a reply.\r\n";
+    });
+    Answer(" ");
+    Answer(" ");
+    Start();
+    EXPECT_EQ(Subjects(RepMessage(Rep(), "TESTBBS")), (std::vector<std::string>{"Stored"}));
+    EXPECT_EQ(fs::exists(dir.path() / "rep" / "UNSENT1.TXT"), savedAfterTheStore);
+    if (savedAfterTheStore) {
+      EXPECT_EQ(ReadHost(dir.path() / "rep" / "UNSENT1.TXT"), "Half a reply.\r\n");
+      EXPECT_TRUE(EverShown("UNSENT1.TXT"));
+    }
+  }
+}
+
 TEST_F(LeftRepliesTest, AMarkedWorkDirectoryIsNeverEmptied) {
   Start();
   MakePacket(Board("TESTBBS"));

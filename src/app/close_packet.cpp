@@ -41,38 +41,29 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
 // The text of "attxref.dat" for the replies 1 to ReplyCount, empty when no
 // reply has an attachment, and the stored names of the attached copies
 // present in the work directory.
-std::string AttachXrefText(App& app, std::vector<std::string>& storedFiles) {
+std::string XrefTextAndCopies(App& app, std::vector<std::string>& storedFiles) {
   PacketSession& packet = *app.packet;
-  const int replyCount = packet.replies.store.replyCount;
-  auto nameOf = [&](int k) -> std::string {
-    if (k >= static_cast<int>(packet.replies.attachName.size()) || k >= static_cast<int>(packet.replies.attachStoredName.size()))
-      return {};
-    if (packet.replies.attachName[k].empty()) return {};
-    return SafeBareName(packet.replies.attachStoredName[k]);
-  };
-  bool any = false;
-  for (int k = 1; k <= replyCount; ++k) any = any || !nameOf(k).empty();
-  if (!any) return {};
-
-  std::string text;
-  for (int k = 1; k <= replyCount; ++k) {
-    std::string stored = nameOf(k);
-    if (!stored.empty()) {
-      text += stored + "," + AsciiUpperCopy(packet.replies.attachName[k]);
-      if (app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
-    }
-    text += "\r\n";
+  const StoredReplies& replies = packet.replies;
+  const std::string text = AttachXrefText(replies.store.replyCount, replies.attachStoredName, replies.attachName);
+  if (text.empty()) return {};
+  for (int k = 1; k <= replies.store.replyCount; ++k) {
+    const auto index = static_cast<std::size_t>(k);
+    if (index >= replies.attachName.size() || index >= replies.attachStoredName.size() ||
+        replies.attachName[index].empty())
+      continue;
+    const std::string stored = SafeBareName(replies.attachStoredName[index]);
+    if (!stored.empty() && app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
   }
   app.files.SetDosError(0);
   return text;
 }
 
-// Writes "attxref.dat" (see AttachXrefText) when a reply has an attachment;
+// Writes "attxref.dat" (see XrefTextAndCopies) when a reply has an attachment;
 // false when the file could not be written.
 bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
   PacketSession& packet = *app.packet;
   written = false;
-  const std::string text = AttachXrefText(app, storedFiles);
+  const std::string text = XrefTextAndCopies(app, storedFiles);
   if (text.empty()) return true;
   auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
@@ -187,7 +178,7 @@ bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& me
   };
   if (!same(messageName)) return false;
   std::vector<std::string> attached;
-  const std::string xref = AttachXrefText(app, attached);
+  const std::string xref = XrefTextAndCopies(app, attached);
   for (const std::string& name : attached)
     if (!same(name)) return false;
   ArchiveEntryData heldXref = ReadArchiveEntry(*rep, "attxref.dat");

@@ -13,6 +13,7 @@
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
+#include "reply/attach_xref.h"
 #include "reply/header_form.h"
 #include "reply/header_macros.h"
 #include "reply/reply_editor.h"
@@ -252,6 +253,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
     return false;
   }
   KeepAttachment(replies, state.replyNumber, state.attachment);
+  KeepAttachXrefCurrent(ctx.files, packet.data.workDirectory, replies);
   packet.list.needsRebuild = true;
   return true;
 }

@@ -148,6 +148,20 @@ void DrawNotice(App& app) {
   con.PrintAt(" then get on with it... eh?  ", 10, 11, 0x31);
 }
 
+// Writes the open packet's read state into the home directory's side file
+// for the packet. Quiet: the closing stores it in the packet in any case.
+void KeepReadStateAside(App& app) {
+  if (!app.packet || !app.packetLoaded) return;
+  PacketSession& packet = *app.packet;
+  if (packet.opening.homeHostPath.empty()) return;
+  auto packetPath = app.files.HostPath(app.state.settings.qwkDir + packet.data.packetFileName);
+  app.files.SetDosError(0);
+  if (!packetPath) return;
+  const PacketKey key = PacketKeyOf(*packetPath);
+  if (KeepBookmark(packet.opening.homeHostPath, key, BookmarkText(packet.read.readFlags, packet.read.bookmark)))
+    packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
+}
+
 }  // namespace
 
 void SortConferenceTable(ConferenceTable& table) {
@@ -341,17 +355,22 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 }
 
 PacketContext MakePacketContext(App& app) {
-  return PacketContext{app.con,
-                       app.files,
-                       app.commands,
-                       app.windows,
-                       app.msgBox,
-                       app.state.settings,
-                       app.state.popupColours,
-                       app.state.twitList,
-                       *app.packet,
-                       app.state.memory,
-                       app.SettingsFile()};
+  PacketContext ctx{app.con,
+                    app.files,
+                    app.commands,
+                    app.windows,
+                    app.msgBox,
+                    app.state.settings,
+                    app.state.popupColours,
+                    app.state.twitList,
+                    *app.packet,
+                    app.state.memory,
+                    app.SettingsFile()};
+  // The read state of a run that ends without closing (killed, the power
+  // gone) waits in the side file, which the next opening of the unchanged
+  // packet takes and the closing removes.
+  ctx.readStateChanged = [&app] { KeepReadStateAside(app); };
+  return ctx;
 }
 
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,

@@ -13,6 +13,7 @@
 #include "app/work_directory.h"
 #include "console/dos_error.h"
 #include "console/file_faults.h"
+#include "console/strings.h"
 #include "open_close_fixture.h"
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
@@ -207,6 +208,35 @@ TEST_F(LeftRepliesTest, TheEditorsTextOfAKilledRunIsKept) {
       EXPECT_TRUE(EverShown("UNSENT1.TXT"));
     }
   }
+}
+
+// The read marks of a killed visit: kept aside each time a conference is
+// left, they are where the next opening of the packet resumes.
+TEST_F(LeftRepliesTest, TheReadStateOfAKilledVisitIsWhereTheNextOpeningResumes) {
+  Start();
+  MakePacket(Board("TESTBBS"));
+  KilledVisit([](PacketContext& ctx) {
+    SetBit(ctx.packet.read.readFlags[3], 1, 1);
+    ctx.packet.read.bookmark = {3, 1};
+    ASSERT_TRUE(ctx.readStateChanged);
+    ctx.readStateChanged();  // as leaving the conference does
+    Store(ctx, "Kept");
+  });
+  Answer(" ");
+  Start();
+  BookmarkRecord resumed;
+  bool marked = false;
+  Open([&](PacketContext& ctx) {
+    resumed = ctx.packet.read.pendingResume;
+    marked = TestBit(ctx.packet.read.readFlags[3], 1) != 0;
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(resumed.listPosition, 3);
+  EXPECT_TRUE(marked);
+  // Closed now: the packet holds the read state, and no side file is left.
+  for (const auto& entry : fs::directory_iterator(dir.path() / "home"))
+    EXPECT_EQ(entry.path().filename().string().rfind(".twbmk", 0), std::string::npos) << entry.path();
+  EXPECT_NE(ReadArchiveEntry(Qwk(), "tw.bmk").data.find("*\r\n 3"), std::string::npos);
 }
 
 TEST_F(LeftRepliesTest, AMarkedWorkDirectoryIsNeverEmptied) {

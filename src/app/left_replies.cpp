@@ -58,7 +58,10 @@ std::string KeepEditorText(DosFiles& files, const std::string& work, const std::
   std::error_code ec;
   if (!text || !fs::is_regular_file(*text, ec) || fs::file_size(*text, ec) == 0) return {};
   auto message = HostOf(files, work + messageName);
-  if (message && fs::exists(*message, ec) && fs::last_write_time(*text, ec) <= fs::last_write_time(*message, ec))
+  // Older than the last stored reply: it is that reply's text. The same
+  // time (the clock's steps are coarse) keeps it: a copy too many is better
+  // than a text lost.
+  if (message && fs::exists(*message, ec) && fs::last_write_time(*text, ec) < fs::last_write_time(*message, ec))
     return {};
   std::ifstream in(*text, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 
 #include "app/left_replies.h"
@@ -194,9 +195,12 @@ TEST_F(LeftRepliesTest, TheEditorsTextOfAKilledRunIsKept) {
     MakePacket(Board("TESTBBS"));
     KilledVisit([&](PacketContext& ctx) {
       const fs::path editorFile = WorkFilePath(ctx.files, ctx.packet.data.workDirectory, "reply.msg");
-      if (!savedAfterTheStore) std::ofstream(editorFile, std::ios::binary) << "Stored text.\r\n";
+      std::ofstream(editorFile, std::ios::binary) << (savedAfterTheStore ? "Half a reply.\r\n" : "Stored text.\r\n");
       Store(ctx, "Stored");
-      if (savedAfterTheStore) std::ofstream(editorFile, std::ios::binary) << "Half a reply.\r\n";
+      // A second apart, whatever the file system's clock steps.
+      const fs::path message = WorkFilePath(ctx.files, ctx.packet.data.workDirectory, "TESTBBS.msg");
+      fs::last_write_time(editorFile, fs::last_write_time(message) +
+                                          std::chrono::seconds(savedAfterTheStore ? 1 : -1));
     });
     Answer(" ");
     Answer(" ");

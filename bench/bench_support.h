@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 extern char** environ;
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "console/clock.h"
-#include "console/dos_files.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
 #include "qwk/control_file.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/packet_list.h"
-#include "console/clock.h"
-#include "console/dos_files.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void BM_PacketListingLookupPerPacket(benchmark::State& state) {
     files.ListFiles(list);
     int marks = 0;
     for (std::size_t i = 1; i < list.size(); ++i)
-      marks += files.FileExists("C:\\REP\\" + list[i].substr(0, list[i].find('.')) + ".rep") != 0;
+      marks += files.FileExists("C:\\REP\\" + list[i].substr(0, list[i].find('.')) + ".rep");
     if (marks != kPackets) state.SkipWithError("a REP packet was not found");
   }
 }

@@ -34,12 +34,12 @@
 
 #include "config/settings.h"
 #include "bench_support.h"
-#include "console/console.h"
-#include "console/console_command_screen.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
-#include "console/strings.h"
-#include "console/terminal_memory.h"
+#include "terminal/console.h"
+#include "terminal/console_command_screen.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
+#include "text/strings.h"
+#include "terminal/terminal_memory.h"
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
 #include "qwk/control_file.h"
@@ -48,7 +48,8 @@
 #include "qwk/reply_index.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
+#include "reader/goto_search.h"
 #include "packet/packet_context.h"
 #include "reader/reader_keys.h"
 #include "reader/screen_lines.h"
@@ -398,12 +399,16 @@ void BM_LocateNotFound(benchmark::State& state) {
   if (!StartReading(state, p, kSearchConference, reader)) return;
   p.ctx.memory.searchText = kAbsentText;
   const int bellsBefore = p.term.bells;
+  const double virtualBefore = p.clock.Now();
   for (auto _ : state) {
     reader.messagePosition = 1;
     p.term.Key("\r");  // the kept search text as it is offered
     LocateMessage(p.ctx, reader);
     benchmark::DoNotOptimize(reader.messagePosition);
   }
+  // What the user waits beyond the search itself: the tune and its delays,
+  // which run on the virtual clock here and so cost the benchmark nothing.
+  state.counters["tune_ms"] = (p.clock.Now() - virtualBefore) * 1000 / static_cast<double>(state.iterations());
   if (reader.messagePosition != 1 || p.term.bells - bellsBefore != state.iterations())
     state.SkipWithError("the search found something or did not end with the tune");
   state.SetItemsProcessed(state.iterations() * (reader.messageCount - 1));

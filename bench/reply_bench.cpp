@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/clock.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "fuzz_support.h"
 #include "qwk/bookmark.h"
 

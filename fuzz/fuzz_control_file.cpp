@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "fuzz_support.h"
 #include "qwk/control_file.h"
 

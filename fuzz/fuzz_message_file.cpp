@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "fuzz_support.h"
 #include "qwk/index_file.h"
 #include "qwk/index_repair.h"

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "console/cp437.h"
 #include "qwk/message_header.h"
 #include "reply/header_macros.h"
 #include "reply/reply_text.h"
+#include "text/cp437.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
 
 namespace tw::fuzz {
 

@@ -12,12 +12,7 @@
 set -euo pipefail
 
 messages=${1:-100000}
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TW_BENCH_BUILD:-$root/build-bench}
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target qwkbuild packet_bench
+. "$(dirname "$0")/bench_build.sh" qwkbuild packet_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

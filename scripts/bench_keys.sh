@@ -46,7 +46,7 @@ if [ -n "$base_commit" ]; then
     git -C "$root" worktree add -q --detach "$base_tree" "$base_commit"
   fi
   base_build=$build-base
-  cmake -S "$base_tree" -B "$base_build" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
+  tw_bench_configure "$base_tree" "$base_build"
   cmake --build "$base_build" -j2 --target tarnwick >/dev/null
   programs=("base $base_commit:$base_build/tarnwick" "${programs[@]}")
 fi
@@ -75,7 +75,9 @@ wait_row() {  # row text seconds
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Voluntary plus involuntary context switches, and user plus system ticks.
 switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on the CPU from the scheduler's own account (schedstat), not
+# 10 ms clock ticks, which can not show a figure below 0.1 % over 10 s.
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 
 burst=$(printf '+%.0s' $(seq 1 1000))
 printf '%-28s %12s %14s %10s\n' "program" "ms per key" "wake-ups / s" "CPU %"
@@ -125,12 +127,12 @@ for entry in "${programs[@]}"; do
   elapsed=$(($(now_ms) - start))
   sleep 1
   s0=$(switches "$pid")
-  t0=$(cpu_ticks "$pid")
+  t0=$(cpu_ns "$pid")
   sleep 10
   s1=$(switches "$pid")
-  t1=$(cpu_ticks "$pid")
-  awk -v name="$name" -v ms="$elapsed" -v s="$((s1 - s0))" -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "%-28s %12.3f %14.1f %10.2f\n", name, ms / 1000, s / 10, 100 * t / hz / 10 }'
+  t1=$(cpu_ns "$pid")
+  awk -v name="$name" -v ms="$elapsed" -v s="$((s1 - s0))" -v t="$((t1 - t0))" \
+    'BEGIN { printf "%-28s %12.3f %14.1f %10.3f\n", name, ms / 1000, s / 10, 100 * t / 1e9 / 10 }'
   tm kill-session -t bench
 done
 [ -n "$peer" ] || echo "(MultiMail is not installed: no peer figures)"

@@ -17,10 +17,7 @@ set -euo pipefail
 
 messages=${1:-100000}
 rounds=${2:-3}
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TW_BENCH_BUILD:-$root/build-bench}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target tarnwick qwkbuild >/dev/null
+. "$(dirname "$0")/bench_build.sh" tarnwick qwkbuild
 
 work=$(mktemp -d)
 socket="tw-bench-$$"
@@ -75,6 +72,9 @@ for ((i = 1; i <= rounds; i++)); do
   sleep 0.5
 done
 watch_stop
+# The peak memory of the program so far: start-up and the openings.
+pid=$(tm list-panes -t bench -F '#{pane_pid}')
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 tm send-keys -t bench Escape
 
 unzip_times=()
@@ -109,6 +109,7 @@ printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
 printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"
 printf 'close until the packet list is back:     %.3f s\n' "$close"
+printf 'peak memory of the program (VmHWM):      %.1f MB\n' "$(echo "$peak_kb / 1024" | bc -l)"
 rmt=$(median "${rm_times[@]}")
 printf 'rm -rf of the unpacked files:            %.3f s   (close apart from removing them: %.3f s)\n' "$rmt" \
   "$(echo "$close - $rmt" | bc -l)"

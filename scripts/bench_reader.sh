@@ -36,6 +36,8 @@ TW_BENCH_PACKET="$work/READER.QWK" TW_BENCH_SEARCH_PACKET="$work/SEARCH.QWK" \
   "$build/bench/reader_bench" --benchmark_format=csv --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null | tee "$work/results.csv" | grep -E '^name|_median"' | cut -d, -f1-5
 awk -F, '
+  /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"tune_ms\"" || $i == "tune_ms") tuneColumn = i }
+  /^"BM_LocateNotFound[^"]*_median"/ { tune = $tuneColumn }
   /^"BM_/ {
     gsub(/"/, "", $1)
     if ($9 == "true") { bad = 1; print "error in " $1 ": " $10 }
@@ -56,7 +58,9 @@ awk -F, '
     read20 = t["BM_ReadMessagesDat/search/real_time"]
     cat20 = t["BM_CatMessagesDat/search/real_time"]
     printf "\nLocate, a 20,000-message conference, text not found (milliseconds)\n"
-    printf "  %-52s %9.2f\n", "Locate", locate
+    printf "  %-52s %9.2f\n", "Locate (the search)", locate
+    printf "  %-52s %9.2f\n", "  the not-found tune that follows it", tune
+    printf "  %-52s %9.2f\n", "  what the user waits: search and tune", locate + tune
     printf "  %-52s %9.2f   Locate / read %6.1f\n", "read(2) of its messages.dat", read20, locate / read20
     printf "  %-52s %9.2f   Locate / cat  %6.1f\n", "cat of its messages.dat", cat20, locate / cat20
     grep20 = t["BM_GrepMessagesDat/grep_c/real_time"]

@@ -10,7 +10,7 @@ bash scripts/bootstrap.sh
 
 build=${TW_BUILD_DIR:-build-test}
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_WERROR=ON
 cmake --build "$build" -j"$jobs"
 fuzz_seconds=${TW_FUZZ_SECONDS:-15}
 if [ "$fuzz_seconds" -gt 0 ]; then

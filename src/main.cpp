@@ -9,13 +9,13 @@
 #include "app/app.h"
 #include "app/program_arguments.h"
 #include "app/start_up.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/console_command_screen.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
-#include "console/stop_signals.h"
-#include "console/terminal_curses.h"
+#include "host/clock.h"
+#include "terminal/console.h"
+#include "terminal/console_command_screen.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
+#include "host/stop_signals.h"
+#include "terminal/terminal_curses.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "app/open_packet.h"
 #include "app/packet_list.h"
 #include "app/start_up.h"
-#include "console/dos_error.h"
-#include "console/strings.h"
-#include "console/terminal_memory.h"
+#include "files/dos_error.h"
+#include "terminal/terminal_memory.h"
+#include "text/strings.h"
 
 namespace tw {
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "console/command_runner.h"
-#include "console/strings.h"
+#include "host/command_runner.h"
+#include "text/strings.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {

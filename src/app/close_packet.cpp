@@ -14,15 +14,15 @@
 #include "app/kept_bookmark.h"
 #include "app/left_replies.h"
 #include "app/work_directory.h"
-#include "console/dos_error.h"
-#include "console/file_faults.h"
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
+#include "files/temp_files.h"
 #include "packet/read_marks.h"
 #include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
+#include "text/strings.h"
 #include "ui/msg_box.h"
 
 namespace tw {
@@ -150,7 +150,7 @@ std::string KeepReplyCopy(App& app, const std::string& messageName) {
 void CloseProblemBox(App& app, const std::string& text) {
   Console& con = app.con;
   con.Locate(12, 1, false);
-  con.PlayTune(8);
+  con.PlayTune(tune::kRefused);
   constexpr int kWidth = 50;
   MsgBox(con, app.msgBox, text, kWidth, app.state.popupColours);
   con.WaitKey();

@@ -91,7 +91,7 @@ Next ErrorTrap(App& app, const ProgramError& error) {
   con.PrintAt(std::string(kScreenCols, ' '), 25, 1, 0x07);
   con.Locate(16, 1, false);
   std::string_view errorText = DosErrorText(error.number);
-  std::string text = " " + std::to_string(error.number) + " " + std::string(errorText);
+  std::string text = " " + NumberedErrorText(error.number);
   // A box left over from the failed screen would be restored over ours later.
   app.msgBox = MsgBoxState{};
   MsgBox(con, app.msgBox, "Oh no, looks like an error:" + text, 31 + static_cast<int>(errorText.size()),

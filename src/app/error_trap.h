@@ -2,7 +2,7 @@
 // The error trap: the one handler of raised errors, reached from the catch
 // around the main loop.
 #include "app/app.h"
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 
 namespace tw {
 

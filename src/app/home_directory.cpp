@@ -1,9 +1,11 @@
+#include "app/home_directory.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "app/start_up.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

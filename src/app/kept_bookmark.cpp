@@ -5,8 +5,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "console/file_faults.h"
-#include "console/temp_files.h"
+#include "files/file_faults.h"
+#include "files/temp_files.h"
 
 namespace tw {
 

@@ -8,9 +8,9 @@
 
 #include "app/close_packet.h"
 #include "app/work_directory.h"
-#include "console/dos_error.h"
-#include "console/file_faults.h"
-#include "console/temp_files.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
+#include "files/temp_files.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"

@@ -14,8 +14,8 @@
 #include "app/left_replies.h"
 #include "app/packet_list.h"
 #include "app/work_directory.h"
-#include "console/dos_error.h"
-#include "console/file_faults.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/index_repair.h"
 #include "qwk/safe_name.h"
@@ -46,7 +46,7 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   con.Locate(12, 1, false);
   con.MouseShow();
   con.Delay(5);
-  con.PlayTune(6);
+  con.PlayTune(tune::kNotFound);
   constexpr int kWidth = 56;
   MsgBox(con, app.msgBox,
          "The .REP packet associated with this .QWK packet is older than the .QWK packet, delete the "
@@ -136,7 +136,7 @@ UnpackProgress ShowUnpacking(Console& con) {
 // indexes are read.
 void DrawNotice(App& app) {
   Console& con = app.con;
-  bool allFiles = app.files.FileExists("allfiles") != 0;
+  bool allFiles = app.files.FileExists("allfiles");
   app.files.SetDosError(0);
   DrawPacketListScreen(app, app.state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
   con.DrawFrame(8, 7, 11, 43, 1, 0x3F);

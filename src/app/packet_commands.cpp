@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "config/configure_command.h"
-#include "console/shell_command.h"
-#include "console/command_runner.h"
-#include "console/strings.h"
+#include "ui/shell_command.h"
+#include "host/command_runner.h"
+#include "text/strings.h"
 #include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
@@ -14,8 +14,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kTuneRefused = 8;
-constexpr int kTuneNoMoreNames = 9;
 
 // The pop-up colours switched to the box colours for a command's question,
 // and back again when it ends.
@@ -77,7 +75,7 @@ std::string RenamedPacketName(std::string_view name, int k) {
 ListAction DeletePacket(App& app, const PacketListing& listing) {
   Console& con = app.con;
   if (!OnPacket(app, listing)) {
-    con.PlayTune(kTuneRefused);
+    con.PlayTune(tune::kRefused);
     return ListAction::Continue;
   }
   con.WaitForButtonsUp();
@@ -107,11 +105,11 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
   const std::string& qwkDir = app.state.settings.qwkDir;
   const std::string& oldName = app.state.packetFileName;
   if (!OnPacket(app, listing)) {
-    con.PlayTune(kTuneRefused);
+    con.PlayTune(tune::kRefused);
     return ListAction::Continue;
   }
   if (oldName.size() >= 2 && oldName.compare(oldName.size() - 2, 2, "99") == 0) {
-    con.PlayTune(kTuneNoMoreNames);
+    con.PlayTune(tune::kProblem);
     return ListAction::Continue;
   }
   std::string newName;
@@ -133,7 +131,7 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
 
   // The typed name stays in QWKDIR: no drive, no directory, no wildcard.
   if (newName.empty() || SafeBareName(newName) != newName) {
-    con.PlayTune(kTuneRefused);
+    con.PlayTune(tune::kRefused);
     return ListAction::Rebuild;
   }
   if (files.FileExists(qwkDir + newName)) {
@@ -144,7 +142,7 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
     con.AskYesNo(answer, newName + " already exists, overwrite? ", key, boxText, boxText, 15, 20);
     // The rebuild draws the whole screen; the box is only forgotten.
     app.msgBox = MsgBoxState{};
-    if (key == -scan::kUp || key == 27 || answer == "N") return ListAction::Rebuild;
+    if (key == -scan::kUp || key == kEscape || answer == "N") return ListAction::Rebuild;
     files.DeleteFile(qwkDir + newName);
   }
   files.RenameFile(qwkDir + oldName, qwkDir + newName);

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "app/packet_commands.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "ui/memory_report.h"
 #include "ui/status_line.h"
 #include "ui/vert_menu.h"
@@ -12,11 +12,9 @@ namespace tw {
 
 namespace {
 
-constexpr int kStatusAttr = 0x1F;
 constexpr int kHelpFrameAttr = 0x3F;
 constexpr int kHelpTextAttr = 0x31;
 constexpr int kHelpKeyAttr = 0x3E;
-constexpr int kShadowAttr = 0x08;
 constexpr int kMenuWidth = 42;
 constexpr int kMenuRowLimit = 14;
 constexpr int kProgramColumn = 34;  // the program's name on row 25
@@ -44,8 +42,8 @@ std::string TrimRight(std::string_view text) {
 
 void DrawHelpBox(Console& con, const std::string& sortMode) {
   con.DrawFrame(17, 4, 22, 75, 1, kHelpFrameAttr);
-  con.PaintRect(23, 6, 23, 77, kShadowAttr);
-  con.PaintRect(18, 76, 22, 77, kShadowAttr);
+  con.PaintRect(23, 6, 23, 77, kShadowAttribute);
+  con.PaintRect(18, 76, 22, 77, kShadowAttribute);
   for (int row = 18; row <= 21; ++row) con.PrintAt(std::string(70, ' '), row, 5, kHelpTextAttr);
   con.PrintAt("\xC3" + std::string(70, '\xC4') + "\xB4", 19, 4, kHelpFrameAttr);
   con.PrintAt("\x18 \x19", 18, 6, kHelpTextAttr);
@@ -77,8 +75,8 @@ void DrawLogoBox(Console& con) {
                                std::string(kBannerTwo)};
   int row = 5;
   for (const std::string& line : lines) con.PrintAt(line, row++, 54, kHelpTextAttr);
-  con.PaintRect(15, 55, 15, 78, kShadowAttr);
-  con.PaintRect(5, 77, 14, 78, kShadowAttr);
+  con.PaintRect(15, 55, 15, 78, kShadowAttribute);
+  con.PaintRect(5, 77, 14, 78, kShadowAttribute);
 }
 
 // The names of the REP packets in replyDir as the listing shows them, upper
@@ -160,13 +158,13 @@ MenuResult OpenItem(App& app, const PacketListing& listing) {
 }
 
 // Runs the one command the key or a click on a help line asks for.
-ListAction Dispatch(App& app, const PacketListing& listing, int key, int& menuMode) {
+ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& menuMode) {
   if (key == -scan::kAltD) return DeletePacket(app, listing);
   if (key == -scan::kAltC) return Configure(app);
   if (key == -scan::kAltT && TerminalProgramExists()) return RunTerminal(app);
   if (key == -scan::kAltS) return SortPackets(app);
   if (key == -scan::kAltR) return RenamePacket(app, listing);
-  if (key == 27) return EndProgram(app);
+  if (key == kEscape) return EndProgram(app);
   if (key == -scan::kAltL) return RunShell(app);
 
   // The state the menu has just looked at: taking the next change here
@@ -211,7 +209,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   for (const std::string& item : listing.items) shown.push_back(ShownListingLine(item));
 
   VertMenuState menu;
-  int menuMode = kMenuOpen;
+  MenuMode menuMode = kMenuOpen;
   for (;;) {
     con.Locate(top, 3, false);
     con.MouseShow();
@@ -251,7 +249,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
       }
       std::string none;
       int rowLimit = kMenuRowLimit;
-      int closeMode = kMenuClose;
+      MenuMode closeMode = kMenuClose;
       VertMenu(con, menu, shown, state.listSelection, kMenuWidth, rowLimit, none, closeMode,
                state.popupColours);
       return OpenItem(app, listing);
@@ -287,7 +285,7 @@ std::string PacketItemName(std::string_view item) {
 PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
                                  std::string_view replyDir, std::string_view sortMode) {
   PacketListing listing;
-  bool allFiles = files.FileExists("allfiles") != 0;
+  bool allFiles = files.FileExists("allfiles");
   listing.pattern = std::string(qwkDir) + (allFiles ? "*.*" : "*.q??");
   listing.items = PacketItems(files, listing.pattern, replyDir, sortMode);
   listing.packetCount = static_cast<int>(listing.items.size());
@@ -304,8 +302,8 @@ void DrawPacketListScreen(App& app, std::string_view pattern) {
   std::string background(80, static_cast<char>(settings.bgChar));
   for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
   con.PrintAt("  Please support your favorite BBS by contributing, ask your Sysop for details  ",
-              1, 1, kStatusAttr);
-  DrawStatusLine(con, StatusLinePattern(pattern), ProgramTitle(), kProgramColumn, kStatusAttr);
+              1, 1, kStatusLineAttr);
+  DrawStatusLine(con, StatusLinePattern(pattern), ProgramTitle(), kProgramColumn, kStatusLineAttr);
   DrawHelpBox(con, app.state.packetSortMode);
   DrawLogoBox(con);
 }
@@ -330,7 +328,7 @@ int PacketMenuTop(int itemCount) {
 Next ShowPacketList(App& app) {
   for (;;) {
     ProgramState& state = app.state;
-    bool allFiles = app.files.FileExists("allfiles") != 0;
+    bool allFiles = app.files.FileExists("allfiles");
     app.files.SetDosError(0);
     DrawPacketListScreen(app, state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
     PacketListing listing = BuildPacketListing(app.files, state.settings.qwkDir,

@@ -2,8 +2,8 @@
 
 #include "app/left_replies.h"
 #include "config/read_settings.h"
-#include "console/dos_error.h"
-#include "console/temp_files.h"
+#include "files/dos_error.h"
+#include "files/temp_files.h"
 
 namespace tw {
 
@@ -24,20 +24,20 @@ bool CheckReplyDirectory(App& app) {
   app.files.SetDosError(0);
   if (!exists) {
     con.Locate(12, 1);
-    con.PlayTune(6);
+    con.PlayTune(tune::kNotFound);
     MsgBox(con, app.msgBox, "Your REP directory doesn't exist, create it?", 47,
            app.state.popupColours);
     std::string answer = "Y";
     int key = 0;
     con.AskYesNo(answer, "", key, 0x70, app.state.popupColours.text, 13, 63);
-    if (key == 'Y' || key == 13) {
+    if (key == 'Y' || key == kEnter) {
       app.files.MakeDir(dir);
       if (int error = app.files.DosError(); error != 0) RaiseError(error, dir);
       MsgBox(con, app.msgBox, "", 47, app.state.popupColours);
     } else {
       MsgBox(con, app.msgBox, "", 47, app.state.popupColours);
       con.Locate(12, 1);
-      con.PlayTune(6);
+      con.PlayTune(tune::kNotFound);
       MsgBox(con, app.msgBox, "I can not continue without a REP directory!", 43,
              app.state.popupColours);
       con.WaitKey();
@@ -76,7 +76,7 @@ bool HoldWorkDrive(App& app) {
   app.workLock.reset();
   Console& con = app.con;
   con.Locate(12, 1, false);
-  con.PlayTune(6);
+  con.PlayTune(tune::kNotFound);
   MsgBox(con, app.msgBox, "Tarnwick is already running with this work drive! Press any key to end this copy.", 37,
          app.state.popupColours);
   con.WaitKey();
@@ -92,7 +92,7 @@ Next StartUp(App& app) {
   app.windows = WindowManager{};
   Console& con = app.con;
 
-  app.state.mousePresent = con.MouseReset() != 0;
+  app.state.mousePresent = con.MouseReset();
   app.state.popupColours = kPopupColours;
   if (app.homeVariable) SetUpHomeDirectory(app.files, *app.homeVariable);
   con.MousePointerColours(-2, -2);

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "console/dos_error.h"
-#include "console/file_faults.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
+#include "text/strings.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/safe_name.h"
 #include "ui/fast_file.h"

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include "config/read_settings.h"
-#include "console/dos_files.h"
+#include "files/dos_files.h"
+#include "host/host_process.h"
 
 namespace tw {
 
@@ -30,10 +31,9 @@ std::string QuotedCommandWord(const std::string& word) {
 
 std::optional<std::string> FindConfigProgram(DosFiles& files) {
   if (ConfigProgramExists(files)) return std::string("makecfg.exe");
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  if (auto program = ConfigProgramBeside(exe)) return QuotedCommandWord(program->string());
+  auto exe = OwnExecutable();
+  if (!exe) return std::nullopt;
+  if (auto program = ConfigProgramBeside(*exe)) return QuotedCommandWord(program->string());
   return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 #include "config/configure_command.h"
 
 #include "config/config_program.h"
-#include "console/console.h"
-#include "console/run_command.h"
+#include "terminal/console.h"
+#include "files/run_command.h"
 
 namespace tw {
 

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "config/config_program.h"
-#include "console/console.h"
-#include "console/dos_files.h"
-#include "console/run_command.h"
+#include "terminal/console.h"
+#include "files/dos_files.h"
+#include "files/run_command.h"
 #include "ui/window_manager.h"
 
 namespace tw {
@@ -38,7 +38,7 @@ void DefaultsNotice(SettingsContext& ctx) {
 }  // namespace
 
 bool ConfigProgramExists(DosFiles& files) {
-  bool found = files.FileExists("makecfg.exe") != 0 || files.FileExists("makecfg") != 0;
+  bool found = files.FileExists("makecfg.exe") || files.FileExists("makecfg");
   files.SetDosError(0);
   return found;
 }

@@ -1,6 +1,6 @@
 #include "config/setting_keys.h"
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 

@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "config/setting_keys.h"
-#include "console/screen.h"
-#include "console/strings.h"
+#include "terminal/screen.h"
+#include "text/strings.h"
+#include "text/line_split.h"
 
 namespace tw {
 
@@ -106,16 +107,7 @@ void MakeSettingAttributes(Settings& s) {
 }
 
 void ApplySettingsText(Settings& settings, std::string_view text) {
-  // Lines end at CR, LF or CR LF.
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    ApplySettingsLine(settings, text.substr(start, end - start));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-      ++end;
-    start = end + 1;
-  }
+  for (const std::string& line : SplitLines(text)) ApplySettingsLine(settings, line);
   MakeSettingAttributes(settings);
 }
 

@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "text/strings.h"
+#include "files/temp_files.h"
+#include "text/line_split.h"
 
 namespace tw {
 
@@ -43,19 +44,7 @@ std::string JoinChoices(const std::vector<std::string>& choices) {
 
 }  // namespace
 
-std::vector<std::string> SettingsFileLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-      ++end;
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> SettingsFileLines(std::string_view text) { return SplitLines(text); }
 
 std::string SettingsFileText(const std::vector<std::string>& lines) {
   std::string text;

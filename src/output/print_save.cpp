@@ -5,9 +5,9 @@
 #include <fstream>
 #include <optional>
 
-#include "console/host_process.h"
-#include "console/run_command.h"
-#include "console/strings.h"
+#include "host/host_process.h"
+#include "files/run_command.h"
+#include "text/strings.h"
 #include "output/save_name.h"
 #include "packet/header_block.h"
 #include "qwk/safe_name.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kSaveWindow = 3;
 constexpr int kSaveFieldWidth = 24;
-constexpr int kErrorTune = 9;
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kAnsiFile = "ansi.msg";
 constexpr const char* kPrintFile = "print.$$$";
@@ -98,10 +97,10 @@ std::vector<std::string> MessageTextLines(ReaderState& reader) {
 
 void PrintMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
-  if (ctx.files.PrinterReady(1) == 0) {
+  if (!ctx.files.PrinterReady(1)) {
     con.Locate(12, 1);
     MsgBox(con, ctx.msgBox, "Printer not ready!!", 19, ctx.popupColours);
-    con.PlayTune(kErrorTune);
+    con.PlayTune(tune::kProblem);
     con.Delay(36);
     MsgBox(con, ctx.msgBox, "", 0, ctx.popupColours);
     return;
@@ -145,7 +144,7 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     }
     const std::optional<std::string> name = SaveFileName(TrimText(ctx.settings.saveName), HomeVariable());
     if (!name) {
-      con.PlayTune(kErrorTune);
+      con.PlayTune(tune::kProblem);
       close();
       ctx.settings.saveName = kept;
       continue;
@@ -176,7 +175,7 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     lines.insert(lines.end(), text.begin(), text.end());
     // A save that did not reach the disk must not be reported as done.
     if (!host || !WriteHostFile(*host, lines, append)) {
-      con.PlayTune(9);
+      con.PlayTune(tune::kProblem);
       Pause(con, ctx.msgBox, ctx.popupColours, "Message NOT saved!", 19, 36);
       return;
     }

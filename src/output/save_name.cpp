@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw {
 
@@ -29,7 +29,7 @@ std::optional<std::string> SaveFileName(std::string_view typed, std::optional<st
   // neither is a DOS name.
   if (typed == "~") return std::nullopt;
   const bool inHome = typed.starts_with("~/");
-  if (!inHome && ValidPath(typed) != 0) return std::string(typed);
+  if (!inHome && ValidPath(typed)) return std::string(typed);
   std::string path(typed);
   if (typed.starts_with('~')) {
     if (!inHome || !home || !home->starts_with('/')) return std::nullopt;

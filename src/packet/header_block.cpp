@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 
 namespace tw {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "config/settings.h"
-#include "console/console.h"
-#include "console/dos_files.h"
-#include "console/run_command.h"
+#include "terminal/console.h"
+#include "files/dos_files.h"
+#include "files/run_command.h"
 #include "packet/packet_session.h"
 #include "packet/run_memory.h"
 #include "qwk/twit_list.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/bookmark.h"
 #include "qwk/control_file.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/bookmark.h"
 
 namespace tw {

@@ -10,11 +10,12 @@
 #include <iterator>
 #include <system_error>
 
-#include "console/file_faults.h"
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "files/file_faults.h"
+#include "text/strings.h"
+#include "files/temp_files.h"
 #include "qwk/archive_append.h"
 #include "qwk/archive_libraries.h"
+#include "qwk/archive_add.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {

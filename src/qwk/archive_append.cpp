@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/file_faults.h"
-#include "console/strings.h"
+#include "files/file_faults.h"
+#include "text/strings.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/archive_reader.h"
 
 namespace tw {
@@ -42,8 +42,7 @@ ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
     const char* name = archive_entry_pathname(entry);
     info.name = name ? name : "";
     info.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
-    info.isRegularFile = archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
-                         archive_entry_symlink(entry) == nullptr;
+    info.isRegularFile = IsPlainFileEntry(entry);
     listing.entries.push_back(std::move(info));
   }
   return listing;
@@ -69,8 +68,7 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
       return result;
     }
     const char* name = archive_entry_pathname(entry);
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
-        !EqualsNoCase(ArchiveBareName(name ? name : ""), bareName)) {
+    if (!IsPlainFileEntry(entry) || !EqualsNoCase(ArchiveBareName(name ? name : ""), bareName)) {
       continue;
     }
     char buffer[65536];

@@ -1,6 +1,7 @@
 #include "qwk/archive_reader.h"
 
 #include <archive.h>
+#include <archive_entry.h>
 
 #include "qwk/archive_libraries.h"
 
@@ -48,6 +49,26 @@ std::string ArchiveReader::Error() const {
 
 bool ArchiveReader::IsZip() const {
   return handle_ && (archive_format(handle_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+}
+
+std::string_view NotAPlainFile(archive_entry* entry) {
+  if (archive_entry_hardlink(entry) != nullptr) return "hard link";
+  if (archive_entry_symlink(entry) != nullptr) return "symbolic link";
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+      return {};
+    case AE_IFDIR:
+      return "directory";
+    case AE_IFLNK:
+      return "symbolic link";
+    case AE_IFCHR:
+    case AE_IFBLK:
+      return "device";
+    case AE_IFIFO:
+      return "fifo";
+    default:
+      return "not a regular file";
+  }
 }
 
 }  // namespace tw

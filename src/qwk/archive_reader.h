@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct archive;
+struct archive_entry;
 
 namespace tw {
 
@@ -36,5 +38,11 @@ class ArchiveReader {
   archive* handle_ = nullptr;  // none when libarchive could not be loaded
   std::string loadError_;
 };
+
+// The one rule for which entries are files to take out of an archive: a
+// regular file that is neither a hard link nor a symbolic link. Empty for
+// such an entry, otherwise what it is instead ("directory", "hard link" ...).
+std::string_view NotAPlainFile(archive_entry* entry);
+inline bool IsPlainFileEntry(archive_entry* entry) { return NotAPlainFile(entry).empty(); }
 
 }  // namespace tw

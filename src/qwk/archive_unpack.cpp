@@ -15,9 +15,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "console/file_faults.h"
-#include "console/host_process.h"
-#include "console/strings.h"
+#include "files/file_faults.h"
+#include "host/host_process.h"
+#include "text/strings.h"
+#include "qwk/archive_unpack.h"
 #include "qwk/archive_engine.h"
 #include "qwk/archive_reader.h"
 
@@ -210,23 +211,7 @@ class FileSink {
 // Why an entry is not unpacked, or empty when it is a regular file with a
 // usable name.
 std::string SkipReason(archive_entry* entry, const std::string& bare) {
-  if (archive_entry_hardlink(entry) != nullptr) return "hard link";
-  if (archive_entry_symlink(entry) != nullptr) return "symbolic link";
-  switch (archive_entry_filetype(entry)) {
-    case AE_IFREG:
-      break;
-    case AE_IFDIR:
-      return "directory";
-    case AE_IFLNK:
-      return "symbolic link";
-    case AE_IFCHR:
-    case AE_IFBLK:
-      return "device";
-    case AE_IFIFO:
-      return "fifo";
-    default:
-      return "not a regular file";
-  }
+  if (std::string_view kind = NotAPlainFile(entry); !kind.empty()) return std::string(kind);
   if (bare.empty()) return "no usable file name";
   if (bare.size() > kMaxNameBytes) return "file name too long";
   return {};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/safe_name.h"
 

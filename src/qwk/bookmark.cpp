@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 
-#include "console/dos_error.h"
-#include "console/file_faults.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "qwk/message_header.h"
 #include "qwk/work_files.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "qwk/message_header.h"
 #include "qwk/text_lines.h"
 #include "qwk/work_files.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

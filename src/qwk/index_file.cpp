@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 #include "qwk/mbf.h"
 #include "qwk/message_header.h"
 #include "qwk/twit_list.h"

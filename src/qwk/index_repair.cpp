@@ -1,14 +1,16 @@
 #include "qwk/index_repair.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
@@ -43,12 +45,29 @@ struct IndexOnDisk {
   bool usable = true;
 };
 
+// Twelve bytes a message: what the opening holds per message of a packet of
+// millions. Block numbers fit 32 bits (a message file of 2^32 blocks would
+// be 512 GB).
 struct FoundMessage {
-  std::int64_t block = 0;
+  std::uint32_t block = 0;
   std::uint16_t stored = 0;      // bytes 124-125 as stored
   std::uint16_t conference = 0;  // the conference they stand for
   bool personal = false;
 };
+
+// The messages in file order, in chunks: no doubling copy while they are
+// gathered, and looked up by block with a binary search instead of a table
+// of every block.
+using FoundMessages = std::deque<FoundMessage>;
+
+// The position in found of the message whose header is block, if any.
+std::optional<std::size_t> MessageAt(const FoundMessages& found, std::int64_t block) {
+  if (block <= 0 || block > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
+  const auto it = std::lower_bound(found.begin(), found.end(), static_cast<std::uint32_t>(block),
+                                   [](const FoundMessage& m, std::uint32_t b) { return m.block < b; });
+  if (it == found.end() || it->block != block) return std::nullopt;
+  return static_cast<std::size_t>(it - found.begin());
+}
 
 void WriteIndex(const fs::path& path, const std::string& entries) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -101,7 +120,7 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   // 2. The messages that no conference index reaches.
   const fs::path messagesPath = WorkFilePath(files, workDirectory, "messages.dat");
   MessageFile messages(messagesPath);
-  std::vector<FoundMessage> found;
+  FoundMessages found;
   // The headers are read against every conference the packet names, as the
   // message display reads them.
   ConferenceTable& table = control.conferenceTable;
@@ -112,7 +131,8 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   if (messages.IsOpen()) {
     ScanMessages(messages, [&](std::int64_t block, std::span<const std::uint8_t, kBlockSize> header) {
       FoundMessage message;
-      message.block = block;
+      if (block > static_cast<std::int64_t>(UINT32_MAX)) return;
+      message.block = static_cast<std::uint32_t>(block);
       message.stored = static_cast<std::uint16_t>(header[kConferenceAt] | (header[kConferenceAt + 1] << 8));
       numbering.Notice(message.stored);
       const std::string_view to(reinterpret_cast<const char*>(header.data()) + kToAt, kNameWidth);
@@ -123,13 +143,10 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   repair.messagesFound = static_cast<std::int64_t>(found.size());
   // An index is usable when every entry leads to a block that looks like a
   // header; the messages of the others are placed by their headers.
-  std::vector<bool> reached(static_cast<std::size_t>(messages.BlockTotal()) + 2, false);
-  std::vector<bool> walked(reached.size(), false);  // headers the walk found
-  for (const FoundMessage& message : found) walked[static_cast<std::size_t>(message.block)] = true;
+  std::vector<bool> reached(found.size(), false);  // by position in found
   BlockCache blocks(messages);
   auto isHeader = [&](std::int64_t block) {
-    if (block > 0 && static_cast<std::size_t>(block) < walked.size() && walked[static_cast<std::size_t>(block)])
-      return true;
+    if (MessageAt(found, block)) return true;
     const std::uint8_t* bytes = blocks.At(block);
     return bytes != nullptr && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(bytes, kBlockSize));
   };
@@ -144,27 +161,23 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     }
     if (!index.usable && !found.empty()) continue;
     for (const std::int64_t block : entryBlocks)
-      if (block > 0 && static_cast<std::size_t>(block) < reached.size()) reached[static_cast<std::size_t>(block)] = true;
+      if (const std::optional<std::size_t> at = MessageAt(found, block)) reached[*at] = true;
   }
   // The index file name of each message's conference, and the conferences
   // whose messages some index misses. A listed conference above 999 without
   // an index of its own counts as missed even when a cut three-digit name
   // reached its messages: they are its, not that number's.
-  std::vector<const std::string*> names;  // into nameOf
-  names.reserve(found.size());
   std::map<int, std::string> nameOf;
   std::set<int> unreached;
   const std::set<int> listed(table.conferenceNumbers.begin(), table.conferenceNumbers.end());
-  std::vector<int> conferenceAt(reached.size(), -1);  // by header block
-  for (FoundMessage& message : found) {
-    message.conference = numbering.Read(message.stored);
-    conferenceAt[static_cast<std::size_t>(message.block)] = message.conference;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    FoundMessage& message = found[i];
+    message.conference = static_cast<std::uint16_t>(numbering.Read(message.stored));
     auto [it, added] = nameOf.try_emplace(message.conference);
     if (added) it->second = IndexFileName(message.conference);
-    names.push_back(&it->second);
     const bool ownIndexMissing = message.conference > kWidestCutNumber && listed.count(message.conference) > 0 &&
                                  indexes.count(it->second) == 0;
-    if (!reached[static_cast<std::size_t>(message.block)] || ownIndexMissing) unreached.insert(message.conference);
+    if (!reached[i] || ownIndexMissing) unreached.insert(message.conference);
   }
   // Conferences without a usable index of their own get one, in file order;
   // an unusable index is made again from the headers even when that leaves
@@ -179,9 +192,14 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     for (const auto& [name, index] : indexes)
       if (!index.usable) toBuild.try_emplace(name, index.conference, std::string());
   }
-  for (std::size_t i = 0; i < found.size() && !toBuild.empty(); ++i) {
-    const auto it = toBuild.find(*names[i]);
-    if (it != toBuild.end()) AppendEntry(it->second.second, found[i].block, it->second.first);
+  if (!toBuild.empty()) {
+    // The index each conference's messages go to, by conference number
+    // (they are 16-bit), looked up once per conference.
+    std::vector<std::pair<int, std::string>*> buildOf(std::size_t{1} << 16, nullptr);
+    for (const auto& [conference, name] : nameOf)
+      if (const auto it = toBuild.find(name); it != toBuild.end()) buildOf[static_cast<std::size_t>(conference)] = &it->second;
+    for (const FoundMessage& message : found)
+      if (std::pair<int, std::string>* build = buildOf[message.conference]) AppendEntry(build->second, message.block, build->first);
   }
   for (const auto& [name, built] : toBuild) {
     const auto& [conference, entries] = built;
@@ -211,11 +229,10 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
     if (found.empty()) return false;
     IndexFile file(index.path);
     for (std::int64_t k = 1; k <= file.EntryCount(); ++k) {
-      const std::int64_t block = file.BlockNumber(k);
-      if (block <= 0 || static_cast<std::size_t>(block) >= conferenceAt.size()) return false;
-      const int conference = conferenceAt[static_cast<std::size_t>(block)];
-      if (conference < 0 || conference == index.conference || indexes.count(IndexFileName(conference)) == 0)
-        return false;
+      const std::optional<std::size_t> at = MessageAt(found, file.BlockNumber(k));
+      if (!at) return false;
+      const int conference = found[*at].conference;
+      if (conference == index.conference || indexes.count(IndexFileName(conference)) == 0) return false;
     }
     return true;
   };

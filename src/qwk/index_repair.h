@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 #include "qwk/control_file.h"
 
 namespace tw {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/read_only_file.h"
+#include "host/clock.h"
+#include "files/read_only_file.h"
 
 namespace tw {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_error.h"
-#include "console/file_faults.h"
-#include "console/read_only_file.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
+#include "files/read_only_file.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 

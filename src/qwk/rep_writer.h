@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/clock.h"
-#include "console/dos_files.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
 #include "qwk/message_header.h"
 #include "qwk/reply_index.h"
 

@@ -1,7 +1,7 @@
 #include "qwk/reply_index.h"
 
-#include "console/dos_error.h"
-#include "console/file_faults.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "qwk/safe_name.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

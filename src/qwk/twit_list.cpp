@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/text_lines.h"
 
 namespace tw {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "console/dos_error.h"
-#include "console/file_faults.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/safe_name.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
 #include "ui/edit_field.h"
 #include "ui/msg_box.h"
 
@@ -84,7 +84,7 @@ void OfferAttachedFile(PacketContext& ctx, ReaderState& reader) {
     ctx.popupColours.text = ctx.settings.attr.boxText;
     const std::string destination = ctx.settings.replyDir + extractName;
     Answer answer = AskInBox(ctx, "File " + extractName + " is attached to this message, extract?", 57, 19, 68);
-    if (answer == Answer::Yes && ctx.files.FileExists(destination) != 0) {
+    if (answer == Answer::Yes && ctx.files.FileExists(destination)) {
       MsgBox(ctx.con, ctx.msgBox, "", 0, ctx.popupColours);
       answer = AskInBox(ctx, "File exists, Overwrite ?", 26, 19, 52);
     }

@@ -6,17 +6,17 @@
 #include <span>
 #include <vector>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "ui/memory_report.h"
+#include "ui/status_line.h"
 
 namespace tw {
 
 namespace {
 
-constexpr int kProgressAttr = 31;
 // A list file is only made while free memory per message exceeds this.
 constexpr std::int64_t kListBytesPerMessage = 80;
 // Progress is shown on the terminal every so many messages, so that a huge
@@ -33,12 +33,12 @@ std::string Fitted(std::string text, std::size_t width) {
 }
 
 void ShowProgressName(Console& con, std::string_view name) {
-  con.PrintAt(Fitted(std::string(name.substr(0, 18)), 19), 25, 2, kProgressAttr);
+  con.PrintAt(Fitted(std::string(name.substr(0, 18)), 19), 25, 2, kStatusLineAttr);
 }
 
 void ShowProgressNumber(Console& con, std::int64_t number) {
   // Blank-filled so that a shorter number leaves nothing of a longer one.
-  con.PrintAt(Fitted("(" + std::to_string(number) + ")", 10), 25, 21, kProgressAttr);
+  con.PrintAt(Fitted("(" + std::to_string(number) + ")", 10), 25, 21, kStatusLineAttr);
 }
 
 bool IsFile(const std::filesystem::path& path) {
@@ -149,8 +149,8 @@ void SetEntryMarker(std::string& entry, char marker) {
 char SlotMarker(const ReadFlags& readFlags, int slot) {
   if (slot < 1 || static_cast<std::size_t>(slot) >= readFlags.size()) return ' ';
   const std::string& bits = readFlags[static_cast<std::size_t>(slot)];
-  if (TestBit(bits, kAllReadBit) != 0) return kAllReadMarker;
-  if (TestBit(bits, kVisitedBit) != 0) return kVisitedMarker;
+  if (TestBit(bits, kAllReadBit)) return kAllReadMarker;
+  if (TestBit(bits, kVisitedBit)) return kVisitedMarker;
   return ' ';
 }
 

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "config/program_name.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
 #include "reader/conference_requests.h"
 #include "reader/read_conference.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
+#include "reader/goto_search.h"
+#include "reader/side_screens.h"
 #include "reply/compose_reply.h"
 #include "ui/choose_columns.h"
 #include "ui/memory_report.h"
@@ -22,14 +24,12 @@ namespace tw {
 
 namespace {
 
-constexpr int kStatusAttr = 31;
 constexpr int kKeyLetterAttr = 30;
 constexpr int kLeavingAttr = 159;
 constexpr int kFirstEntryRow = 4;
 constexpr int kFirstEntryColumn = 3;
 constexpr int kClickWaitTicks = 3;
 
-constexpr int kEnter = 13, kSpace = 32, kTab = 9, kEscape = 27;
 
 struct Geometry {
   int rows = 1;
@@ -55,14 +55,14 @@ void DrawListScreen(PacketContext& ctx) {
   top += ' ';
   top += '\x19';
   top += " <Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ";
-  con.PrintAt(top, 1, 1, kStatusAttr);
+  con.PrintAt(top, 1, 1, kStatusLineAttr);
   con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
   con.PrintAt("A", 1, 25, kKeyLetterAttr);
   con.PrintAt("D", 1, 37, kKeyLetterAttr);
   con.PrintAt("R", 1, 50, kKeyLetterAttr);
   con.PrintAt("E", 1, 65, kKeyLetterAttr);
 
-  DrawStatusLine(con, "Packet: " + ctx.packet.data.packetFileName, ProgramTitle(), 34, kStatusAttr);
+  DrawStatusLine(con, "Packet: " + ctx.packet.data.packetFileName, ProgramTitle(), 34, kStatusLineAttr);
 }
 
 void DrawListFrame(PacketContext& ctx) {
@@ -161,7 +161,7 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
 
 PacketExit LeavePacket(PacketContext& ctx) {
   // The list keeps no file open; the reader closed its own before returning.
-  ctx.con.StatusClock(25, 69, kStatusAttr, 0);
+  ctx.con.StatusClock(25, 69, kStatusLineAttr, 0);
   ctx.con.PrintAt(" Compressing....     ", 25, 1, kLeavingAttr);
   ctx.con.Flush();
   return PacketExit::ToPacketList;

@@ -7,14 +7,12 @@
 #include "qwk/rep_writer.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
+#include "ui/status_line.h"
 
 namespace tw {
 
 namespace {
 
-constexpr int kRefusedTune = 8;
-constexpr int kPromptAttr = 112;
-constexpr int kEscape = 27;
 constexpr int kResetTicks = 18;
 
 // The table entry of a conference position, from 0.
@@ -39,7 +37,7 @@ bool SendDoorRequest(PacketContext& ctx, DoorRequest request) {
   const int number = refused ? 0 : table.conferenceNumbers[TableIndex(packet, position)];
   if (!refused && request == DoorRequest::kAdd && HasIndexFile(ctx, number)) refused = true;
   if (refused) {
-    ctx.con.PlayTune(kRefusedTune);
+    ctx.con.PlayTune(tune::kRefused);
     return false;
   }
 
@@ -49,7 +47,7 @@ bool SendDoorRequest(PacketContext& ctx, DoorRequest request) {
          kBoxWidth, ctx.popupColours);
   std::string answer = "Y";
   int key = 0;
-  ctx.con.AskYesNo(answer, "", key, kPromptAttr, ctx.popupColours.text, 13, 51);
+  ctx.con.AskYesNo(answer, "", key, kAnswerPromptAttr, ctx.popupColours.text, 13, 51);
   ctx.con.Locate(std::nullopt, std::nullopt, false);
   MsgBox(ctx.con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
   if (answer == "N" || key == kEscape) return true;
@@ -74,7 +72,7 @@ bool ResetReadFlags(PacketContext& ctx) {
   const int position = packet.list.position;
   const EntryKind kind = KindOfEntry(packet, position);
   if (kind == EntryKind::kNone) {
-    ctx.con.PlayTune(kRefusedTune);
+    ctx.con.PlayTune(tune::kRefused);
     return false;
   }
   SetEntryMarker(packet.list.entries[static_cast<std::size_t>(position - 1)], ' ');
@@ -84,7 +82,7 @@ bool ResetReadFlags(PacketContext& ctx) {
     const std::size_t i = TableIndex(packet, position);
     slot = packet.list.slots[static_cast<std::size_t>(position - 1)];
     if (i >= table.conferenceNumbers.size() || !HasIndexFile(ctx, table.conferenceNumbers[i]) || slot == 0) {
-      ctx.con.PlayTune(kRefusedTune);
+      ctx.con.PlayTune(tune::kRefused);
       return false;
     }
   }

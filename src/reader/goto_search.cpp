@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"
-#include "reader/reader_commands.h"
+#include "reader/goto_search.h"
 #include "ui/field_window.h"
 #include "ui/text_in.h"
 
@@ -26,7 +26,6 @@ constexpr int kGotoTextCol = 23;
 constexpr int kGotoFieldWidth = 5;
 constexpr int kScreenColumns = 80;
 constexpr int kLocateWindow = 1;
-constexpr int kNoMatchTune = 6;
 
 // The search's containment rule (FindWild's): "?" stands for any character
 // and letters compare without regard to case. An empty search text matches
@@ -101,7 +100,7 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
     if (block == 0) {
       // The end of the conference: no wrap-around to its start.
       reader.messagePosition = remembered;
-      con.PlayTune(kNoMatchTune);
+      con.PlayTune(tune::kNotFound);
       close();
       return;
     }

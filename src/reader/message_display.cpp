@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/program_name.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"

@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "config/configure_command.h"
-#include "console/shell_command.h"
-#include "console/run_command.h"
-#include "console/strings.h"
+#include "ui/shell_command.h"
+#include "files/run_command.h"
+#include "text/strings.h"
 #include "reader/message_display.h"
 #include "output/print_save.h"
 #include "packet/read_marks.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
+#include "reader/goto_search.h"
+#include "reader/side_screens.h"
 #include "reply/index_list.h"
 #include "reply/compose_reply.h"
 #include "reply/kill_reply.h"
@@ -63,7 +65,6 @@ enum class Command {
   kBottom,
 };
 
-constexpr int kEnter = 13, kSpace = 32, kEscape = 27;
 constexpr int kClickWaitTicks = 3;
 constexpr double kHeldButtonWait = 0.2;
 constexpr int kKillToneHz = 1500;
@@ -180,13 +181,13 @@ Command CommandMenu(PacketContext& ctx) {
   int current = 1;
   int rowLimit = 22;
   std::string key;
-  int mode = kMenuOpen;
+  MenuMode mode = kMenuOpen;
   con.Locate(6, 60);
   while (mode != kMenuFinished) VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
   const std::string endKey = key;
   mode = kMenuClose;
   VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
-  if (endKey == "\x1b" || current < 1 || current > static_cast<int>(kMenuItems.size())) return Command::kNone;
+  if (endKey == kEscapeKey || current < 1 || current > static_cast<int>(kMenuItems.size())) return Command::kNone;
   return kMenuItems[static_cast<std::size_t>(current - 1)].command;
 }
 
@@ -345,7 +346,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
     }
     case Command::kMark:
       ctx.memory.markedPosition = reader.messagePosition;
-      if (ctx.settings.BeepOn()) ctx.con.PlayTune(1);
+      if (ctx.settings.BeepOn()) ctx.con.PlayTune(tune::kMail);
       return std::nullopt;
     case Command::kReturnToMark:
       if (ctx.memory.markedPosition == 0) return std::nullopt;

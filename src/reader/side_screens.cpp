@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/safe_name.h"
-#include "reader/reader_commands.h"
+#include "reader/side_screens.h"
 #include "ui/text_viewer.h"
 #include "ui/msg_box.h"
 #include "ui/vert_menu.h"
@@ -15,7 +15,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kMissingTune = 6;
 constexpr int kPickerRow = 8;
 constexpr int kPickerCol = 53;
 constexpr int kPickerWidth = 8;
@@ -29,7 +28,7 @@ void MissingNotice(PacketContext& ctx, std::string_view text, int width) {
   ctx.popupColours.frame = ctx.settings.attr.box;
   ctx.popupColours.text = ctx.settings.attr.boxText;
   MsgBox(ctx.con, ctx.msgBox, text, width, ctx.popupColours);
-  ctx.con.PlayTune(kMissingTune);
+  ctx.con.PlayTune(tune::kNotFound);
   ctx.con.WaitKey();
   MsgBox(ctx.con, ctx.msgBox, "", width, ctx.popupColours);
   ctx.popupColours.frame = kept.frame;
@@ -42,7 +41,7 @@ void ShowSideFile(PacketContext& ctx, std::string_view packetName, std::string_v
                   int width) {
   const std::string name = SafeBareName(TrimText(packetName));
   const std::string path = ctx.packet.data.workDirectory + name;
-  if (!name.empty() && ctx.files.FileExists(path) != 0) {
+  if (!name.empty() && ctx.files.FileExists(path)) {
     ShowTextFile(ctx.con, ctx.files, path);
   } else {
     MissingNotice(ctx, missing, width);
@@ -70,12 +69,12 @@ void ShowBulletins(PacketContext& ctx) {
     ctx.con.MouseShow();
     std::string key;
     int rowLimit = kPickerRowLimit;
-    int menuMode = kMenuModal;
+    MenuMode menuMode = kMenuModal;
     VertMenu(ctx.con, menu, names, current, kPickerWidth, rowLimit, key, menuMode,
              ctx.popupColours);
     ctx.con.MouseHide();
     const int k = KeyNumber(key);
-    if (k != 13 && k != ' ') return;
+    if (k != kEnter && k != kSpace) return;
     if (current < 1 || current > count) return;
     ShowTextFile(ctx.con, ctx.files,
                  ctx.packet.data.workDirectory + TrimText(names[static_cast<std::size_t>(current) - 1]));

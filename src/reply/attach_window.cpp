@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "ui/field_window.h"
 #include "ui/msg_box.h"
 #include "ui/text_in.h"
@@ -16,7 +16,6 @@ namespace {
 constexpr int kWindow = 3;
 constexpr int kFieldWidth = 24;
 constexpr int kStoredNameLength = 8;
-constexpr int kMissingTune = 9;
 constexpr int kMessageTicks = 36;
 constexpr int kMessageWidth = 38;
 constexpr std::size_t kCopyBuffer = 4096;
@@ -28,7 +27,7 @@ void CloseWindow(PacketContext& ctx) {
 void Tell(PacketContext& ctx, std::string_view text) {
   const PopupColours colours{ctx.settings.attr.box, ctx.settings.attr.boxText, ctx.settings.attr.boxText};
   ctx.con.Locate(13, std::nullopt, false);
-  ctx.con.PlayTune(kMissingTune);
+  ctx.con.PlayTune(tune::kProblem);
   MsgBox(ctx.con, ctx.msgBox, text, kMessageWidth, colours);
   ctx.con.Delay(kMessageTicks);
   MsgBox(ctx.con, ctx.msgBox, "", kMessageWidth, colours);
@@ -46,7 +45,7 @@ std::string UniqueNumber(PacketContext& ctx) {
 std::string StoredName(PacketContext& ctx) {
   std::string name = (UniqueNumber(ctx) + UniqueNumber(ctx)).substr(0, kStoredNameLength);
   const std::string& work = ctx.packet.data.workDirectory;
-  while (ctx.files.FileExists(work + name) != 0) {
+  while (ctx.files.FileExists(work + name)) {
     long long n = std::stoll(name) + 1;
     name = std::to_string(n).substr(0, kStoredNameLength);
   }
@@ -83,7 +82,7 @@ bool AttachFile(PacketContext& ctx, ReplyAttachment& attachment) {
   path = TrimText(path);
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   const std::string source = path + name;
-  const bool found = !name.empty() && ctx.files.FileExists(source) != 0;
+  const bool found = !name.empty() && ctx.files.FileExists(source);
   ctx.files.SetDosError(0);
   if (!found) {
     Tell(ctx, "I can't find this file... try again!");
@@ -95,7 +94,7 @@ bool AttachFile(PacketContext& ctx, ReplyAttachment& attachment) {
   ctx.files.CopyFile(source, ctx.packet.data.workDirectory + stored, std::string(kCopyBuffer, ' '), stage);
   if (const int error = ctx.files.DosError(); error != 0) {
     ctx.files.SetDosError(0);
-    Tell(ctx, "The file could not be copied: " + std::to_string(error) + " " + std::string(DosErrorText(error)));
+    Tell(ctx, "The file could not be copied: " + NumberedErrorText(error));
     attachment.name.clear();
     return false;
   }

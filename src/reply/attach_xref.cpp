@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/dos_error.h"
-#include "console/file_faults.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "qwk/attachment_lists.h"
 #include "qwk/work_files.h"
 

@@ -2,7 +2,7 @@
 // "attxref.dat" in the work directory kept in step with the attachment
 // tables while the packet is open, so that a run that ends without closing
 // leaves each attached file named beside the reply it belongs to.
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 #include "packet/packet_session.h"
 
 namespace tw {

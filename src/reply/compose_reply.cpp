@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "packet/header_block.h"
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"
@@ -31,21 +31,19 @@ namespace fs = std::filesystem;
 constexpr int kBoxWindow = 1;
 
 const char* HostEnvironment(const char* name) { return std::getenv(name); }
-constexpr int kEscape = 27;
 constexpr int kNoticeWidth = 44;
-constexpr int kNoticeTune = 9;
 
 // A notice the user must see: a box, a tone, and a key to go on.
 void Notice(PacketContext& ctx, const std::string& text) {
   ctx.con.Locate(12, 1, false);
   MsgBox(ctx.con, ctx.msgBox, text, kNoticeWidth, ctx.popupColours);
-  ctx.con.PlayTune(kNoticeTune);
+  ctx.con.PlayTune(tune::kProblem);
   ctx.con.WaitKey();
   MsgBox(ctx.con, ctx.msgBox, "", kNoticeWidth, ctx.popupColours);
 }
 
 std::string ErrorText(const ProgramError& error) {
-  return std::to_string(error.number) + " " + std::string(DosErrorText(error.number));
+  return NumberedErrorText(error.number);
 }
 
 bool WriteLines(const fs::path& path, const std::vector<std::string>& lines) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/message_header.h"
 #include "reply/attach_window.h"
 #include "reply/pick_list.h"
@@ -33,8 +33,6 @@ constexpr int kLargestConference = 65535;
 // The attached file's name shows from column 61 up to the frame.
 constexpr int kAttachCol = 61;
 constexpr int kAttachShown = 15;
-constexpr int kEscape = 27;
-constexpr int kUnknownConferenceTune = 8;
 constexpr std::string_view kPickHint = "F2 for Pick List";
 constexpr std::string_view kConferenceHint = "[ F2 for list of conferences ]";
 constexpr int kHintWidth = 16;
@@ -147,7 +145,7 @@ class Form {
   static bool IsUp(int key) { return key == -scan::kUp; }
 
   Field EditTo() {
-    const bool pickFile = ctx_.files.FileExists(std::string(kPickListFile)) != 0;
+    const bool pickFile = ctx_.files.FileExists(std::string(kPickListFile));
     ctx_.files.SetDosError(0);
     con_.PrintAt(pickFile ? std::string(kPickHint) : std::string(kHintWidth, ' '), 12, 23, hintAttr_);
     MessageHeader& header = state_.header;
@@ -214,7 +212,7 @@ class Form {
     VertMenuState menu;
     int rowLimit = 22;
     std::string key;
-    int mode = kMenuModal;
+    MenuMode mode = kMenuModal;
     con_.Locate(6, 12, false);
     con_.MouseShow();
     VertMenu(con_, menu, items, chosen, 13, rowLimit, key, mode, colours);
@@ -255,7 +253,7 @@ class Form {
       const int number = digits && std::stoi(trimmed) <= kLargestConference ? std::stoi(trimmed) : -1;
       const auto at = std::find(table.conferenceNumbers.begin(), table.conferenceNumbers.end(), number);
       if (at == table.conferenceNumbers.end()) {
-        con_.PlayTune(kUnknownConferenceTune);
+        con_.PlayTune(tune::kRefused);
         continue;
       }
       header.conferenceNumber = static_cast<std::uint16_t>(number);

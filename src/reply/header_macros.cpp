@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
+#include "host/clock.h"
 #include "qwk/control_file.h"
 #include "qwk/message_header.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "packet/read_marks.h"
 #include "reply/index_list.h"
 #include "ui/fast_file.h"
@@ -17,7 +17,6 @@ constexpr char kReadMarkChar = static_cast<char>(0xFB);
 constexpr int kListTop = 2;
 constexpr int kListLeft = 2;
 constexpr int kListRowLimit = 22;
-constexpr int kEscape = 27;
 
 // The list file beside the index: its name up to the first "." and ".lst".
 std::string ListFileName(const std::string& indexName) {
@@ -31,7 +30,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
   const int remembered = reader.messagePosition;
   if (packet.conference.indexName.empty()) return;
   const std::string listFile = packet.data.workDirectory + ListFileName(packet.conference.indexName);
-  if (ctx.files.FileExists(listFile) == 0) return;
+  if (!ctx.files.FileExists(listFile)) return;
 
   FastFile ff;
   const int count = FastFileLoad(ctx.files, ff, listFile);
@@ -56,7 +55,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
 
   VertMenuState menu;
   int current = reader.messagePosition;
-  int menuMode = kMenuOpen;
+  MenuMode menuMode = kMenuOpen;
   std::string key;
   do {
     ctx.con.Locate(kListTop, kListLeft, false);
@@ -72,7 +71,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
 
   std::string none;
   int rowLimit = kListRowLimit;
-  int closeMode = kMenuClose;
+  MenuMode closeMode = kMenuClose;
   VertMenu(ctx.con, menu, items, current, width, rowLimit, none, closeMode, colours);
 
   reader.messagePosition = KeyNumber(key) == kEscape || current < 1 ? remembered : current;

@@ -3,20 +3,19 @@
 #include <cstddef>
 #include <string>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"
 #include "reply/attach_xref.h"
 #include "ui/msg_box.h"
+#include "ui/status_line.h"
 
 namespace tw {
 
 namespace {
 
 constexpr int kBoxWidth = 23;
-constexpr int kPromptAttr = 0x70;
 constexpr int kFailureWidth = 40;
-constexpr int kFailureTune = 9;
 
 // The entry of the killed reply leaves the table; those behind it move up
 // one place and the table keeps its size.
@@ -40,8 +39,8 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
   MsgBox(con, ctx.msgBox, "Kill this message?", kBoxWidth, ctx.popupColours);
   std::string answer = "N";
   int key = 0;
-  con.AskYesNo(answer, "", key, kPromptAttr, ctx.popupColours.text, 13, 50);
-  if (answer != "Y" || key == 27) {
+  con.AskYesNo(answer, "", key, kAnswerPromptAttr, ctx.popupColours.text, 13, 50);
+  if (answer != "Y" || key == kEscape) {
     con.Locate(std::nullopt, std::nullopt, false);
     MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
     return -1;
@@ -65,10 +64,9 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
     replies = before;
     MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
     con.Locate(12, 1, false);
-    const std::string text = "The reply was not killed: " + std::to_string(error.number) + " " +
-                             std::string(DosErrorText(error.number));
+    const std::string text = "The reply was not killed: " + NumberedErrorText(error.number);
     MsgBox(con, ctx.msgBox, text, kFailureWidth, ctx.popupColours);
-    con.PlayTune(kFailureTune);
+    con.PlayTune(tune::kProblem);
     con.WaitKey();
     MsgBox(con, ctx.msgBox, "", kFailureWidth, ctx.popupColours);
     return -1;

@@ -1,6 +1,6 @@
 #include "reply/list_menu.h"
 
-#include "console/console.h"
+#include "terminal/console.h"
 #include "ui/msg_box.h"
 
 namespace tw {
@@ -37,7 +37,7 @@ std::optional<int> ListMenu::Poll(int& current) {
 void ListMenu::Close(int& current) {
   std::string none;
   int rowLimit = layout_.rowLimit;
-  int closeMode = kMenuClose;
+  MenuMode closeMode = kMenuClose;
   VertMenu(ctx_.con, state_, items_, current, layout_.width, rowLimit, none, closeMode, colours_);
 }
 

@@ -43,7 +43,7 @@ class ListMenu {
   ListMenuLayout layout_;
   PopupColours colours_;
   VertMenuState state_;
-  int mode_ = kMenuOpen;
+  MenuMode mode_ = kMenuOpen;
   bool finished_ = false;
 };
 

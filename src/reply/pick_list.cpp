@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/strings.h"
+#include "terminal/console.h"
+#include "text/strings.h"
 #include "reply/list_menu.h"
 #include "reply/taglines.h"
 
@@ -26,7 +26,6 @@ constexpr std::string_view kLabel = "[ Alt-T, Alt-F, Alt-D ]";
 constexpr std::string_view kOnlyOneLeft = "Only one item left, can't delete it!";
 constexpr int kOnlyOneRow = 17;
 constexpr int kOnlyOneWidth = 36;
-constexpr int kEscape = 27;
 
 // How a pass over the shown list ended.
 enum class ListEnd { Chosen, Back, Reopen };

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/host_process.h"
-#include "console/strings.h"
+#include "text/cp437.h"
+#include "host/host_process.h"
+#include "text/strings.h"
 
 namespace tw {
 

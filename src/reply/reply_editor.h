@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos_files.h"
-#include "console/run_command.h"
+#include "files/dos_files.h"
+#include "files/run_command.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 #include "reply/reply_text.h"
 
 #include "config/program_name.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/control_line.h"
 #include "qwk/message_header.h"
 

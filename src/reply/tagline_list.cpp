@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/strings.h"
+#include "terminal/console.h"
+#include "text/strings.h"
 #include "reply/list_menu.h"
 #include "ui/text_in.h"
 
@@ -24,7 +24,6 @@ constexpr std::string_view kOnlyOneLeft = "Only one tagline left, can't delete i
 constexpr int kOnlyOneWidth = 40;
 constexpr std::string_view kEditPrompt = "Edit tagline, <Enter> to accept tagline, <Esc> to exit";
 constexpr int kEditWindow = 2;
-constexpr int kEscape = 27;
 
 // How a pass over the shown list ended.
 enum class ListEnd { Chosen, Back, Reread, Changed };

@@ -4,8 +4,8 @@
 #include <memory>
 #include <random>
 
-#include "console/dos_error.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "text/strings.h"
 #include "ui/fast_file.h"
 
 namespace tw {
@@ -65,7 +65,7 @@ std::string StripMark(const std::string& text) {
 }  // namespace
 
 std::optional<TaglineList> LoadTaglines(DosFiles& files, std::string_view name) {
-  if (files.FileExists(name) == 0) return std::nullopt;
+  if (!files.FileExists(name)) return std::nullopt;
   FileInfoRecord info;
   files.FileInfo(name, info);
   RaiseOnError(files, name);
@@ -86,7 +86,7 @@ void SaveTaglines(DosFiles& files, std::span<const std::string> list, std::strin
 }
 
 void AppendTagline(DosFiles& files, std::string_view text, std::string_view name) {
-  if (files.FileExists(name) == 0) {
+  if (!files.FileExists(name)) {
     files.CreateFile(name);
     RaiseOnError(files, name);
   }

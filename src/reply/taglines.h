@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 #include "qwk/message_text.h"
 
 namespace tw {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/setting_keys.h"
-#include "console/screen.h"
+#include "terminal/screen.h"
 
 namespace tw {
 

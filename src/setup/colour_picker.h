@@ -1,7 +1,7 @@
 #pragma once
 // The palette a colour is picked from: every colour drawn as a sample of the
 // pair it belongs to, picked with the arrows and Enter or a click.
-#include "console/console.h"
+#include "terminal/console.h"
 
 namespace tw {
 

@@ -7,8 +7,8 @@
 
 #include "config/program_name.h"
 #include "config/settings_file.h"
-#include "console/screen.h"
-#include "console/strings.h"
+#include "terminal/screen.h"
+#include "text/strings.h"
 #include "setup/colour_picker.h"
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
@@ -164,11 +164,11 @@ int Ask(Console& con, View& view, const std::string& text) {
   for (;;) {
     std::string answer = "Y";
     con.AskYesNo(answer, "", key, view.popup.text, view.popup.text, con.CursorRow() - 1, 64);
-    if (key == 'Y' || key == 'N' || key == 13 || key == 27) break;
+    if (key == 'Y' || key == 'N' || key == kEnter || key == kEscape) break;
   }
   MsgBox(con, view.msgBox, "", 50, view.popup);
-  if (key == 13) return 'Y';
-  return key == 27 ? 0 : key;
+  if (key == kEnter) return 'Y';
+  return key == kEscape ? 0 : key;
 }
 
 // Free text typed into a box; false after Esc.
@@ -199,11 +199,11 @@ bool ChooseValue(Console& con, View& view, const SettingKey& key, std::string& v
   con.Locate(row, kValueCol + 1, false);
   std::string k;
   int rowLimit = 24;
-  int mode = kMenuModal;
+  MenuMode mode = kMenuModal;
   con.MouseShow();
   VertMenu(con, menu, items, current, 16, rowLimit, k, mode, view.popup);
   const int n = KeyNumber(k);
-  if ((n != 13 && n != ' ') || current < 1) return false;
+  if ((n != kEnter && n != kSpace) || current < 1) return false;
   value = items[static_cast<std::size_t>(current) - 1];
   return true;
 }
@@ -329,7 +329,7 @@ ConfigEnd RunConfigScreen(Console& con, DosFiles& files, SettingsDocument& doc) 
       case -81: Move(view, view.current + kRows); break;
       case -71: Move(view, 0); break;
       case -79: Move(view, KeyCount() - 1); break;
-      case 13: Change(con, files, doc, view); break;
+      case kEnter: Change(con, files, doc, view); break;
       case 'd':
       case 'D': {
         std::string message;
@@ -339,7 +339,7 @@ ConfigEnd RunConfigScreen(Console& con, DosFiles& files, SettingsDocument& doc) 
       case -60:
         if (Save(con, files, doc, view)) return ConfigEnd::Saved;
         break;
-      case 27: {
+      case kEscape: {
         if (!doc.changed) return ConfigEnd::LeftUnsaved;
         const int answer = Ask(con, view, "Save the changes?");
         if (answer == 'N') return ConfigEnd::LeftUnsaved;

@@ -2,8 +2,8 @@
 // The configuration program's one screen: every key of the settings file
 // with its value, its default and what it does; Enter changes the
 // highlighted one in the way its kind asks for.
-#include "console/console.h"
-#include "console/dos_files.h"
+#include "terminal/console.h"
+#include "files/dos_files.h"
 #include "setup/settings_document.h"
 
 namespace tw {

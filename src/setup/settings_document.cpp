@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "config/settings_file.h"
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "console/console.h"
+#include "terminal/console.h"
 
 namespace tw {
 

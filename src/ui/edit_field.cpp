@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 
@@ -151,7 +151,7 @@ class ScreenField {
   }
 
   int Character(int code) {
-    if (code == 8) {
+    if (code == kBackspace) {
       if (cursor_ == first_) return code;
       --cursor_;
       DeleteAtCursor();

@@ -4,7 +4,7 @@
 // quick Y/N answer; mouse clicks anywhere on the screen end it too.
 #include <string>
 
-#include "console/console.h"
+#include "terminal/console.h"
 
 namespace tw {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <system_error>
 
-#include "console/dos_error.h"
-#include "console/host_memory.h"
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "files/dos_error.h"
+#include "host/host_memory.h"
+#include "text/strings.h"
+#include "files/temp_files.h"
 
 namespace tw {
 

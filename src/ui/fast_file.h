@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // The small window around one or two input fields (the Locate text, the
 // file attached to a reply): rows 11 to 15, columns 16 to 62, with the Alt-C
 // and Alt-R hint on its top edge.
-#include "console/console.h"
+#include "terminal/console.h"
 #include "ui/window_manager.h"
 
 namespace tw {

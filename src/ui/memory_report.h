@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
-#include "console/host_memory.h"
+#include "terminal/console.h"
+#include "host/host_memory.h"
 #include "ui/window_manager.h"
 
 namespace tw {

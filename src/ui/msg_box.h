@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/screen.h"
+#include "terminal/console.h"
+#include "terminal/screen.h"
 #include "ui/popup_colours.h"
 
 namespace tw {

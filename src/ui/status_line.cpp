@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
+#include "terminal/console.h"
 
 namespace tw {
 

@@ -7,6 +7,11 @@ namespace tw {
 
 class Console;
 
+// Bright white on blue: the status line and the top line of the main screens.
+inline constexpr int kStatusLineAttr = 0x1F;
+// Black on white: the one-key answer of a question asked in a box.
+inline constexpr int kAnswerPromptAttr = 0x70;
+
 void DrawStatusLine(Console& con, std::string_view text, std::string_view program, int programColumn, int attr);
 
 }  // namespace tw

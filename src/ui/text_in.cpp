@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw {
 
@@ -203,17 +203,17 @@ class TextField {
   void Character(int code) {
     if (code < 32) {
       switch (code) {
-        case 8:
+        case kBackspace:
           if (pos_ > 1) {
             --pos_;
             DeleteAtPos();
           }
           break;
-        case 9:
-        case 13:
+        case kTab:
+        case kEnter:
           Done(kFieldNext);
           break;
-        case 27:
+        case kEscape:
           Done(kFieldCancel);
           break;
         default:

@@ -3,7 +3,7 @@
 // prompt. How the user left the field tells the form where to go next.
 #include <string>
 
-#include "console/console.h"
+#include "terminal/console.h"
 
 namespace tw {
 

@@ -4,8 +4,9 @@
 #include <iterator>
 #include <optional>
 
-#include "console/ansi_renderer.h"
-#include "console/screen.h"
+#include "terminal/ansi_renderer.h"
+#include "terminal/screen.h"
+#include "text/line_split.h"
 
 namespace tw {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kPromptAttr = 0x0F;  // 15 on 0
 constexpr int kPlainAttr = 0x07;   // 7 on 0
-constexpr int kEscape = 27;
 constexpr char kEndOfText = 26;    // Ctrl-Z
 constexpr std::string_view kPagePrompt = "Press any key to continue or <Esc> to exit";
 constexpr std::string_view kEndPrompt = "Press any key to continue...        ";
@@ -100,20 +100,7 @@ bool ShowColourText(Console& con, const std::vector<std::string>& lines) {
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
   if (const std::size_t end = bytes.find(kEndOfText); end != std::string_view::npos)
     bytes = bytes.substr(0, end);
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const char c = bytes[k];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
-      lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+  return SplitLines(bytes);
 }
 
 bool IsAnsiText(const std::vector<std::string>& lines) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/dos_files.h"
+#include "terminal/console.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

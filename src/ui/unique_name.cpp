@@ -14,7 +14,7 @@ std::string UniqueName(DosFiles& files, Clock& clock, std::string_view directory
   for (;;) {
     std::string name = prefix + std::to_string(n);
     // A directory of that name would make the name unusable for a file too.
-    if (files.FileExists(name) == 0 && files.CountDirs(name) == 0) return name;
+    if (!files.FileExists(name) && files.CountDirs(name) == 0) return name;
     ++n;
   }
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/dos_files.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
 
 namespace tw {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/strings.h"
-#include "ui/vert_menu_parts.h"
+#include "text/strings.h"
+#include "ui/vert_menu_mouse.h"
 
 namespace tw {
 namespace vert_menu {
@@ -12,8 +12,6 @@ namespace vert_menu {
 namespace {
 
 constexpr char kSeparatorChar = '\xC4';  // ─
-constexpr char kEnter = '\r';
-constexpr char kEsc = '\x1b';
 
 // A direct write cut at the screen's right edge: a menu placed too far right
 // loses its right part instead of spilling onto the next row.
@@ -160,7 +158,7 @@ KeyResult HandleKey(Menu& m, std::string& key) {
   VertMenuState& st = m.st;
   if (key.size() == 1) {
     char c = key[0];
-    if (c == kEnter || c == kEsc || c == ' ') return KeyResult::Ended;
+    if (c == kEnter || c == kEscape || c == ' ') return KeyResult::Ended;
     auto code = static_cast<unsigned char>(c);
     if (code < 33 || code > 122) return KeyResult::Unhandled;
     auto matches = [&](int k) {
@@ -227,7 +225,7 @@ bool Poll(Menu& m, std::string& key, bool modal) {
     // The mouse has already acted; its key only tells the caller what happened.
     k = PollMouse(m);
     if (k.empty()) return false;
-    result = (k == "\r" || k == "\x1b") ? KeyResult::Ended : KeyResult::Handled;
+    result = (k == kEnterKey || k == kEscapeKey) ? KeyResult::Ended : KeyResult::Handled;
   } else {
     return false;
   }
@@ -363,7 +361,7 @@ void Settle(Menu& m) {
 }  // namespace vert_menu
 
 void VertMenu(Console& con, VertMenuState& state, std::span<std::string> items, int& current,
-              int width, int& rowLimit, std::string& key, int& menuMode,
+              int width, int& rowLimit, std::string& key, MenuMode& menuMode,
               const PopupColours& colours) {
   using namespace vert_menu;
   Menu m{con, state, items, current, colours};

@@ -7,19 +7,21 @@
 #include <span>
 #include <string>
 
-#include "console/console.h"
-#include "console/screen.h"
+#include "terminal/console.h"
+#include "terminal/screen.h"
 #include "ui/popup_colours.h"
 
 namespace tw {
 
-// Values of MenuMode.
-inline constexpr int kMenuModal = 0;     // run until Enter, Esc or Space; take the menu away
-inline constexpr int kMenuOpen = 1;      // open, one poll, return with kMenuContinue
-inline constexpr int kMenuRedraw = 2;    // items changed: redraw them, then as kMenuContinue
-inline constexpr int kMenuContinue = 3;  // one poll
-inline constexpr int kMenuFinished = 4;  // returned after Enter, Esc or Space; in: as kMenuOpen
-inline constexpr int kMenuClose = 5;     // restore the screen under the menu
+// How a call of the menu runs, in and out.
+enum MenuMode : int {
+  kMenuModal = 0,     // run until Enter, Esc or Space; take the menu away
+  kMenuOpen = 1,      // open, one poll, return with kMenuContinue
+  kMenuRedraw = 2,    // items changed: redraw them, then as kMenuContinue
+  kMenuContinue = 3,  // one poll
+  kMenuFinished = 4,  // returned after Enter, Esc or Space; in: as kMenuOpen
+  kMenuClose = 5,     // restore the screen under the menu
+};
 
 // Mouse timing, in seconds.
 inline constexpr double kMenuRepeatInterval = 0.05;
@@ -80,7 +82,7 @@ struct VertMenuState {
 // (0 or too large: the screen's rows minus 1). key: the key that ended or
 // interrupted the call, or empty. menuMode: see kMenuModal ... kMenuClose.
 void VertMenu(Console& con, VertMenuState& state, std::span<std::string> items, int& current,
-              int width, int& rowLimit, std::string& key, int& menuMode,
+              int width, int& rowLimit, std::string& key, MenuMode& menuMode,
               const PopupColours& colours);
 
 }  // namespace tw

@@ -3,14 +3,12 @@
 // right button as Esc.
 #include <algorithm>
 
-#include "ui/vert_menu_parts.h"
+#include "ui/vert_menu_mouse.h"
 
 namespace tw::vert_menu {
 
 namespace {
 
-const std::string kEnterKey = "\r";
-const std::string kEscKey = "\x1b";
 
 bool InBox(const Menu& m, int row, int col) {
   const VertMenuState& st = m.st;
@@ -168,7 +166,7 @@ std::string Release(Menu& m, int row, int col) {
       ms.clickArmed = false;
       m.current = ms.clickItem;
       Highlight(m);
-      return kEnterKey;
+      return std::string(kEnterKey);
     }
     ms.clickArmed = true;
     ms.clickTime = at;
@@ -216,7 +214,7 @@ std::string PollMouse(Menu& m) {
     ms.grip = MenuGrip::None;
     ms.repeatDir = 0;
     FreeMouse(m);
-    return kEscKey;
+    return std::string(kEscapeKey);
   }
   bool left = (buttons & 1) != 0;
   bool wasLeft = (before & 1) != 0;

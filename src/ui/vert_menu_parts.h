@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "console/console.h"
+#include "terminal/console.h"
 #include "ui/popup_colours.h"
 #include "ui/vert_menu.h"
 
@@ -37,12 +37,5 @@ void PageUp(Menu& m);
 void PageDown(Menu& m);
 // Moves the current item off a separator, downwards first.
 void Settle(Menu& m);
-
-// One poll of the mouse; returns the key the mouse produced (Enter for a
-// double click, Esc for the right button, the arrows' and the track's keys),
-// or empty.
-std::string PollMouse(Menu& m);
-// Gives the pointer the whole screen again if the menu confined it.
-void FreeMouse(Menu& m);
 
 }  // namespace tw::vert_menu

@@ -4,8 +4,8 @@
 // Windows nest and are closed in reverse order of opening.
 #include <array>
 
-#include "console/console.h"
-#include "console/screen.h"
+#include "terminal/console.h"
+#include "terminal/screen.h"
 
 namespace tw {
 

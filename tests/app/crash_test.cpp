@@ -10,15 +10,15 @@
 #include <fstream>
 #include <functional>
 
-#include "console/file_faults.h"
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "files/file_faults.h"
+#include "files/temp_files.h"
 #include "open_close_fixture.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
 #include "qwk/work_files.h"
+#include "text/strings.h"
 
 namespace tw::test {
 namespace {

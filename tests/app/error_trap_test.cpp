@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/kept_bookmark.h"
-#include "console/dos_error.h"
-#include "console/file_faults.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "open_close_fixture.h"
 #include "packet/read_marks.h"
 

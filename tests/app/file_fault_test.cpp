@@ -11,10 +11,10 @@
 #include <set>
 
 #include "app/kept_bookmark.h"
-#include "console/dos_error.h"
-#include "console/file_faults.h"
-#include "console/strings.h"
-#include "console/temp_files.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
+#include "text/strings.h"
+#include "files/temp_files.h"
 #include "open_close_fixture.h"
 #include "packet/read_marks.h"
 #include "qwk/message_header.h"

@@ -12,13 +12,13 @@
 
 #include "app/left_replies.h"
 #include "app/work_directory.h"
-#include "console/dos_error.h"
-#include "console/file_faults.h"
-#include "console/strings.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "open_close_fixture.h"
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
 #include "qwk/work_files.h"
+#include "text/strings.h"
 
 namespace tw::test {
 namespace {

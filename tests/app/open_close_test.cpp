@@ -18,8 +18,8 @@
 #include "app/open_packet.h"
 #include "app/packet_list.h"
 #include "app/start_up.h"
-#include "console/command_runner.h"
-#include "console/strings.h"
+#include "host/command_runner.h"
+#include "text/strings.h"
 #include "packet_builder.h"
 #include "qwk/archive_engine.h"
 #include "qwk/bookmark.h"
@@ -181,8 +181,8 @@ TEST_F(OpenCloseTest, BigConferenceReadToTheEndKeepsEveryMarkAfterReopening) {
     }
     EXPECT_FALSE(IsMessageRead(read, kSlot, kCount + 1));
     EXPECT_TRUE(AllMessagesRead(read, kSlot, kCount));
-    EXPECT_EQ(TestBit(*SlotFlags(read, kSlot), kVisitedBit), -1);
-    EXPECT_EQ(TestBit(*SlotFlags(read, kSlot), kAllReadBit), -1);
+    EXPECT_TRUE(TestBit(*SlotFlags(read, kSlot), kVisitedBit));
+    EXPECT_TRUE(TestBit(*SlotFlags(read, kSlot), kAllReadBit));
     EXPECT_EQ(read.pendingResume.listPosition, 2);
     return PacketExit::ToPacketList;
   });
@@ -560,8 +560,8 @@ TEST_F(OpenCloseTest, TheExitCommandMarksTheConferenceReadAndEnds) {
   std::string data = ReadArchiveEntry(Qwk(), "tw.bmk").data;
   ASSERT_GE(data.size(), 2 + 3 * 127u);
   std::string slot3 = data.substr(2 + 2 * 127, 125);
-  EXPECT_EQ(TestBit(slot3, 999), -1);
-  EXPECT_EQ(TestBit(slot3, 998), 0);
+  EXPECT_TRUE(TestBit(slot3, 999));
+  EXPECT_FALSE(TestBit(slot3, 998));
   EXPECT_FALSE(fs::exists(Work()));
 }
 

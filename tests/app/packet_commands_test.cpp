@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app_fixture.h"
-#include "console/shell_command.h"
+#include "ui/shell_command.h"
 
 namespace tw::test {
 namespace {

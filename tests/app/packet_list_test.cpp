@@ -7,7 +7,7 @@
 #include "app/start_up.h"
 
 #include "app_fixture.h"
-#include "console/dos_files.h"
+#include "files/dos_files.h"
 
 namespace tw::test {
 namespace {

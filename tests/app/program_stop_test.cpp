@@ -4,7 +4,7 @@
 // program on the same work drive is refused before it touches anything.
 #include <csignal>
 
-#include "console/file_lock.h"
+#include "host/file_lock.h"
 #include "open_close_fixture.h"
 
 namespace tw::test {

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "open_close_fixture.h"
 #include "packet_description.h"
 #include "qwk/index_file.h"

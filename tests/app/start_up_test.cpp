@@ -4,7 +4,7 @@
 #include "app/start_up.h"
 
 #include "app_fixture.h"
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw::test {
 namespace {

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "console/dos_files.h"
-#include "console/drive_map.h"
-#include "console/run_command.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
+#include "files/run_command.h"
+#include "host/command_runner.h"
 #include "temp_dir.h"
 #include "test_console.h"
 

@@ -2,8 +2,8 @@
 
 #include "config/read_settings.h"
 #include "config/settings.h"
-#include "console/console_command_screen.h"
-#include "console/dos_files.h"
+#include "terminal/console_command_screen.h"
+#include "files/dos_files.h"
 #include "temp_dir.h"
 #include "test_console.h"
 #include "ui/window_manager.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/bookmark.h"
 
 namespace tw::test {
@@ -29,11 +29,11 @@ TEST(ReadMarks, EveryPositionHasItsOwnBitBesideTheVisitedAndAllReadBits) {
     EXPECT_EQ(ReadBitOfPosition(c.position), c.bit);
     MarkMessageRead(read, 1, c.position);
     EXPECT_TRUE(IsMessageRead(read, 1, c.position)) << c.position;
-    EXPECT_NE(TestBit(read.readFlags[1], c.bit), 0) << c.position;
+    EXPECT_TRUE(TestBit(read.readFlags[1], c.bit)) << c.position;
     EXPECT_FALSE(IsMessageRead(read, 1, c.position - 1)) << c.position;
     EXPECT_FALSE(IsMessageRead(read, 1, c.position + 1)) << c.position;
-    EXPECT_EQ(TestBit(read.readFlags[1], kVisitedBit), 0) << c.position;
-    EXPECT_EQ(TestBit(read.readFlags[1], kAllReadBit), 0) << c.position;
+    EXPECT_FALSE(TestBit(read.readFlags[1], kVisitedBit)) << c.position;
+    EXPECT_FALSE(TestBit(read.readFlags[1], kAllReadBit)) << c.position;
     // The string reaches the position's bit and no further.
     EXPECT_EQ(read.readFlags[1].size(), std::max<std::size_t>(kReadFlagsBytes, c.bit / 8 + 1)) << c.position;
   }
@@ -56,8 +56,8 @@ TEST(ReadMarks, BigConferenceReadToTheEnd) {
       ASSERT_EQ(IsMessageRead(read, 2, position), position != unread) << position;
     EXPECT_EQ(AllMessagesRead(read, 2, kCount), unread == 0) << unread;
     EXPECT_EQ(AllMessagesRead(read, 2, unread - 1), true) << unread;
-    EXPECT_EQ(TestBit(read.readFlags[2], kVisitedBit), 0);
-    EXPECT_EQ(TestBit(read.readFlags[2], kAllReadBit), 0);
+    EXPECT_FALSE(TestBit(read.readFlags[2], kVisitedBit));
+    EXPECT_FALSE(TestBit(read.readFlags[2], kAllReadBit));
   }
   ReadState read = ThreeSlots();
   for (int position = 1; position <= kCount; ++position) MarkMessageRead(read, 1, position);
@@ -91,8 +91,8 @@ TEST(ReadMarks, AllReadAndReadMarksGiveAnEmptySlotItsFullSize) {
   ReadState read = ThreeSlots();
   MarkAllRead(read, 2);
   ASSERT_EQ(read.readFlags[2].size(), kReadFlagsBytes);
-  EXPECT_NE(TestBit(read.readFlags[2], kAllReadBit), 0);
-  EXPECT_EQ(TestBit(read.readFlags[2], kVisitedBit), 0);
+  EXPECT_TRUE(TestBit(read.readFlags[2], kAllReadBit));
+  EXPECT_FALSE(TestBit(read.readFlags[2], kVisitedBit));
   read = ThreeSlots();
   MarkMessageRead(read, 2, 3);
   ASSERT_EQ(read.readFlags[2].size(), kReadFlagsBytes);

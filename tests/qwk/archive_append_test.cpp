@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "archive_test_archives.h"
-#include "console/host_process.h"
+#include "host/host_process.h"
 #include "qwk/archive_engine.h"
 #include "temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "packet/read_marks.h"
 #include "qwk_fixture.h"
 
@@ -148,8 +148,8 @@ TEST_F(BookmarkTest, BigConferenceReadToTheEndComesBackWhole) {
     EXPECT_EQ(Marks(loaded, 4, kCount), bigMarks);
     EXPECT_EQ(Marks(loaded, 5, kCount), smallMarks);
     EXPECT_EQ(std::count(bigMarks.begin(), bigMarks.end(), true), kCount);
-    EXPECT_NE(TestBit(loaded[4], kAllReadBit), 0);
-    EXPECT_NE(TestBit(loaded[4], kVisitedBit), 0);
+    EXPECT_TRUE(TestBit(loaded[4], kAllReadBit));
+    EXPECT_TRUE(TestBit(loaded[4], kVisitedBit));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "qwk_fixture.h"
 
 namespace tw {

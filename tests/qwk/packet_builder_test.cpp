@@ -5,7 +5,7 @@
 #include <fstream>
 #include <set>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/archive_engine.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"

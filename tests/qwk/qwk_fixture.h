@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "console/clock.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
+#include "host/clock.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
 #include "qwk/message_header.h"
 #include "temp_dir.h"
 

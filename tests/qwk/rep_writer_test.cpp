@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "file_size_limit.h"
 #include "qwk/index_file.h"
 #include "qwk_fixture.h"

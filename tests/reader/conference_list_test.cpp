@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conference_list_fixture.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "reader/conference_entries.h"
@@ -687,8 +687,8 @@ TEST_F(ConferenceListTest, ResetClearsTheSlotAndOpensTheConference) {
   Run();
   EXPECT_GE(tc.clock.Ticks() - before, 18);
   // The read marks are gone; leaving the reader marks the conference visited again.
-  for (int bit : {1, 2, 3, kAllReadBit}) EXPECT_EQ(TestBit(session.read.readFlags[4], bit), 0) << bit;
-  EXPECT_EQ(TestBit(session.read.readFlags[3], kVisitedBit), -1);  // the other slot kept
+  for (int bit : {1, 2, 3, kAllReadBit}) EXPECT_FALSE(TestBit(session.read.readFlags[4], bit)) << bit;
+  EXPECT_TRUE(TestBit(session.read.readFlags[3], kVisitedBit));  // the other slot kept
   EXPECT_NE(session.list.entries[1][kMarkerIndex], '\xFE');
   EXPECT_EQ(session.conference.indexName, "002.ndx");
   EXPECT_EQ(session.conference.slot, 4);

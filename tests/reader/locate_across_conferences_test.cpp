@@ -1,5 +1,5 @@
 // The Locate command's search text outlives the conference it was typed in.
-#include "console/strings.h"
+#include "text/strings.h"
 #include "reader_fixture.h"
 
 namespace tw::test {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "reader/message_display.h"
 #include "reader_fixture.h"
 
@@ -199,6 +199,52 @@ TEST_F(ReaderTest, FortyLinesPagedWithSpaceThenNextMessage) {
   EXPECT_FALSE(ReadBit(2));
 }
 
+// "[More]" stands under a page only when lines remain below it: a message of
+// exactly one page (18 lines) has none.
+class OnePageTest : public ReaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OnePageTest, MoreOnlyWhenTheMessageGoesPastOnePage) {
+  const int lines = GetParam();
+  Conference(1, "General");
+  TextMessage(1, NumberedLines(lines));
+  OpenConference(1);
+  tc.term.Key("c");
+  Read();
+  const Screen* first = FirstWith(1, 61, " 1 of 1 ");
+  ASSERT_NE(first, nullptr);
+  const int lastShown = std::min(lines, 18);
+  EXPECT_EQ(first->Text(5 + lastShown, 2, 8), ("Line " + std::to_string(lastShown) + "   ").substr(0, 8));
+  EXPECT_EQ(first->Text(24, 70, 6), lines > 18 ? "[More]" : std::string(6, '\xC4'));
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundOnePage, OnePageTest, ::testing::Values(17, 18, 19));
+
+// The last line of a text whose last block has no line end byte is shown
+// whole, down to a line of a single character.
+class LastLineTest : public ReaderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LastLineTest, ALastLineWithoutItsEndIsShownWhole) {
+  const std::string last = GetParam();
+  Conference(1, "General");
+  packet::MessageSpec m;
+  m.conference = 1;
+  m.subject = "Text";
+  m.hasText = true;
+  m.lines = {"First", last};
+  m.lastLineEnd = false;
+  Message(m);
+  OpenConference(1);
+  tc.term.Key("c");
+  Read();
+  const Screen* shown = FirstWith(1, 61, " 1 of 1 ");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Text(6, 2, 6), "First ");
+  EXPECT_EQ(shown->Text(7, 2, static_cast<int>(last.size()) + 1), last + " ");
+  EXPECT_EQ(shown->Text(8, 2, 4), "    ");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortAndLong, LastLineTest, ::testing::Values("x", "The last line"));
+
 TEST_F(ReaderTest, PagingPastLine350) {
   Conference(1, "General");
   TextMessage(1, NumberedLines(400));
@@ -258,7 +304,7 @@ TEST_F(ReaderTest, EndOfConferenceBackToTheList) {
   EXPECT_EQ(Run(), PacketExit::ToPacketList);
   EXPECT_NE(ShownWith("Last message in conference", 12), nullptr);
   const std::string& flags = session.read.readFlags[static_cast<std::size_t>(session.list.slots[0])];
-  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) EXPECT_NE(TestBit(flags, bit), 0) << bit;
+  for (int bit : {1, 2, 3, kVisitedBit, kAllReadBit}) EXPECT_TRUE(TestBit(flags, bit)) << bit;
   EXPECT_EQ(session.list.entries[0][kMarkerIndex], kAllReadMarker);
   // The list moved on to the next conference with messages.
   EXPECT_EQ(session.list.position, 2);

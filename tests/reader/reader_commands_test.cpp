@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "reader_fixture.h"
 
 namespace tw::test {

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "conference_list_fixture.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
+#include "reader/goto_search.h"
+#include "reader/side_screens.h"
 
 namespace tw::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "reader_command_fixture.h"
 
 namespace tw::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "conference_list_fixture.h"
-#include "console/strings.h"
+#include "text/strings.h"
 #include "reply/index_list.h"
 
 namespace tw::test {

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "console/console_command_screen.h"
-#include "console/drive_map.h"
+#include "terminal/console_command_screen.h"
+#include "files/drive_map.h"
 #include "recording_console.h"
 #include "temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "packet/run_memory.h"
 #include "temp_dir.h"
 

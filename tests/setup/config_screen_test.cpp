@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
-#include "console/drive_map.h"
-#include "console/screen.h"
+#include "files/drive_map.h"
+#include "terminal/screen.h"
 #include "temp_dir.h"
 #include "test_console.h"
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "console/console_command_screen.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
+#include "terminal/console_command_screen.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
 #include "packet_builder.h"
 #include "qwk/control_file.h"
 #include "qwk/rep_writer.h"
 #include "reader/conference_list.h"
 #include "recording_console.h"
 #include "temp_dir.h"
-#include "console/terminal_memory.h"
+#include "terminal/terminal_memory.h"
 
 namespace tw::test {
 

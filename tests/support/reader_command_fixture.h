@@ -8,7 +8,9 @@
 
 #include "conference_list_fixture.h"
 #include "qwk/index_file.h"
-#include "reader/reader_commands.h"
+#include "reader/attached_file.h"
+#include "reader/goto_search.h"
+#include "reader/side_screens.h"
 #include "packet/reader_state.h"
 
 namespace tw::test {

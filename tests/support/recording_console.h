@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/terminal_memory.h"
+#include "terminal/console.h"
+#include "terminal/terminal_memory.h"
 
 namespace tw::test {
 

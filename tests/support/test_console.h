@@ -2,8 +2,8 @@
 // A complete console on the memory backend with a virtual clock, for screen tests.
 #include <string>
 
-#include "console/console.h"
-#include "console/terminal_memory.h"
+#include "terminal/console.h"
+#include "terminal/terminal_memory.h"
 
 namespace tw::test {
 

@@ -9,9 +9,9 @@
 #include <exception>
 #include <string>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/terminal_curses.h"
+#include "host/clock.h"
+#include "terminal/console.h"
+#include "terminal/terminal_curses.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/terminal_curses.h"
+#include "host/clock.h"
+#include "terminal/console.h"
+#include "terminal/terminal_curses.h"
 #include "ui/popup_colours.h"
 #include "ui/text_in.h"
 #include "ui/vert_menu.h"
@@ -57,7 +57,7 @@ int main() {
     tw::PopupColours colours{0x1E, 0x1F, 0x70};
     int current = 1;
     int rowLimit = 20;
-    int mode = tw::kMenuOpen;
+    tw::MenuMode mode = tw::kMenuOpen;
     std::string key;
     do {
       con.Locate(3, 5, false);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/dos_error.h"
+#include "files/dos_error.h"
 #include "temp_dir.h"
 
 namespace tw {

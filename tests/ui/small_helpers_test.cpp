@@ -10,7 +10,6 @@
 
 #include "temp_dir.h"
 #include "test_console.h"
-#include "ui/get_color.h"
 #include "ui/memory_report.h"
 #include "ui/unique_name.h"
 #include "ui/window_manager.h"
@@ -32,31 +31,6 @@ void FillPattern(Console& con) {
     for (int c = 1; c <= kScreenCols; ++c)
       con.screen().Set(r, c, Cell{static_cast<std::uint8_t>('0' + (r + c) % 40),
                                   static_cast<std::uint8_t>((r * 11 + c) % 128)});
-}
-
-// --- GetColor
-
-TEST(GetColorTest, GivesTheColourSetAndChangesNothingVisible) {
-  struct Case {
-    int foreground, background;
-  };
-  for (Case c : {Case{14, 1}, Case{7, 0}, Case{20, 7}, Case{31, 4}}) {
-    TestConsole tc;
-    FillPattern(tc.con);
-    tc.con.Locate(9, 33);
-    tc.con.SetColor(c.foreground, c.background);
-    auto before = Snapshot(tc.con);
-    Cursor cursor = tc.con.cursor();
-
-    int foreground = -1, background = -1;
-    GetColor(tc.con, foreground, background);
-
-    EXPECT_EQ(foreground, c.foreground);
-    EXPECT_EQ(background, c.background);
-    EXPECT_EQ(Snapshot(tc.con), before);
-    EXPECT_EQ(tc.con.cursor(), cursor);
-    EXPECT_EQ(tc.con.CurrentAttribute(), MakeAttribute(c.foreground, c.background));
-  }
 }
 
 // --- MemoryReport

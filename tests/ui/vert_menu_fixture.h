@@ -21,7 +21,7 @@ class VertMenuTest : public ::testing::Test {
   int current = 1;
   int width = 10;
   int rowLimit = 14;
-  int mode = kMenuOpen;
+  MenuMode mode = kMenuOpen;
   std::string key;
   std::vector<std::string> seenKeys;  // every non-empty key the calls returned
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <set>
 
-#include "console/strings.h"
+#include "text/strings.h"
 #include "packet_description.h"
 
 namespace tw::packet {

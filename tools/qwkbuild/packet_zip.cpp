@@ -2,7 +2,7 @@
 
 #include <zip.h>
 
-#include "console/strings.h"
+#include "text/strings.h"
 
 namespace tw::packet {
 namespace {

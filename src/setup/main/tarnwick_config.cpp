@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "config/program_name.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/dos_files.h"
-#include "console/drive_map.h"
-#include "console/terminal_curses.h"
+#include "host/clock.h"
+#include "terminal/console.h"
+#include "files/dos_files.h"
+#include "files/drive_map.h"
+#include "terminal/terminal_curses.h"
 #include "setup/config_screen.h"
 #include "setup/settings_document.h"
 

@@ -64,11 +64,11 @@ struct ReplyStoreFixture {
     return map;
   }
 
-  ReplyStoreFixture() : root(MakeRoot()), files(DriveOn(root), clock) {
+  explicit ReplyStoreFixture(int replies = kReplies) : root(MakeRoot()), files(DriveOn(root), clock) {
     store.workDirectory = kWork;
     store.bbsId = "BENCHBBS";
     store.userName = "ANN USER";
-    for (int k = 1; k <= kReplies; ++k) {
+    for (int k = 1; k <= replies; ++k) {
       ReplyJob job = Job(k == kMiddle ? kLongReplyLines : 8);
       WriteReply(files, store, job, clock.Local());
     }
@@ -107,6 +107,25 @@ struct ReplyStoreFixture {
 ReplyStoreFixture& Fixture() {
   static ReplyStoreFixture fixture;
   return fixture;
+}
+
+// Ten replies stored: storing one more must cost what it costs with 1,000
+// (every stored reply is synced to the disk, so the cost is that of the
+// disk; TMPDIR names where the work directory is made).
+ReplyStoreFixture& FewRepliesFixture() {
+  static ReplyStoreFixture fixture(10);
+  return fixture;
+}
+
+void BM_StoreReplyAfterTen(benchmark::State& state) {
+  ReplyStoreFixture& f = FewRepliesFixture();
+  for (auto _ : state) {
+    ReplyJob job = Job(8);
+    WriteReply(f.files, f.store, job, f.clock.Local());
+    state.PauseTiming();
+    f.PutBack();
+    state.ResumeTiming();
+  }
 }
 
 void BM_StoreReply(benchmark::State& state) {
@@ -155,6 +174,7 @@ void BM_CopyRepMessageFile(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(fs::file_size(f.savedMessage));
 }
 
+BENCHMARK(BM_StoreReplyAfterTen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceMiddleReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KillMiddleReply)->Unit(benchmark::kMillisecond)->UseRealTime();

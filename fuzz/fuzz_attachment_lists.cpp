@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> lines;
   std::size_t start = 0;
-  while (start <= text.size() && lines.size() < 1000) {
+  while (start <= text.size() && lines.size() < 6000) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     lines.emplace_back(text.substr(start, end - start));

@@ -12,7 +12,8 @@ set -euo pipefail
 seconds=${1:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TW_FUZZ_BUILD:-$root/build-fuzz}
-targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark fuzz_attachment_lists fuzz_board_extensions)
+targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark fuzz_attachment_lists fuzz_board_extensions
+         fuzz_reply_file fuzz_reply_text)
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 if ! command -v clang++ >/dev/null 2>&1 ||
@@ -36,7 +37,7 @@ cmake --build "$build" -j2 --target "${targets[@]}" qwkbuild
 # Seeds: a real packet as a ZIP and loose, and its files for the readers.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists,fuzz_board_extensions}
+mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists,fuzz_board_extensions,fuzz_reply_file,fuzz_reply_text}
 "$build/tools/qwkbuild" "$root/tests/qwk/packets/small.txt" "$seeds/fuzz_archive_unpack/small.zip" >/dev/null
 "$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/small.txt" "$seeds/loose" >/dev/null
 (cd "$seeds/loose" && tar czf "$seeds/fuzz_archive_unpack/small.tgz" control.dat DOOR.ID)
@@ -47,6 +48,14 @@ printf '12345678,REPORT.TXT\r\n,\r\n../x,..\\y\r\n' >"$seeds/fuzz_attachment_lis
 "$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/todays_board.txt" "$seeds/today" >/dev/null
 { cat "$seeds/today/HEADERS.DAT" "$seeds/today/TOREADER.EXT"; printf '\0'; tail -c +257 "$seeds/today/messages.dat"; } \
   >"$seeds/fuzz_board_extensions/today"
+# A demo board's REP message file, and a reply as an editor leaves it.
+"$build/tools/qwkbuild" --dir "$root/demo/riverbank_rep.txt" "$seeds/rep" >/dev/null 2>&1 || true
+for f in "$seeds"/rep/*.msg "$seeds"/rep/*.MSG; do if [ -f "$f" ]; then cp "$f" "$seeds/fuzz_reply_file/"; fi; done
+printf 'AB> quoted\r\nMy answer #TO#.\r\n---\r\n\xfe TLX v1 tag\r\n\x1a' >"$seeds/fuzz_reply_text/edited"
+
+# The reply file target syncs every reply it stores, as the program does; in
+# memory (tmpfs) that costs nothing, on a disk it would slow the run 60-fold.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 status=0
 for t in "${targets[@]}"; do

@@ -12,17 +12,18 @@
 
 #include "app/archiver.h"
 #include "app/kept_bookmark.h"
+#include "app/left_replies.h"
 #include "app/rep_headers_file.h"
 #include "app/work_directory.h"
 #include "files/dos_error.h"
 #include "files/file_faults.h"
-#include "text/strings.h"
 #include "files/temp_files.h"
 #include "packet/read_marks.h"
 #include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
 #include "qwk/work_files.h"
+#include "text/strings.h"
 #include "ui/msg_box.h"
 
 namespace tw {
@@ -41,44 +42,48 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
 // The text of "attxref.dat" for the replies 1 to ReplyCount, empty when no
 // reply has an attachment, and the stored names of the attached copies
 // present in the work directory.
-std::string AttachXrefText(App& app, std::vector<std::string>& storedFiles) {
+std::string XrefTextAndCopies(App& app, std::vector<std::string>& storedFiles) {
   PacketSession& packet = *app.packet;
-  const int replyCount = packet.replies.store.replyCount;
-  auto nameOf = [&](int k) -> std::string {
-    if (k >= static_cast<int>(packet.replies.attachName.size()) || k >= static_cast<int>(packet.replies.attachStoredName.size()))
-      return {};
-    if (packet.replies.attachName[k].empty()) return {};
-    return SafeBareName(packet.replies.attachStoredName[k]);
-  };
-  bool any = false;
-  for (int k = 1; k <= replyCount; ++k) any = any || !nameOf(k).empty();
-  if (!any) return {};
-
-  std::string text;
-  for (int k = 1; k <= replyCount; ++k) {
-    std::string stored = nameOf(k);
-    if (!stored.empty()) {
-      text += stored + "," + AsciiUpperCopy(packet.replies.attachName[k]);
-      if (app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
-    }
-    text += "\r\n";
+  const StoredReplies& replies = packet.replies;
+  const std::string text = AttachXrefText(replies.store.replyCount, replies.attachStoredName, replies.attachName);
+  if (text.empty()) return {};
+  for (int k = 1; k <= replies.store.replyCount; ++k) {
+    const auto index = static_cast<std::size_t>(k);
+    if (index >= replies.attachName.size() || index >= replies.attachStoredName.size() ||
+        replies.attachName[index].empty())
+      continue;
+    const std::string stored = SafeBareName(replies.attachStoredName[index]);
+    if (!stored.empty() && app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
   }
   app.files.SetDosError(0);
   return text;
 }
 
-// Writes "attxref.dat" (see AttachXrefText) when a reply has an attachment;
+// Writes "attxref.dat" (see XrefTextAndCopies) when a reply has an attachment;
 // false when the file could not be written.
 bool WriteAttachXref(App& app, std::vector<std::string>& storedFiles, bool& written) {
   PacketSession& packet = *app.packet;
   written = false;
-  const std::string text = AttachXrefText(app, storedFiles);
+  const std::string text = XrefTextAndCopies(app, storedFiles);
   if (text.empty()) return true;
   auto host = HostOf(app.files, packet.data.workDirectory + "attxref.dat");
   if (!host) return false;
+  // Beside it first: the file in place is what a later run packs the
+  // replies with, and must not be left cut short.
+  const fs::path temp = host->parent_path() / "attxref.$$$";
   std::error_code ec;
-  written = WriteWholeFile(*host, text, ec);
-  return written;
+  if (!WriteWholeFile(temp, text, ec)) {
+    FaultableRemove(temp, ec);
+    return false;
+  }
+  FaultableRename(temp, *host, ec);
+  if (ec) {
+    std::error_code ignored;
+    FaultableRemove(temp, ignored);
+    return false;
+  }
+  written = true;
+  return true;
 }
 
 enum class CopyOutcome { kCopied, kExists, kFailed };
@@ -118,7 +123,15 @@ std::string KeepReplyCopy(App& app, const std::string& messageName) {
   for (int n = 0; n < 100; ++n) {
     std::string extension = n == 0 ? ".MSG" : (n < 10 ? ".M0" : ".M") + std::to_string(n);
     std::string name = replyDir + BbsFileName(packet.data.control.bbsId, extension);
-    if (app.files.FileExists(name)) continue;
+    if (app.files.FileExists(name)) {
+      // A copy an earlier failure kept of these very replies is enough.
+      auto there = HostOf(app.files, name);
+      std::ifstream kept(there ? *there : fs::path(), std::ios::binary), now(*source, std::ios::binary);
+      if (kept && now && std::string(std::istreambuf_iterator<char>(kept), {}) ==
+                             std::string(std::istreambuf_iterator<char>(now), {}))
+        return name;
+      continue;
+    }
     auto target = HostOf(app.files, name);
     if (!target) return {};
     switch (CopyExclusively(*source, *target)) {
@@ -166,7 +179,7 @@ bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& me
   };
   if (!same(messageName)) return false;
   std::vector<std::string> attached;
-  const std::string xref = AttachXrefText(app, attached);
+  const std::string xref = XrefTextAndCopies(app, attached);
   for (const std::string& name : attached)
     if (!same(name)) return false;
   ArchiveEntryData heldXref = ReadArchiveEntry(*rep, "attxref.dat");
@@ -175,24 +188,31 @@ bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& me
 
 }  // namespace
 
+bool RepHoldsWorkReplies(App& app, const std::string& repPath) {
+  return RepAlreadyHolds(app, repPath, RepMessageFileName(app.packet->replies.store));
+}
+
 BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord> record) {
   PacketSession& packet = *app.packet;
-  WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
   const std::string packetName = app.state.settings.qwkDir + packet.data.packetFileName;
+  // Kept aside from memory: the work drive may be what is full.
   auto keepAside = [&](std::string error) {
     BookmarkSaveResult result;
     result.ok = false;
     result.error = std::move(error);
     auto packetPath = HostOf(app.files, packetName);
-    if (packetPath && !packet.opening.homeHostPath.empty()) {
-      std::ifstream in(WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk"), std::ios::binary);
-      if (in) {
-        std::string bookmark(std::istreambuf_iterator<char>(in), {});
-        result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath), bookmark);
-      }
-    }
+    if (packetPath && !packet.opening.homeHostPath.empty())
+      result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath),
+                                 BookmarkText(packet.read.readFlags, record));
     return result;
   };
+  try {
+    WriteBookmark(app.files, packet.data.workDirectory, packet.read.readFlags, record);
+  } catch (const ProgramError& error) {
+    // The packet keeps its old bookmark; the new one waits in the side file
+    // (one the opening took stays too, and is replaced by it).
+    return keepAside(std::to_string(error.number) + " " + std::string(DosErrorText(error.number)));
+  }
   // The side file the opening took goes before the packet takes the
   // bookmark: afterwards the packet's key has changed, and a side file that
   // could not be removed then would lie in the home directory for good. When
@@ -274,8 +294,24 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto to = HostOf(files, result.repPath);
   std::error_code ec;
   if (!from || !to) return fail("the REP packet's name can not be resolved");
+  // On the disk before the rename, and the rename too, before the work
+  // directory that holds the only other copy may go.
+  try {
+    SyncFileToDisk(*from);
+  } catch (const ProgramError& error) {
+    return fail(error.what());
+  }
   FaultableRename(*from, *to, ec);
   if (ec) return fail(ec.message());
+  try {
+    SyncDirectoryToDisk(to->parent_path());
+  } catch (const ProgramError& error) {
+    // Renamed, so not to be taken back; the mark keeps the work directory
+    // until the replies are surely in a REP packet.
+    result.ok = false;
+    result.error = error.what();
+    return result;
+  }
   if (stamped) {
     files.SetFileDateTime(result.repPath, StampNumber(stamp.hour) + ":" + StampNumber(stamp.minute),
                           StampNumber(stamp.month) + "-" + StampNumber(stamp.day) + "-" +
@@ -298,20 +334,44 @@ void ClosePacket(App& app) {
   }
 
   bool keepWork = false;
-  if (files.FileExists(packet.data.workDirectory + RepMessageFileName(packet.replies.store))) {
+  const std::string repPath =
+      app.state.settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+  if (files.FileExists(packet.data.workDirectory + RepMessageFileName(packet.replies.store)) &&
+      !RepHoldsWorkReplies(app, repPath)) {
     files.SetDosError(0);
-    RepPackResult packed = PackReplies(app, true);
+    // A REP packet with other replies than before is a new one and gets
+    // today's date: with the old one it would seem older than the next QWK
+    // packet and be offered for deletion at every opening. One that holds
+    // the same replies stays as it is, date and all.
+    // A REP packet another program (or another copy of Tarnwick) wrote
+    // while the packet was open is not replaced: it is kept aside.
+    std::string keptAside;
+    RepPackResult packed;
+    try {
+      keptAside = KeepForeignRepAside(app, repPath, packet.opening.repState);
+    } catch (const ProgramError& error) {
+      packed.ok = false;
+      packed.repPath = repPath;
+      packed.error = std::string("another program's REP packet is in its place and can not be kept aside: ") +
+                     error.what();
+    }
+    if (packed.ok) packed = PackReplies(app, false);
+    if (!keptAside.empty())
+      CloseProblemBox(app, repPath + " was written by another program while the packet was open. It is kept as " +
+                               keptAside + "; " + (packed.ok ? "the new REP packet holds your replies." : ""));
     if (!packed.ok) {
       keepWork = true;
-      std::string text = "Your replies could not be packed into " + packed.repPath + "! ";
-      text += packed.keptCopy.empty()
-                  ? "They stay in " + packet.data.workDirectory + " until the next packet is opened."
-                  : "A copy of them is kept in " + packed.keptCopy + ".";
+      std::string text = "Your replies could not be packed into " + packed.repPath + " (" + packed.error + ")! ";
+      text += "They stay in " + packet.data.workDirectory +
+              " and go into the REP packet when Tarnwick starts or opens a packet and can write it.";
+      if (!packed.keptCopy.empty()) text += " A copy of them is kept in " + packed.keptCopy + ".";
       CloseProblemBox(app, text);
     }
   }
   files.SetDosError(0);
-  if (!keepWork) RemoveWorkDirectory(files, packet.data.workDirectory);
+  // The mark goes only once the replies are in the REP packet; without it the
+  // work directory could not be emptied.
+  if (!keepWork && ClearOpenReplies(app)) RemoveWorkDirectory(files, packet.data.workDirectory);
   app.packet.reset();
   app.packetLoaded = false;
 }

@@ -50,6 +50,11 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
 // files that were to go in (see RepPackResult::unchanged).
 RepPackResult PackReplies(App& app, bool carryStamp);
 
+// Whether the REP packet at repPath holds exactly what a new one would: the
+// REP message file, the attached copies and "attxref.dat" byte for byte, and
+// no "attxref.dat" when no reply has an attachment.
+bool RepHoldsWorkReplies(App& app, const std::string& repPath);
+
 // Leaving the conference list: bookmark, REP packet, work directory removed.
 // When the read state could not be stored in the packet, or the replies could
 // not be packed, the user is told why; in the second case the work directory

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/close_packet.h"
+#include "app/left_replies.h"
 #include "app/work_directory.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
@@ -43,18 +44,21 @@ void SaveAfterError(App& app) {
   // saving what it can.
   try {
     SaveBookmarkIntoPacket(app, std::nullopt);
-  } catch (const ProgramError&) {
+  } catch (const std::exception&) {
   }
   bool repliesSafe = true;
   try {
     std::string messageName = BbsFileName(packet.data.control.bbsId, ".msg");
-    if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName))
+    if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName)) {
+      const std::string repPath = app.state.settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+      KeepForeignRepAside(app, repPath, packet.opening.repState);
       repliesSafe = PackReplies(app, false).ok;
-  } catch (const ProgramError&) {
+    }
+  } catch (const std::exception&) {
     repliesSafe = false;
   }
   files.SetDosError(0);
-  if (!repliesSafe) return;
+  if (!repliesSafe || !ClearOpenReplies(app)) return;
   try {
     RemoveWorkDirectory(files, packet.data.workDirectory);
   } catch (const ProgramError&) {
@@ -112,16 +116,23 @@ Next ErrorTrap(App& app, const ProgramError& error) {
       app.files.ChangeDir(app.packet->opening.savedDirectory);
       app.files.SetDosError(0);
     }
-    ExplainAndWait(app, workDriveMissing                ? kWorkDriveText
-                        : workDriveFull                 ? kWorkDriveFullText
-                        : app.packet->opening.encrypted ? kEncryptedText
-                                                        : kDamagedText);
+    const std::string damagedRepText =
+        "The REP packet " + app.packet->opening.damagedRep +
+        " waiting for this board can not be unpacked; the packet is left as it was. Move the REP packet "
+        "away to open the packet. Press any key to continue.";
+    ExplainAndWait(app, workDriveMissing                          ? kWorkDriveText
+                        : workDriveFull                           ? kWorkDriveFullText
+                        : !app.packet->opening.damagedRep.empty() ? std::string_view(damagedRepText)
+                        : app.packet->opening.encrypted           ? kEncryptedText
+                                                                  : kDamagedText);
     app.packet.reset();
     app.packetLoaded = false;
     return Next::Restart;
   }
 
   SaveAndLeavePacket(app);
+  // The program ends on an error: whoever started it must be able to tell.
+  app.exitStatus = 1;
   con.StatusClock(25, 69, 0, 0);
   // The box must stay readable: on a real terminal the screen goes away when
   // the program ends.

@@ -4,12 +4,14 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "app/archiver.h"
 #include "app/close_packet.h"
 #include "app/kept_bookmark.h"
+#include "app/left_replies.h"
 #include "app/packet_list.h"
 #include "app/work_directory.h"
 #include "files/dos_error.h"
@@ -54,9 +56,16 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   std::string answer = "N";
   int used = 0, exitCode = 0, row = 14, col = 66, cursorCol = 66;
   int attr = app.state.popupColours.text;
-  EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
+  // The question shows no buttons, so a click answers nothing: one stray
+  // click must not delete the replies waiting to be sent.
+  do {
+    row = 14;
+    col = 66;
+    cursorCol = 66;
+    EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
+  } while (exitCode >= kClickLeft && exitCode <= kDoubleClick);
   con.MouseHide();
-  bool yes = exitCode == 'Y' || (exitCode == kClickLeft && col < 41);
+  bool yes = exitCode == 'Y';
   if (yes) app.files.DeleteFile(repPath);
   MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
   return !yes;
@@ -77,6 +86,40 @@ void TakeKeptBookmark(App& app) {
   std::error_code error;
   if (!WriteWholeFile(bookmark, *kept, error)) RaiseError(kDiskFull, "tw.bmk");
   packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
+}
+
+// The waiting REP packet's message file has a part the reply index does not
+// reach (a damaged block count): it stays in the file as it is, and new
+// replies go after it, but the user must know the Replies show less.
+void TellUnreadableReplies(App& app, const std::string& repPath) {
+  Console& con = app.con;
+  const int count = app.packet->replies.store.replyCount;
+  con.Locate(12, 1, false);
+  con.PlayTune(8);
+  constexpr int kWidth = 50;
+  MsgBox(con, app.msgBox,
+         "The waiting REP packet " + repPath + " holds something Tarnwick could not read after " +
+             (count == 1 ? std::string("its first reply") : count == 0 ? std::string("its start")
+                                                          : "reply " + std::to_string(count)) +
+             ". It is kept as it is, and new replies go after it.",
+         kWidth, app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
+}
+
+// A list of attached files longer than the program reads: the user must
+// know that files past its first lines are not offered or sent.
+void TellCutList(App& app, const std::string& list) {
+  Console& con = app.con;
+  con.Locate(12, 1, false);
+  con.PlayTune(8);
+  constexpr int kWidth = 50;
+  MsgBox(con, app.msgBox,
+         "The " + list + " is longer than " + std::to_string(kMaxListLines) + " lines or " +
+             std::to_string(kMaxListBytes / 1024) + " KB; only its first part is used.",
+         kWidth, app.state.popupColours);
+  con.WaitKey();
+  MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
 }
 
 // Row 25 counts the files while the built-in engine unpacks: a packet of
@@ -104,6 +147,20 @@ void DrawNotice(App& app) {
   con.PaintRect(9, 44, 11, 45, 0x08);
   con.PrintAt("Let's read in the indexes and", 9, 11, 0x31);
   con.PrintAt(" then get on with it... eh?  ", 10, 11, 0x31);
+}
+
+// Writes the open packet's read state into the home directory's side file
+// for the packet. Quiet: the closing stores it in the packet in any case.
+void KeepReadStateAside(App& app) {
+  if (!app.packet || !app.packetLoaded) return;
+  PacketSession& packet = *app.packet;
+  if (packet.opening.homeHostPath.empty()) return;
+  auto packetPath = app.files.HostPath(app.state.settings.qwkDir + packet.data.packetFileName);
+  app.files.SetDosError(0);
+  if (!packetPath) return;
+  const PacketKey key = PacketKeyOf(*packetPath);
+  if (KeepBookmark(packet.opening.homeHostPath, key, BookmarkText(packet.read.readFlags, packet.read.bookmark)))
+    packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }
 
 }  // namespace
@@ -202,6 +259,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // its replies, not yet sent, join the ones written now and go into the REP
   // packet made when the packet is closed.
   std::string repPath = settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
+  std::set<std::string> broughtAttachments;
   if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
     con.ClearScreen();
     packet.opening.phase = 2;
@@ -217,8 +275,11 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
     packet.opening.phase = 3;
     packet.opening.encrypted = repUnpacked.encrypted;
-    if (!repUnpacked) RaiseError(kFileNotFound, repUnpacked.error);
-    TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
+    if (!repUnpacked) {
+      packet.opening.damagedRep = repPath;
+      RaiseError(kFileNotFound, repUnpacked.error);
+    }
+    broughtAttachments = TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
     packet.opening.phase = 0;
   }
   files.SetDosError(0);
@@ -228,15 +289,23 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.replies.attachPath.assign(kAttachEntries, {});
   packet.replies.attachStoredName.assign(kAttachEntries, {});
   packet.replies.attachName.assign(kAttachEntries, {});
+  std::vector<std::string> cutLists;
   if (files.FileExists(work + "attxref.dat")) {
-    LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.replies.attachStoredName, packet.replies.attachName);
+    bool cut = false;
+    LoadAttachXref(LoadLines(files, work + "attxref.dat", &cut), packet.replies.attachStoredName,
+                   packet.replies.attachName);
+    if (cut) cutLists.push_back("attxref.dat of " + repPath);
+    KeepBroughtAttachments(broughtAttachments, packet.replies.attachStoredName, packet.replies.attachName);
     packet.replies.attachPath.resize(packet.replies.attachStoredName.size());
   }
   packet.data.attachedFiles.clear();
   if (files.FileExists(work + "attached.lst")) {
-    for (const std::string& line : LoadLines(files, work + "attached.lst"))
+    bool cut = false;
+    for (const std::string& line : LoadLines(files, work + "attached.lst", &cut))
       packet.data.attachedFiles.push_back(ParseAttachedLine(line));
+    if (cut) cutLists.push_back("attached.lst of " + packet.data.packetFileName);
   }
+  for (const std::string& list : cutLists) TellCutList(app, list);
   files.SetDosError(0);
 
   // A notice while the indexes are read.
@@ -264,6 +333,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.replies.store.userName = packet.data.control.UserName();
   packet.replies.store.replyCount = 0;
   RebuildReplyIndex(files, packet.replies.store);
+  if (packet.replies.store.unreadablePart) TellUnreadableReplies(app, repPath);
   packet.conference.messagePosition = 1;
   packet.list.needsRebuild = true;
   packet.list.position = 0;
@@ -281,25 +351,37 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // Leaving without opening a conference keeps the place of the last visit.
   packet.read.bookmark = packet.read.pendingResume;
   files.SetDosError(0);
+  // From here on the work directory holds the replies of the visit: nothing
+  // may empty it before they are in the REP packet.
+  packet.opening.repState = RepStateOf(files, repPath);
+  MarkOpenReplies(app);
   app.packetLoaded = true;
 }
 
 PacketContext MakePacketContext(App& app) {
-  return PacketContext{app.con,
-                       app.files,
-                       app.commands,
-                       app.windows,
-                       app.msgBox,
-                       app.state.settings,
-                       app.state.popupColours,
-                       app.state.twitList,
-                       *app.packet,
-                       app.state.memory,
-                       app.SettingsFile()};
+  PacketContext ctx{app.con,
+                    app.files,
+                    app.commands,
+                    app.windows,
+                    app.msgBox,
+                    app.state.settings,
+                    app.state.popupColours,
+                    app.state.twitList,
+                    *app.packet,
+                    app.state.memory,
+                    app.SettingsFile()};
+  // The read state of a run that ends without closing (killed, the power
+  // gone) waits in the side file, which the next opening of the unchanged
+  // packet takes and the closing removes.
+  ctx.readStateChanged = [&app] { KeepReadStateAside(app); };
+  return ctx;
 }
 
 Next OpenPacket(App& app, std::string_view packetFileName, std::string_view packetItem,
                 const PacketScreen& packetScreen) {
+  // Replies an earlier run left unpacked go into their REP packet before
+  // anything touches the work directory; while they can not, nothing opens.
+  if (!RecoverLeftReplies(app)) return Next::PacketList;
   PreparePacket(app, packetFileName, packetItem);
   PacketContext ctx = MakePacketContext(app);
   if (packetScreen(ctx) == PacketExit::EndProgram) {

@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include "app/left_replies.h"
 #include "config/read_settings.h"
 #include "files/dos_error.h"
 #include "files/temp_files.h"
@@ -104,10 +105,15 @@ Next StartUp(App& app) {
     return Next::End;
   }
   if (!CheckReplyDirectory(app)) return Next::End;
+  // Replies a run cut short (or a closing that could not write the REP
+  // packet) left in the work directory: into their REP packet first.
+  RecoverLeftReplies(app);
   RemoveStaleTempFilesIn(app.files, std::string(1, static_cast<char>(app.files.CurrentDrive())) + ":" +
                                         app.files.CurrentDir("") + "\\");
   RemoveStaleTempFilesIn(app.files, app.state.settings.qwkDir);
   RemoveStaleTempFilesIn(app.files, app.state.settings.replyDir);
+  // Beside the work directory: a replies mark cut short while it was written.
+  RemoveStaleTempFilesIn(app.files, app.state.settings.workDrive + "\\");
 
   if (app.files.FileExists("tarnwick.twt")) app.state.twitList = LoadTwitList(app.files);
   app.files.SetDosError(0);

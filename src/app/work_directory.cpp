@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
@@ -34,10 +35,15 @@ std::string WorkDirectoryOf(std::string_view workDrive) {
   return std::string(workDrive) + "\\tw$$work\\";
 }
 
+std::string RepliesMarkOf(std::string_view directory) { return DirectoryName(directory) + ".rpl"; }
+
 void EmptyDirectory(DosFiles& files, std::string_view directory) {
   auto host = files.HostPath(directory);
   if (!host) RaiseError(files.DosError(), std::string(directory));
   std::error_code ec;
+  if (auto mark = files.HostPath(RepliesMarkOf(directory)); mark && fs::exists(*mark, ec))
+    RaiseError(kAccessDenied, host->string() + " holds replies that are in no REP packet");
+  files.SetDosError(0);
   std::vector<fs::path> entries;
   for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec))
     entries.push_back(it->path());
@@ -52,7 +58,7 @@ void EmptyDirectory(DosFiles& files, std::string_view directory) {
 bool IsOwnWorkFile(std::string_view name, std::string_view repMessageName) {
   const std::string upper = AsciiUpperCopy(name);
   if (!repMessageName.empty() && upper == AsciiUpperCopy(repMessageName)) return true;
-  for (std::string_view own : {"REPLY.NDX", "ATTXREF.DAT", "REPLY.MSG", "ANSI.MSG"})
+  for (std::string_view own : {"REPLY.NDX", "ATTXREF.DAT", "REPLY.MSG", "ANSI.MSG", "TW$$$REPLY.MSG", "TW$$$ANSI.MSG"})
     if (upper == own) return true;
   auto endsWith = [&](std::string_view tail) {
     return upper.size() >= tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0;
@@ -75,13 +81,33 @@ void RemoveOwnWorkFiles(DosFiles& files, std::string_view workDirectory, std::st
   }
 }
 
-std::vector<std::string> LoadLines(DosFiles& files, std::string_view name) {
-  FastFile ff;
-  int count = FastFileLoad(files, ff, name);
-  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
-  std::vector<std::string> lines(static_cast<std::size_t>(std::max(count, 0)));
-  FastFileGet(files, ff, lines);
-  if (files.DosError() != 0) RaiseError(files.DosError(), std::string(name));
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name, bool* cut) {
+  auto host = files.HostPath(name);
+  if (!host) RaiseError(files.DosError(), std::string(name));
+  std::ifstream in(*host, std::ios::binary);
+  if (!in) RaiseError(kFileNotFound, std::string(name));
+  std::string bytes(kMaxListBytes + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) RaiseError(kDeviceIoError, std::string(name));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  bool more = bytes.size() > kMaxListBytes;
+  if (more) bytes.resize(kMaxListBytes);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos && more) break;  // a line the cut went through
+    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lines.size() == kMaxListLines) {
+      more = true;
+      break;
+    }
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (cut) *cut = more;
   return lines;
 }
 
@@ -95,8 +121,8 @@ void MakeEmptyDirectory(DosFiles& files, std::string_view directory) {
   if (ec) RaiseError(DosErrorFromErrno(ec.value()), host->string());
 }
 
-void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
-                  std::string_view repMessageName) {
+std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
+                                   std::string_view repMessageName) {
   auto side = files.HostPath(sideDirectory);
   if (!side) RaiseError(files.DosError(), std::string(sideDirectory));
   auto work = files.HostPath(workDirectory);
@@ -123,13 +149,25 @@ void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_v
       if (!bare.empty() && !present.contains(bare)) wanted.insert(bare);
     }
   }
+  std::set<std::string> attachments;
   for (const auto& [name, path] : unpacked) {
     if (!wanted.contains(name)) continue;
     FaultableRename(path, *work / path.filename(), ec);
     if (ec) RaiseError(DosErrorFromErrno(ec.value()), path.string());
+    if (name != "ATTXREF.DAT" && name != AsciiUpperCopy(repMessageName)) attachments.insert(name);
   }
   fs::remove_all(*side, ec);
   if (ec) RaiseError(DosErrorFromErrno(ec.value()), side->string());
+  return attachments;
+}
+
+void KeepBroughtAttachments(const std::set<std::string>& taken, std::vector<std::string>& storedNames,
+                            std::vector<std::string>& names) {
+  for (std::size_t k = 0; k < storedNames.size(); ++k) {
+    if (storedNames[k].empty() || taken.contains(AsciiUpperCopy(SafeBareName(storedNames[k])))) continue;
+    storedNames[k].clear();
+    if (k < names.size()) names[k].clear();
+  }
 }
 
 void RemoveWorkDirectory(DosFiles& files, std::string_view workDirectory) {

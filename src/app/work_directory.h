@@ -1,5 +1,6 @@
 #pragma once
 // The work directory that holds the files of the open packet.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +12,15 @@ namespace tw {
 // WORKDRIVE + "\tw$$work\".
 std::string WorkDirectoryOf(std::string_view workDrive);
 
+// The mark beside a directory (a DOS name ending in "\") that says it holds
+// replies which may be in no REP packet: the directory's name + ".rpl".
+std::string RepliesMarkOf(std::string_view directory);
+
 // Deletes everything in the directory (a DOS name ending in "\"): its files,
 // and whatever an external unarchiver may have made besides them. Links are
-// removed, never followed. Raises the error of a deletion that fails.
+// removed, never followed. Raises the error of a deletion that fails. A
+// directory with the replies mark beside it is refused (75, nothing deleted):
+// its replies must reach a REP packet first.
 void EmptyDirectory(DosFiles& files, std::string_view directory);
 
 // True for a file that only the program itself makes in the work directory:
@@ -33,9 +40,17 @@ void RemoveOwnWorkFiles(DosFiles& files, std::string_view workDirectory, std::st
 // unpacked before its files join the open packet.
 inline constexpr std::string_view kRepSideDirectory = "tw$$rep";
 
-// The lines of a list file (CR LF), read whole. Raises the error of a read
-// that fails.
-std::vector<std::string> LoadLines(DosFiles& files, std::string_view name);
+// The most of a packet's list file (attached.lst, attxref.dat) the program
+// reads: they hold file names, and a few thousand lines are plenty. A list
+// that unpacks to hundreds of megabytes must not cost that much memory and
+// time.
+inline constexpr std::size_t kMaxListLines = 5000;
+inline constexpr std::size_t kMaxListBytes = 1 << 20;
+
+// The lines of a list file (CR LF or LF), at most kMaxListLines of them from
+// its first kMaxListBytes bytes; cut, when given, tells whether the file held
+// more. Raises the error of a read that fails.
+std::vector<std::string> LoadLines(DosFiles& files, std::string_view name, bool* cut = nullptr);
 
 // Makes directory (a DOS name ending in "\") an empty directory, whatever
 // stood under its name before. Raises the error of a step that fails.
@@ -48,9 +63,17 @@ void MakeEmptyDirectory(DosFiles& files, std::string_view directory);
 // already has: a REP packet holding control.dat, messages.dat, an index or
 // tw.bmk (planted, or made by another program) can not change the packet
 // being read. The side directory is removed. Raises the error of a move or
-// removal that fails.
-void TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
-                  std::string_view repMessageName);
+// removal that fails. Returns the upper-case names of the attached copies it
+// moved: only those may go into the next REP packet as attachments.
+std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirectory, std::string_view workDirectory,
+                                   std::string_view repMessageName);
+
+// Empties the entries of the reply attachment tables whose stored name is
+// not one of the copies the waiting REP packet brought (taken): an
+// attxref.dat naming control.dat, messages.dat or tw.bmk must not put the
+// packet's own files into the REP packet.
+void KeepBroughtAttachments(const std::set<std::string>& taken, std::vector<std::string>& storedNames,
+                            std::vector<std::string>& names);
 
 // Empties the work directory and removes it. A directory that is already
 // gone is no error; nor is one that can not be removed once it is empty.

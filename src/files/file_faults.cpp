@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "files/dos_error.h"
@@ -64,6 +65,7 @@ int FileFault(FileOperation) {
   if (!state.plan.counting) return 0;
   ++state.count;
   if (state.count != state.plan.failAt) return 0;
+  if (state.plan.killInstead) kill(getpid(), SIGKILL);
   state.fired = true;
   errno = ErrnoOfDosError(state.plan.dosError);
   return errno;

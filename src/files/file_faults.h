@@ -21,6 +21,9 @@ struct FileFaultPlan {
   bool counting = false;  // count operations at all
   int failAt = 0;         // 1-based operation that fails; 0: count only
   int dosError = 0;       // the DOS error it fails with (61, 70, 75 ...)
+  // Crash tests: instead of failing, the process is killed with SIGKILL
+  // just before operation failAt, as a crash or kill -9 would end it there.
+  bool killInstead = false;
 };
 
 // Tests: arm the switch (the count starts at 0), read the count, disarm.

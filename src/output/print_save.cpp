@@ -10,6 +10,7 @@
 #include "text/strings.h"
 #include "output/save_name.h"
 #include "packet/header_block.h"
+#include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
 
@@ -185,7 +186,9 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
 
 void AnsiView(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
-  const std::string ansiFile = ctx.packet.data.workDirectory + kAnsiFile;
+  // Never the board's REP message file, whatever the board calls itself.
+  const std::string ansiFile =
+      ctx.packet.data.workDirectory + OwnWorkFileName(kAnsiFile, BbsFileName(ctx.packet.data.control.bbsId, ".msg"));
   reader.ansiMode = true;
   WriteFile(ctx.files, ansiFile, MessageTextLines(reader), false);
   SavedArea screen;

@@ -3,6 +3,7 @@
 // services, the pop-up state, the settings, the twit list, the packet and
 // what the program remembers for the whole run. The program builds one when
 // a packet is opened and hands it down.
+#include <functional>
 #include <string>
 
 #include "config/settings.h"
@@ -31,6 +32,10 @@ struct PacketContext {
   RunMemory& memory;
   // The settings file the program was started with, for the Configure command.
   std::string settingsFile = "tarnwick.cfg";
+  // Called when the user leaves a conference: the read state is kept where
+  // the next opening finds it, should the run end without closing the
+  // packet. Empty: nothing is kept.
+  std::function<void()> readStateChanged = {};
 };
 
 // How the user left the open packet.

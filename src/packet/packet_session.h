@@ -48,6 +48,13 @@ struct OpeningState {
   int phase = 0;
   // The packet could not be unpacked because it is encrypted.
   bool encrypted = false;
+  // The waiting REP packet (its DOS name) could not be unpacked: it, not the
+  // QWK packet, is what the user must hear of.
+  std::string damagedRep;
+  // The board's REP packet as the opening left it ("size time", or empty
+  // when there was none): a different one at the closing was written by
+  // another program meanwhile.
+  std::string repState;
   // Where the opening started; the opening and the error trap come back here.
   char savedDrive = 'C';
   std::string savedDirectory;

@@ -41,6 +41,25 @@ void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::stri
   }
 }
 
+std::string AttachXrefText(int replyCount, const std::vector<std::string>& storedNames,
+                           const std::vector<std::string>& names) {
+  auto storedOf = [&](int k) -> std::string {
+    const auto index = static_cast<std::size_t>(k);
+    if (index >= names.size() || index >= storedNames.size() || names[index].empty()) return {};
+    return SafeBareName(storedNames[index]);
+  };
+  bool any = false;
+  for (int k = 1; k <= replyCount && !any; ++k) any = !storedOf(k).empty();
+  if (!any) return {};
+  std::string text;
+  for (int k = 1; k <= replyCount; ++k) {
+    if (const std::string stored = storedOf(k); !stored.empty())
+      text += stored + "," + AsciiUpperCopy(names[static_cast<std::size_t>(k)]);
+    text += "\r\n";
+  }
+  return text;
+}
+
 AttachedFileRecord ParseAttachedLine(std::string_view line) {
   std::vector<std::string_view> fields = Fields(line);
   AttachedFileRecord record;

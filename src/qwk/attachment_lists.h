@@ -24,6 +24,13 @@ inline constexpr std::size_t kAttachEntries = 51;
 // The tables get at least kAttachEntries entries and one per line.
 void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
                     std::vector<std::string>& names);
+// The text of "attxref.dat" for replies 1 to replyCount: for a reply with an
+// attached file (a name in names) its stored name made a safe bare name, ",",
+// and the name in upper case; an empty line for one without; lines ended by
+// CR LF. Empty when no reply has an attached file.
+std::string AttachXrefText(int replyCount, const std::vector<std::string>& storedNames,
+                           const std::vector<std::string>& names);
+
 // One "attached.lst" line: two numbers and two names.
 AttachedFileRecord ParseAttachedLine(std::string_view line);
 

@@ -151,8 +151,7 @@ std::string DecodeReadFlagsLine(std::string_view line) {
   return entry;
 }
 
-void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFlags& readFlags,
-                   std::optional<BookmarkRecord> record) {
+std::string BookmarkText(const ReadFlags& readFlags, std::optional<BookmarkRecord> record) {
   const std::string section = MoreMarksSection(readFlags);
   std::size_t last = readFlags.size();
   while (section.empty() && last > 0 && readFlags[last - 1].empty()) --last;
@@ -164,6 +163,12 @@ void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFl
   text += section;
   if (record)
     text += "*\r\n" + PositionField(record->listPosition) + "\r\n" + PositionField(record->messagePosition) + "\r\n";
+  return text;
+}
+
+void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFlags& readFlags,
+                   std::optional<BookmarkRecord> record) {
+  const std::string text = BookmarkText(readFlags, record);
   std::error_code error;
   if (!WriteWholeFile(WorkFilePath(files, workDirectory, "tw.bmk"), text, error))
     RaiseError(error == std::errc::read_only_file_system ? kWriteProtectViolation

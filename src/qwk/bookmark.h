@@ -62,6 +62,9 @@ std::string PositionField(int position);
 std::string EncodeReadFlagsLine(std::string_view entry);
 std::string DecodeReadFlagsLine(std::string_view line);
 
+// The bytes of "tw.bmk" for the read flags and, when given, the record.
+std::string BookmarkText(const ReadFlags& readFlags, std::optional<BookmarkRecord> record);
+
 // Writes workDirectory + "tw.bmk" anew: the read-flag lines, then the record
 // when one is given (the error trap writes the lines only). Raises the file
 // error when it can not be written.

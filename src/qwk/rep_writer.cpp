@@ -128,20 +128,14 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
   const std::filesystem::path messagePath = WorkFilePath(files, store.workDirectory, RepMessageFileName(store));
   const std::filesystem::path indexPath = WorkFilePath(files, store.workDirectory, kReplyIndexName);
 
-  // The first free block. Normally the last reply's block plus its block
-  // count; kept within the file so that a damaged count can neither leave a
-  // gap nor make the new reply overwrite the last one.
-  const std::int64_t fileBlocks = HostFileSize(messagePath) / kBlockSize;
-  const bool firstReply = store.replyCount <= 0 || fileBlocks < 1;
-  std::int64_t nextBlock = 2;
-  if (!firstReply) {
-    nextBlock = fileBlocks + 1;
-    IndexFile index(indexPath);
-    const std::int64_t last = index.BlockNumber(store.replyCount);
-    MessageFile messages(messagePath);
-    if (const std::optional<MessageHeader> header = messages.ReadHeader(last); header && last >= 2)
-      nextBlock = std::clamp<std::int64_t>(last + BlockCountOf(*header), last + 1, fileBlocks + 1);
-  }
+  // The new reply goes at the end of the file, after everything in it: also
+  // after what the index walk could not read (a damaged block count in a
+  // waiting REP packet), which is kept as it is. A last block cut short is
+  // padded with spaces first.
+  const std::int64_t fileBytes = HostFileSize(messagePath);
+  const bool firstReply = fileBytes == 0;
+  const std::int64_t nextBlock = firstReply ? 2 : (fileBytes + kBlockSize - 1) / kBlockSize + 1;
+  const std::string padding(static_cast<std::size_t>(firstReply ? 0 : (nextBlock - 1) * kBlockSize - fileBytes), ' ');
 
   FillReplyHeader(job, store.userName, now);
   const std::string blocks = ReplyBlocks(job);
@@ -149,12 +143,17 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
   const std::int64_t recordOffset = std::int64_t{store.replyCount} * kIndexEntrySize;
   // All or nothing: a write that fails part-way (a full disk, a file that
   // can not be written) takes both files back to what they were.
-  const FileBefore messageBefore(messagePath, firstReply ? 0 : (nextBlock - 1) * kBlockSize);
+  const FileBefore messageBefore(messagePath, fileBytes);
   const FileBefore indexBefore(indexPath, recordOffset);
   try {
     if (firstReply) WriteAt(messagePath, 0, IdentificationBlock(store.bbsId));
-    WriteAt(messagePath, (nextBlock - 1) * kBlockSize, blocks);
+    WriteAt(messagePath, (nextBlock - 1) * kBlockSize - static_cast<std::int64_t>(padding.size()), padding + blocks);
     WriteAt(indexPath, recordOffset, std::string_view(record.data(), record.size()));
+    // Stored means on the disk: a crash or a power cut after this call
+    // finds the reply where the next run looks for it.
+    SyncFileToDisk(messagePath);
+    SyncFileToDisk(indexPath);
+    if (firstReply || store.replyCount <= 0) SyncDirectoryToDisk(messagePath.parent_path());
   } catch (...) {
     messageBefore.Restore();
     indexBefore.Restore();
@@ -193,6 +192,7 @@ void RewriteReplyBlocks(DosFiles& files, ReplyStore& store, std::int64_t first, 
     CopyBlocks(in, out, resume, totalBlocks);
     out.close();
     if (!out) RaiseError(kDiskFull, std::string(kTempName));
+    SyncFileToDisk(tempPath);
   } catch (...) {
     std::error_code error;
     FaultableRemove(tempPath, error);

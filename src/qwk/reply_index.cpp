@@ -44,21 +44,29 @@ std::string RepMessageFileName(const ReplyStore& store) {
   return name;
 }
 
-std::string ReplyIndexRecords(const fs::path& messagePath) {
+std::string ReplyIndexRecords(const fs::path& messagePath, bool* whole) {
   std::string records;
   MessageFile messages(messagePath);
   if (!messages.IsOpen()) RaiseError(kAccessDenied, messagePath.filename().string());
   const std::int64_t lastBlock = messages.BlockTotal();
-  for (std::int64_t block = 2; block <= lastBlock;) {
+  std::int64_t block = 2;
+  bool ended = false;  // the walk stopped before the end of the file
+  while (block <= lastBlock) {
     const std::optional<MessageHeader> header = messages.ReadHeader(block);
-    if (!header) break;
-    const std::int64_t count = BlockCountOf(*header);
-    if (count < 1) break;
+    const std::int64_t count = header ? BlockCountOf(*header) : 0;
+    if (count < 1) {
+      ended = true;
+      break;
+    }
     const auto entry = IndexEntry::ForBlock(block).Bytes();
     records.append(entry.begin(), entry.end());
-    if (count > lastBlock - block + 1) break;
+    if (count > lastBlock - block + 1) {
+      ended = true;
+      break;
+    }
     block += count;
   }
+  if (whole) *whole = !ended && HostFileSize(messagePath) % kBlockSize == 0;
   return records;
 }
 
@@ -79,11 +87,13 @@ int InstallReplyFiles(DosFiles& files, ReplyStore& store, const fs::path& newMes
   const bool replacing = newMessage != messagePath;
   const bool onlyIdentification = HostFileSize(newMessage) / kBlockSize <= 1;
   std::string records;
+  bool whole = true;
   try {
-    if (!onlyIdentification) records = ReplyIndexRecords(newMessage);
+    if (!onlyIdentification) records = ReplyIndexRecords(newMessage, &whole);
     if (!records.empty()) {
       RemoveQuietly(newIndexPath);  // a leftover of an interrupted run
       WriteAt(newIndexPath, 0, records);
+      SyncFileToDisk(newIndexPath);
     }
     std::error_code error;
     const bool hadIndex = fs::exists(indexPath, error);
@@ -109,6 +119,10 @@ int InstallReplyFiles(DosFiles& files, ReplyStore& store, const fs::path& newMes
   }
   if (replacing) RemoveQuietly(newMessage);  // still there when it held no reply
   store.replyCount = static_cast<int>(records.size() / kIndexEntrySize);
+  store.unreadablePart = !whole;
+  // The renames, too, must outlive a crash: an edited or killed reply is
+  // as the user left it.
+  SyncDirectoryToDisk(messagePath.parent_path());
   return store.replyCount;
 }
 

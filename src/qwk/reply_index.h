@@ -20,6 +20,9 @@ struct ReplyStore {
   int replyCount = 0;         // ReplyCount: records in "reply.ndx"
   // Set by every stored reply: the conference list rebuilds its entries.
   bool conferenceListStale = false;
+  // Set by the last rebuild of the index: the message file holds a part that
+  // no record reaches (kept as it is; new replies go after it).
+  bool unreadablePart = false;
 };
 
 // The REP message file's bare name, BbsFileName(bbsId, ".msg"). Raises 64
@@ -28,7 +31,10 @@ std::string RepMessageFileName(const ReplyStore& store);
 
 // The "reply.ndx" records of a REP message file, one per reply, found by the
 // walk RebuildReplyIndex describes. Raises 75 when the file can not be opened.
-std::string ReplyIndexRecords(const std::filesystem::path& messagePath);
+// whole, when given, tells whether the walk ended exactly at the end of the
+// file: false when a damaged header or a last block cut short left a part
+// no record reaches.
+std::string ReplyIndexRecords(const std::filesystem::path& messagePath, bool* whole = nullptr);
 
 // Rewrites "reply.ndx" from the REP message file and sets replyCount, which
 // it returns. The walk starts at block 2 and moves on by each header's block

@@ -32,4 +32,20 @@ std::string BbsFileName(std::string_view bbsId, std::string_view extension) {
   return base + std::string(extension);
 }
 
+namespace {
+
+std::string DosComparable(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if (c != ' ') out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  return out;
+}
+
+}  // namespace
+
+std::string OwnWorkFileName(std::string_view ownName, std::string_view repMessageName) {
+  if (DosComparable(ownName) != DosComparable(repMessageName)) return std::string(ownName);
+  return "tw$$$" + std::string(ownName);
+}
+
 }  // namespace tw

@@ -21,4 +21,12 @@ std::string SafeBareName(std::string_view text);
 // usable characters.
 std::string BbsFileName(std::string_view bbsId, std::string_view extension);
 
+// The name of one of the program's own work files (ownName: "reply.msg",
+// "ansi.msg") beside a board's REP message file repMessageName: ownName, or,
+// when the board's file would have that very name (compared as DOS names
+// are: case and blanks aside), "tw$$$" + ownName, whose base is longer than
+// any name BbsFileName makes. The board chooses its identifier; it must not
+// choose which of the program's files its replies are written over.
+std::string OwnWorkFileName(std::string_view ownName, std::string_view repMessageName);
+
 }  // namespace tw

@@ -1,5 +1,9 @@
 #include "qwk/work_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -31,5 +35,23 @@ void WriteAt(const std::filesystem::path& path, std::int64_t offset, std::string
   if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
     RaiseError(kDiskFull, path.filename().string());
 }
+
+namespace {
+
+void Sync(const std::filesystem::path& path, int flags) {
+  int fd = -1;
+  do fd = open(path.c_str(), flags | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) RaiseError(kDeviceIoError, path.filename().string());
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  if (!synced) RaiseError(kDeviceIoError, path.filename().string());
+}
+
+}  // namespace
+
+void SyncFileToDisk(const std::filesystem::path& path) { Sync(path, O_RDONLY); }
+
+void SyncDirectoryToDisk(const std::filesystem::path& directory) { Sync(directory, O_RDONLY | O_DIRECTORY); }
 
 }  // namespace tw

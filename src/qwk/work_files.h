@@ -20,4 +20,11 @@ std::int64_t HostFileSize(const std::filesystem::path& path);
 // Raises 61 ("Disk is full") when the write fails.
 void WriteAt(const std::filesystem::path& path, std::int64_t offset, std::string_view bytes);
 
+// Makes what was written to a host file, or the names in a host directory,
+// reach the disk (fsync): a reply the program calls stored must outlive a
+// crash or a power cut. Raises 57 ("Device I/O error") when the system says
+// it could not.
+void SyncFileToDisk(const std::filesystem::path& path);
+void SyncDirectoryToDisk(const std::filesystem::path& directory);
+
 }  // namespace tw

@@ -62,6 +62,23 @@ void OfferAttachedFile(PacketContext& ctx, ReaderState& reader) {
     const bool newExtract = offered.insert("E" + AsciiUpperCopy(extractName)).second;
     if (!newStored || !newExtract) continue;
 
+    // The copy goes into the reply directory: under the name of this
+    // board's REP packet it would become the replies to be sent (a forged
+    // reply packed as the user's), under the packet's name replace it.
+    const std::string upperExtract = AsciiUpperCopy(extractName);
+    if (upperExtract == AsciiUpperCopy(BbsFileName(packet.data.control.bbsId, ".rep")) ||
+        upperExtract == AsciiUpperCopy(SafeBareName(packet.data.packetFileName))) {
+      constexpr int kWidth = 50;
+      ctx.con.Locate(12, 1, false);
+      ctx.con.PlayTune(8);
+      MsgBox(ctx.con, ctx.msgBox,
+             "File " + extractName + " is attached to this message, but has the name of this board's packet; it is not extracted.",
+             kWidth, ctx.popupColours);
+      ctx.con.WaitKey();
+      MsgBox(ctx.con, ctx.msgBox, "", kWidth, ctx.popupColours);
+      continue;
+    }
+
     const PopupColours kept = ctx.popupColours;
     ctx.popupColours.frame = ctx.settings.attr.box;
     ctx.popupColours.text = ctx.settings.attr.boxText;

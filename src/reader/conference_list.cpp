@@ -154,7 +154,9 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
     }
   }
   PrepareIndexForReading(ctx, packet.conference.indexName);
-  return ReadConference(ctx);
+  const PacketExit exit = ReadConference(ctx);
+  if (ctx.readStateChanged) ctx.readStateChanged();
+  return exit;
 }
 
 PacketExit LeavePacket(PacketContext& ctx) {

@@ -15,7 +15,9 @@
 #include "packet/packet_headers.h"
 #include "qwk/message_kludges.h"
 #include "qwk/rep_writer.h"
+#include "qwk/safe_name.h"
 #include "qwk/work_files.h"
+#include "reply/attach_xref.h"
 #include "reply/header_form.h"
 #include "reply/header_macros.h"
 #include "reply/reply_editor.h"
@@ -140,6 +142,53 @@ bool EditReplyFile(PacketContext& ctx, const std::string& dosName, const fs::pat
   }
 }
 
+// A reply that could not be stored: its text must outlive the work
+// directory, which goes when the packet is closed. It is copied into the
+// reply directory under a name nothing has there yet; when that fails too
+// (the same full disk), "reply.msg" is moved (a rename needs no room) beside
+// the work directory. Returns the DOS name of the kept text, empty when
+// neither worked.
+std::string KeepUnstoredText(PacketContext& ctx, const fs::path& hostName, const std::string& bytes) {
+  auto keepIn = [&](const std::string& directory, bool move) -> std::string {
+    for (int n = 1; n < 100; ++n) {
+      const std::string name = directory + "UNSENT" + std::to_string(n) + ".TXT";
+      const bool taken = ctx.files.FileExists(name);
+      const std::optional<fs::path> host = ctx.files.HostPath(name);
+      ctx.files.SetDosError(0);
+      if (taken || !host) continue;
+      std::error_code error;
+      if (fs::exists(*host, error)) continue;
+      if (move) {
+        fs::rename(hostName, *host, error);
+        if (error) return {};
+      } else {
+        std::ofstream out(*host, std::ios::binary);
+        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+          out.close();
+          fs::remove(*host, error);
+          return {};
+        }
+        out.close();
+      }
+      try {
+        SyncFileToDisk(*host);
+        SyncDirectoryToDisk(host->parent_path());
+      } catch (const ProgramError&) {
+      }
+      return name;
+    }
+    return {};
+  };
+  std::string kept = keepIn(ctx.settings.replyDir, false);
+  if (kept.empty()) kept = keepIn(ctx.settings.workDrive + "\\", true);
+  return kept;
+}
+
+std::string KeptTextNotice(const std::string& kept) {
+  return kept.empty() ? std::string(" Its text could not be kept elsewhere: it is in reply.msg only while the packet is open.")
+                      : " Its text is kept in " + kept + ".";
+}
+
 // The reply's attachment goes into the packet's tables under its number.
 void KeepAttachment(StoredReplies& replies, int replyNumber, const ReplyAttachment& attachment) {
   const auto index = static_cast<std::size_t>(replyNumber);
@@ -166,10 +215,11 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   }
   if (!HeaderForm(ctx, state, draw)) return false;
 
-  const std::string dosName = packet.data.workDirectory + std::string(kReplyWorkFile);
+  std::string workFile;
   fs::path hostName;
   try {
-    hostName = WorkFilePath(ctx.files, packet.data.workDirectory, kReplyWorkFile);
+    workFile = OwnWorkFileName(kReplyWorkFile, RepMessageFileName(replies.store));
+    hostName = WorkFilePath(ctx.files, packet.data.workDirectory, workFile);
   } catch (const ProgramError& error) {
     Notice(ctx, "The reply could not be prepared: " + ErrorText(error));
     return false;
@@ -190,6 +240,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
     reader->screenRows = {};
   }
 
+  const std::string dosName = packet.data.workDirectory + workFile;
   if (!EditReplyFile(ctx, dosName, hostName, writtenInUtf8)) return false;
   const std::optional<std::string> bytes = ReadBytes(hostName);
   if (!bytes) {
@@ -200,7 +251,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   const MacroValues values = MacroValuesOf(state.header, packet.data.control, state.conferenceName, ctx.con.Now());
   ReplyJob job;
   job.header = state.header;
-  job.replyText = ReplyTextFromLines(SplitTextLines(*bytes), state.taglineText,
+  job.replyText = ReplyTextFromLines(SplitReplyLines(*bytes), state.taglineText,
                                      [&](std::string_view line) { return ExpandMacros(line, values); });
   // A board of today reads a To or Subject longer than the header's field
   // from the QWKE lines at the top of the text; a plain QWK board gets the
@@ -220,14 +271,16 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   }
   try {
     if (!WriteReply(ctx.files, replies.store, job, ctx.con.Now())) {
-      Notice(ctx, "The reply is too long to be stored; its text stays in reply.msg");
+      Notice(ctx, "The reply is too long to be stored." + KeptTextNotice(KeepUnstoredText(ctx, hostName, *bytes)));
       return false;
     }
   } catch (const ProgramError& error) {
-    Notice(ctx, "The reply was not stored: " + ErrorText(error) + ". Its text stays in reply.msg");
+    Notice(ctx, "The reply was not stored: " + ErrorText(error) + "." +
+                    KeptTextNotice(KeepUnstoredText(ctx, hostName, *bytes)));
     return false;
   }
   KeepAttachment(replies, state.replyNumber, state.attachment);
+  KeepAttachXrefCurrent(ctx.files, packet.data.workDirectory, replies);
   packet.list.needsRebuild = true;
   return true;
 }

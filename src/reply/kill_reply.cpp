@@ -6,6 +6,7 @@
 #include "files/dos_error.h"
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"
+#include "reply/attach_xref.h"
 #include "ui/msg_box.h"
 #include "ui/status_line.h"
 
@@ -70,6 +71,9 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
     MsgBox(con, ctx.msgBox, "", kFailureWidth, ctx.popupColours);
     return -1;
   }
+  // The attached files of the replies behind the killed one moved up one
+  // place: the list on the disk follows.
+  if (left > 0) KeepAttachXrefCurrent(ctx.files, ctx.packet.data.workDirectory, replies);
   if (left == 0) {
     // Nothing is left to send: a REP packet built earlier would send the
     // killed replies all the same.

@@ -9,6 +9,25 @@
 
 namespace tw {
 
+std::vector<std::string> SplitReplyLines(std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const char c = bytes[k];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
+      lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+
 namespace {
 
 constexpr std::size_t kQuoteNameWidth = 25;

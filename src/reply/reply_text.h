@@ -81,6 +81,11 @@ std::vector<std::string> EditedReplyLines(const MessageText& messageLines);
 // " * Tarnwick v1.0 * " + tagline.
 std::string TaglineLine(std::string_view tagline);
 
+// The lines of "reply.msg" as the editor left it, ended by CR LF, CR or LF.
+// Only a Ctrl-Z (0x1A) that is the file's very last byte is an end mark and
+// dropped; one anywhere else is text, and the text after it is kept.
+std::vector<std::string> SplitReplyLines(std::string_view bytes);
+
 // Expands the macros of one line; an empty one leaves lines as they are.
 using LineExpander = std::function<std::string(std::string_view)>;
 

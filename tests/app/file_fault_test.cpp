@@ -251,11 +251,14 @@ class FileFaultTest : public ::testing::Test {
     if (!side.empty()) home.erase(sidePath.filename().string());
     EXPECT_EQ(home, homeBefore);
     // The work directory stays only when it holds the one copy of replies
-    // that could not be packed, or after an opening that failed (the next
-    // opening empties it).
+    // that could not be packed, when the mark that says so could not be
+    // removed (the next start or opening packs them, or finds them packed,
+    // and removes both), or after an opening that failed (the next opening
+    // empties it).
     const bool openingFailed = scenario.countOpening && plan.failAt > 0;
     const bool repliesStuck = replyStored && counted && outcome.rep != counted->rep;
-    if (!openingFailed && !repliesStuck) {
+    const bool marked = fs::exists(rig.dir.path() / "tw$$work.rpl");
+    if (!openingFailed && !repliesStuck && !marked) {
       EXPECT_FALSE(fs::exists(rig.Work())) << "the work directory goes";
     }
 
@@ -272,7 +275,14 @@ class FileFaultTest : public ::testing::Test {
     });
     EXPECT_TRUE(reopened) << "the packet opens again";
     if (counted) {
-      EXPECT_EQ(outcome.replyCount, outcome.rep == counted->rep ? counted->replyCount : 1) << "replies found";
+      // Replies stored but not packed were packed by the reopening.
+      EXPECT_EQ(outcome.replyCount, replyStored || outcome.rep == counted->rep ? counted->replyCount : 1)
+          << "replies found";
+      if (replyStored) {
+        EXPECT_EQ(Members(rig.Rep())["TESTBBS.MSG"], counted->rep) << "the stored replies reached the REP packet";
+      }
+      EXPECT_FALSE(fs::exists(rig.Work())) << "nothing left after a closing without faults";
+      EXPECT_FALSE(fs::exists(rig.dir.path() / "tw$$work.rpl"));
     }
     return outcome;
   }

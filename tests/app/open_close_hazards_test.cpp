@@ -18,6 +18,7 @@
 #include "files/temp_files.h"
 #include "file_size_limit.h"
 #include "open_close_fixture.h"
+#include "qwk/rep_writer.h"
 #include "packet/read_marks.h"
 #include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
@@ -135,10 +136,22 @@ TEST_F(HazardTest, AWaitingRepPacketBringsOnlyReplies) {
     EXPECT_EQ(work.count("000.NDX") ? work["000.NDX"].size() : 5u, 5u);
     EXPECT_EQ(work.count("TW.BMK"), 0u);
     EXPECT_EQ(work.count("TW$$REP"), 0u);
+    // A new reply: the closing builds a new REP packet.
+    ReplyJob job;
+    job.header.from = "SYSOP";
+    job.header.subject = "New";
+    job.replyText = "New.\xE3";
+    EXPECT_TRUE(WriteReply(ctx.files, ctx.packet.replies.store, job, ctx.con.Now()));
     return PacketExit::ToPacketList;
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(next, Next::PacketList);
+  // Only what the REP packet brought as replies, and what the user wrote, go
+  // into the new one: not the packet's own files an attxref.dat names.
+  std::set<std::string> members;
+  for (const ArchiveEntryInfo& entry : ListArchive(Rep()).entries) members.insert(AsciiUpperCopy(entry.name));
+  EXPECT_EQ(members, (std::set<std::string>{"TESTBBS.MSG", "ATTXREF.DAT", "00000001"}));
+  EXPECT_EQ(ReadArchiveEntry(Rep(), "ATTXREF.DAT").data, "00000001,NOTES.TXT\r\n\r\n");
 }
 
 TEST(OwnWorkFileTest, TheProgramsOwnNamesInAnyCase) {

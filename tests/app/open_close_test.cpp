@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -228,20 +229,35 @@ TEST_F(OpenCloseTest, RepliesGoIntoTheRepPacketByteForByte) {
   EXPECT_FALSE(fs::exists(Work()));
 }
 
-TEST_F(OpenCloseTest, ANewerRepIsUnpackedAndTheRebuiltOneKeepsItsDate) {
+// The waiting REP packet is unpacked; rebuilt with other replies it is a new
+// packet with today's date (with the old one it would seem older than the
+// next QWK packet and be offered for deletion at every opening); with the
+// same replies it stays as it was, date and all.
+TEST_F(OpenCloseTest, ANewerRepIsUnpackedAndTheRebuiltOneGetsAFreshDate) {
   Start();
   MakePacket(ThreeConferences(), "TEST.QWK", "2024-04-30 10:00");
   MakeRep("TESTBBS", "2024-05-01 09:05");
+  const std::string oldRep = ReadHost(Rep());
   std::string oldReply = ReadArchiveEntry(Rep(), "TESTBBS.msg").data;
   std::string both = oldReply + RepMessageBytes(dir, "TESTBBS", "Second").substr(128);
+  // Unchanged: the same file.
   Open([&](PacketContext& ctx) {
     EXPECT_EQ(ctx.packet.replies.store.replyCount, 1) << "the REP packet's reply is there";
+    return PacketExit::ToPacketList;
+  });
+  EXPECT_EQ(ReadHost(Rep()), oldRep);
+  EXPECT_EQ(LocalStamp(Rep()), "2024-05-01 09:05");
+  // Changed: a new packet of today.
+  Open([&](PacketContext& ctx) {
+    EXPECT_EQ(ctx.packet.replies.store.replyCount, 1);
     EXPECT_FALSE(EverShown("older than the .QWK packet"));
     std::ofstream(Work() / "TESTBBS.MSG", std::ios::binary | std::ios::trunc) << both;
     return PacketExit::ToPacketList;
   });
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, both);
-  EXPECT_EQ(LocalStamp(Rep()), "2024-05-01 09:05");
+  std::error_code ec;
+  const auto age = fs::file_time_type::clock::now() - fs::last_write_time(Rep(), ec);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::minutes>(age).count(), 10) << LocalStamp(Rep());
 }
 
 // A REP packet another reader wrote: its member name in lower case, or its
@@ -318,15 +334,16 @@ TEST_F(OpenCloseTest, ARepOfAnotherReaderOpensIntoTheReplies) {
 TEST_F(OpenCloseTest, AnOlderRepIsOfferedForDeletion) {
   struct Case {
     const char* name;
-    const char* key;  // nullptr: a click in column clickCol of the answer row
-    int clickCol;
+    const char* key;
+    int clickCol;  // 0, or a click in this column of the answer row before the key
     bool deleted;
   } cases[] = {
       {"Y", "y", 0, true},
       {"N", "n", 0, false},
       {"Enter", "\r", 0, false},
-      {"click left of 41", nullptr, 30, true},
-      {"click right of 40", nullptr, 60, false},
+      // The question has no buttons: a click answers nothing, the key does.
+      {"click left of 41, then Enter", "\r", 30, false},
+      {"click right of 40, then Y", "y", 60, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,10 +353,8 @@ TEST_F(OpenCloseTest, AnOlderRepIsOfferedForDeletion) {
     // QWK 12:15a, REP 11:50p the day before: the REP is older.
     MakePacket(ThreeConferences(), "TEST.QWK", "2024-05-02 00:15");
     MakeRep("TESTBBS", "2024-05-01 23:50");
-    if (c.key)
-      Answer(c.key);
-    else
-      tc.term.Click(14, c.clickCol, 1, 5.0);
+    if (c.clickCol) tc.term.Click(14, c.clickCol, 1, 5.0);
+    Answer(c.key);
     int replies = -1;
     Open([&](PacketContext& ctx) {
       replies = ctx.packet.replies.store.replyCount;

@@ -138,7 +138,7 @@ TEST_F(AppTest, RaisedErrorShowsTheTrapMessageAndEnds) {
   tc.term.Wait(5);
   Key("y");
   Key(" ");
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), 1) << "an end by an error is no success";
   EXPECT_TRUE(EverShown(17, "Oh no, looks like an error: 76 Path not found"));
   EXPECT_FALSE(tc.con.StatusClockRunning());
   EXPECT_TRUE(tc.term.ScriptEmpty());

@@ -73,7 +73,8 @@ program_maps() {
 stamp() { date -r "$1" "+%Y-%m-%d %H:%M"; }
 
 # A newer REP packet is unpacked without a question; leaving the conference
-# list stores the bookmark and rebuilds the REP packet with its old date.
+# list stores the bookmark and leaves the REP packet, whose replies did not
+# change, as it was, date and all.
 fresh_home
 touch -d "2024-05-02 10:00" "$qwk/TEST.QWK"
 make_rep "2024-05-03 09:05"
@@ -94,7 +95,7 @@ rep_file=$(ls "$rep" | grep -i '^testbbs\.rep$')
 [ -n "$rep_file" ] || fail "the REP packet is gone"
 unzip -Z1 "$rep/$rep_file" | grep -qx "TESTBBS.MSG" || fail "REP packet lacks TESTBBS.MSG"
 unzip -p "$rep/$rep_file" TESTBBS.MSG | cmp -s - "$work/loose/TESTBBS.msg" || fail "REP message file differs"
-[ "$(stamp "$rep/$rep_file")" = "2024-05-03 09:05" ] || fail "REP date not carried over: $(stamp "$rep/$rep_file")"
+[ "$(stamp "$rep/$rep_file")" = "2024-05-03 09:05" ] || fail "REP date changed: $(stamp "$rep/$rep_file")"
 ls "$rep" | grep -q '\$\$\$' && fail "a temporary REP packet was left"
 
 # Reopen: the same packet opens again and leaves again.

@@ -1,6 +1,8 @@
 // Print, Save and the ANSI view of the message on screen.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "output/print_save.h"
@@ -333,6 +335,20 @@ TEST_F(PrintSaveTest, AnsiViewRendersUpToTheTearLineAndRestoresTheScreen) {
   EXPECT_FALSE(std::filesystem::exists(WorkPath() / "ansi.msg"));
   EXPECT_FALSE(reader.ansiMode);
   EXPECT_TRUE(tc.term.ScriptEmpty());
+}
+
+// A board that calls itself ANSI: its REP message file, holding the stored
+// replies, would be the view's scratch file.
+TEST_F(PrintSaveTest, AnsiViewLeavesTheRepliesOfABoardNamedAnsiAlone) {
+  ctx.packet.data.control.bbsId = "ANSI";
+  const std::string replies = "ANSI" + std::string(124, ' ') + std::string(256, 'r');
+  std::ofstream(WorkPath() / "ANSI.MSG", std::ios::binary) << replies;
+  tc.term.Key("x", 0.5);
+  AnsiView(ctx, reader);
+  EXPECT_EQ(tc.term.lastScreen.Text(1, 1, 3), "RED") << "the message was shown";
+  ASSERT_TRUE(std::filesystem::exists(WorkPath() / "ANSI.MSG"));
+  std::ifstream in(WorkPath() / "ANSI.MSG", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), replies);
 }
 
 TEST_F(PrintSaveTest, SaveAfterAnAnsiViewWritesTheWholeText) {

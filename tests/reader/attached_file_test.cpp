@@ -204,6 +204,26 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileExtractName,
                                            HostileCase{"ControlCharacter", "a\x01" "b.txt", "ab.txt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The reply directory is where the board's REP packet waits: a file named
+// like it (or like the packet) would become the replies to be sent.
+TEST_F(AttachedFileTest, ExtractNamesOfThisBoardsPacketsAreRefused) {
+  ASSERT_FALSE(session.data.control.bbsId.empty());
+  const std::string repName = session.data.control.bbsId + ".rep";
+  for (const std::string& name : {AsciiLowerCopy(repName), AsciiUpperCopy(repName), session.data.packetFileName}) {
+    SCOPED_TRACE(name);
+    session.data.attachedFiles.clear();
+    Attach("STORED.BIN", name);
+    tc.term.Keys("y", 0.5);
+    OfferAttachedFile(ctx, reader);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "REPLY"));
+    EXPECT_TRUE(tc.term.ScriptEmpty()) << "the notice took the key";
+  }
+  bool told = false;
+  for (const Screen& screen : tc.term.screens)
+    for (int row = 1; row <= 25; ++row) told = told || screen.RowText(row).find("extracted.") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
 TEST_F(AttachedFileTest, StoredNameCannotReadOutsideTheWorkDirectory) {
   dir.Write("secret.txt", "secret");
   Attach("..\\secret.txt", "copy.txt");

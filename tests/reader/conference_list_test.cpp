@@ -514,6 +514,21 @@ TEST_F(ConferenceListTest, OpeningAConferenceHandsOverItsIndexAndSlot) {
   EXPECT_EQ(session.read.bookmark.listPosition, 2);
 }
 
+// Leaving a conference hands the read state to be kept aside, with the
+// bookmark already saying where the user was.
+TEST_F(ConferenceListTest, LeavingAConferenceKeepsTheReadStateAside) {
+  Conference(1, "One");
+  Conference(6, "Six");
+  Messages(1, 1);
+  Messages(6, 2);
+  Open();
+  std::vector<int> kept;
+  ctx.readStateChanged = [&] { kept.push_back(session.read.bookmark.listPosition); };
+  tc.term.Scan(80).Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
+  Run();
+  EXPECT_EQ(kept, std::vector<int>{2});
+}
+
 TEST_F(ConferenceListTest, AConferenceNamedRepliesIsStillAConference) {
   Conference(3, "Replies");
   Messages(3, 1);

@@ -88,6 +88,45 @@ TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
   EXPECT_EQ(tc.term.resumes, 1);
 }
 
+// A board that calls itself REPLY: its REP message file would be the
+// editor's file. The editor gets a file of its own, and the REP message
+// file holds its identification block and the one reply, nothing else.
+TEST_F(ComposeTest, ABoardNamedReplyDoesNotShareTheEditorsFile) {
+  description.bbsId = "REPLY";
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  ASSERT_EQ(RepMessageFileName(session.replies.store), "REPLY.msg");
+  Editor(kAppend);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(Seen(), "AB> Hello\r\n");
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string rep = RepFile();
+  ASSERT_GE(rep.size(), 3u * 128);
+  EXPECT_EQ(rep.substr(0, 128), "REPLY" + std::string(123, ' '));
+  const std::string expected = Lines({"AB> Hello", "My answer."}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+  EXPECT_EQ(rep.size(), 128u * (1 + BlockCountOf(*MessageFile(WorkPath() / "REPLY.msg").ReadHeader(2))));
+}
+
+// A Ctrl-Z inside the saved text is a character, not the end of the reply.
+TEST_F(ComposeTest, ACtrlZInsideTheTextDoesNotCutTheReply) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor("printf 'one\\032two\\r\\nafter\\r\\n\\032' > \"$1\"");
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  const std::string expected = Lines({"one\x1atwo", "after"}) + TearAndTagline();
+  EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+}
+
 TEST_F(ComposeTest, NetworkControlLinesAreNotQuoted) {
   Conference(1, "General");
   TextMessage(1, {"\x01MSGID: 1:2/3 5e1f2a3b", "  Hello", "\x01PID: Board 1.0", "", "World"}, "ALPHA BETA");
@@ -356,6 +395,12 @@ TEST_F(ComposeTest, MoreThanFiftyRepliesKeepTheirAttachments) {
   ASSERT_GT(session.replies.attachName.size(), 52u);
   EXPECT_EQ(session.replies.attachName[52], "A.TXT");
   EXPECT_EQ(ReadWork(session.replies.attachStoredName[52]), "a");
+  // On the disk at once, not only when the packet is closed: a run that
+  // ends without closing leaves the file named beside its reply.
+  std::string expected;
+  for (int k = 1; k <= 51; ++k) expected += "\r\n";
+  expected += session.replies.attachStoredName[52] + ",A.TXT\r\n";
+  EXPECT_EQ(ReadWork("attxref.dat"), expected);
 }
 
 TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
@@ -373,6 +418,12 @@ TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
   EXPECT_EQ(session.replies.store.replyCount, 0);
   EXPECT_EQ(ReadWork("reply.msg"), "A new text.\r\n");
   EXPECT_FALSE(WorkExists("reply.ndx"));
+  // The work directory goes with the packet: the text is kept where it
+  // stays, in the reply directory, under a name that says so.
+  bool told = false;
+  for (int row = 1; row <= 25; ++row) told = told || ShownWith("UNSENT1.TXT", row) != nullptr;
+  EXPECT_TRUE(told) << "the notice says where the text is";
+  EXPECT_EQ(dir.Read("UNSENT1.TXT"), "A new text.\r\n");
 }
 
 // E in the conference list: a new message to the highlighted conference,

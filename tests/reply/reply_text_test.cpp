@@ -179,6 +179,24 @@ TEST(EditedReplyLinesTest, TheOldTearAndTaglineLinesAreDropped) {
   EXPECT_EQ(EditedReplyLines({"* Tarnwick v0.9 * x", "kept"}), (Lines{"kept"}));
 }
 
+// The text the editor saved: a Ctrl-Z is an end mark only as the very last
+// byte; inside the text it is a character, and nothing after it is lost.
+TEST(SplitReplyLinesTest, OnlyALastCtrlZEndsTheText) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\x1a", {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+      {"a\x1a\r\nb\r\n", {"a\x1a", "b"}},
+      {"a\r\n\x1a\r\nafter\r\n", {"a", "\x1a", "after"}},
+      {"x\x1a\x1a", {"x\x1a"}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitReplyLines(c.bytes), c.lines) << c.bytes;
+}
+
 TEST(SplitTextLinesTest, LinesEndAtCrLfCrOrLf) {
   EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitTextLines("a\r\n"), (Lines{"a"}));

@@ -154,7 +154,6 @@ struct BenchPacket {
     }
     session.read.readFlags.assign(indexFiles + 3, std::string(125, '\0'));
     session.read.readFlags[0].clear();
-    session.read.slotConference.assign(indexFiles + 3, 0);
     BuildConferenceEntries(ctx);
   }
   ~BenchPacket() {

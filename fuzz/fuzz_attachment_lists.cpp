@@ -32,11 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tw::AttachedFileRecord record = tw::ParseAttachedLine(line);
     if (!SafeName(record.storedName) || !SafeName(record.extractName)) abort();
   }
-  std::vector<std::string> stored, names;
-  tw::LoadAttachXref(lines, stored, names);
-  if (stored.size() < tw::kAttachEntries || stored.size() != names.size() || stored.size() < lines.size() + 1)
-    abort();
-  for (std::size_t i = 0; i < stored.size(); ++i)
-    if (!SafeName(stored[i]) || !SafeName(names[i])) abort();
+  const tw::ReplyAttachments attachments = tw::LoadAttachXref(lines);
+  if (attachments.size() < tw::kAttachEntries || attachments.size() < lines.size() + 1) abort();
+  for (const tw::ReplyAttachment& attachment : attachments)
+    if (!SafeName(attachment.storedName) || !SafeName(attachment.name)) abort();
   return 0;
 }

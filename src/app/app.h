@@ -30,7 +30,6 @@ struct ProgramState {
   Settings settings;
   PopupColours popupColours;
   TwitList twitList;
-  bool mousePresent = false;
   // Packet list: 1-based highlighted item (0 before the first showing),
   // the item that was highlighted when a subdirectory was entered, the
   // sort order ("DATE" or anything else for name order).

@@ -45,14 +45,13 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
 std::string XrefTextAndCopies(App& app, std::vector<std::string>& storedFiles) {
   PacketSession& packet = *app.packet;
   const StoredReplies& replies = packet.replies;
-  const std::string text = AttachXrefText(replies.store.replyCount, replies.attachStoredName, replies.attachName);
+  const std::string text = AttachXrefText(replies.store.replyCount, replies.attachments);
   if (text.empty()) return {};
   for (int k = 1; k <= replies.store.replyCount; ++k) {
     const auto index = static_cast<std::size_t>(k);
-    if (index >= replies.attachName.size() || index >= replies.attachStoredName.size() ||
-        replies.attachName[index].empty())
+    if (index >= replies.attachments.size() || replies.attachments[index].Empty())
       continue;
-    const std::string stored = SafeBareName(replies.attachStoredName[index]);
+    const std::string stored = SafeBareName(replies.attachments[index].storedName);
     if (!stored.empty() && app.files.FileExists(packet.data.workDirectory + stored)) storedFiles.push_back(stored);
   }
   app.files.SetDosError(0);

@@ -98,9 +98,9 @@ Next ErrorTrap(App& app, const ProgramError& error) {
          app.state.popupColours);
   con.Locate(20, 1);
 
-  const int phase = app.packet ? app.packet->opening.phase : 0;
-  const bool workDriveMissing = phase == 1 && error.number == kPathNotFound;
-  const bool damagedPacket = phase == 3 && error.number == kFileNotFound;
+  const OpeningPhase phase = app.packet ? app.packet->opening.phase : OpeningPhase::kNone;
+  const bool workDriveMissing = phase == OpeningPhase::kWorkDirectory && error.number == kPathNotFound;
+  const bool damagedPacket = phase == OpeningPhase::kCheckingPacket && error.number == kFileNotFound;
   // A full work drive while the packet is being opened: the packet is sound
   // and stays as it was; what was unpacked goes, so the drive is not left full.
   const bool workDriveFull = app.packet && !app.packetLoaded && error.number == kDiskFull;

@@ -219,12 +219,9 @@ bool RecoverLeftReplies(App& app) {
     if (!files.FileExists(work + messageName)) {
       nothingToDo = true;
     } else {
-      packet.replies.attachStoredName.assign(kAttachEntries, {});
-      packet.replies.attachName.assign(kAttachEntries, {});
+      packet.replies.attachments.assign(kAttachEntries, {});
       if (files.FileExists(work + "attxref.dat"))
-        LoadAttachXref(LoadLines(files, work + "attxref.dat"), packet.replies.attachStoredName,
-                       packet.replies.attachName);
-      packet.replies.attachPath.assign(packet.replies.attachStoredName.size(), {});
+        packet.replies.attachments = LoadAttachXref(LoadLines(files, work + "attxref.dat"));
       files.SetDosError(0);
       nothingToDo = RepHoldsWorkReplies(app, repPath);
       if (!nothingToDo) {

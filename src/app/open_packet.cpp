@@ -197,13 +197,12 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   app.packet.emplace();
   PacketSession& packet = *app.packet;
   packet.data.packetFileName = std::string(packetFileName);
-  packet.data.packetItem = std::string(packetItem);
 
   // The work directory, emptied or created; the drive and directory that were
   // current before are current again afterwards.
   con.SetColor(7, 0);
   con.ClearScreen();
-  packet.opening.phase = 1;
+  packet.opening.phase = OpeningPhase::kWorkDirectory;
   con.StatusClock(25, 69, 0, 0);
   packet.opening.savedDrive = static_cast<char>(files.CurrentDrive());
   packet.opening.savedDirectory = files.CurrentDir("");
@@ -229,12 +228,12 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
 
   // Unpack the QWK packet. The built-in engine says when it could not unpack the
   // packet; that is a damaged packet as much as a missing control.dat.
-  packet.opening.phase = 2;
+  packet.opening.phase = OpeningPhase::kUnpacking;
   con.MouseHide();
   ArchiverResult unpacked = Unarchive(files, app.commands, settings.unarchive,
                                       settings.qwkDir + packet.data.packetFileName, work, ShowUnpacking(con));
   con.MouseShow();
-  packet.opening.phase = 0;
+  packet.opening.phase = OpeningPhase::kNone;
   // A full work drive is no fault of the packet: it is reported as what it is.
   if (!unpacked && unpacked.diskFull) RaiseError(kDiskFull, unpacked.error);
   // Nor is a missing archive library (a broken installation): an error, not
@@ -244,12 +243,12 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // Read DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.
   packet.data.controlName = ReadDoorId(files, work);
-  packet.opening.phase = 3;
+  packet.opening.phase = OpeningPhase::kCheckingPacket;
   packet.opening.encrypted = unpacked.encrypted;
   if (!unpacked) RaiseError(kFileNotFound, unpacked.error);
   packet.data.control = ReadControlFile(files, work);
   if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
-  packet.opening.phase = 0;
+  packet.opening.phase = OpeningPhase::kNone;
 
   // Replies come only from the REP packet: whatever of the program's own work
   // files the QWK packet held goes before the REP packet is unpacked.
@@ -262,7 +261,7 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   std::set<std::string> broughtAttachments;
   if (files.FileExists(repPath) && KeepWaitingRep(app, repPath, packetItem)) {
     con.ClearScreen();
-    packet.opening.phase = 2;
+    packet.opening.phase = OpeningPhase::kUnpacking;
     con.MouseHide();
     // Unpacked beside the packet's files, so that only what a REP packet
     // holds joins them.
@@ -273,30 +272,26 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
     if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
-    packet.opening.phase = 3;
+    packet.opening.phase = OpeningPhase::kCheckingPacket;
     packet.opening.encrypted = repUnpacked.encrypted;
     if (!repUnpacked) {
       packet.opening.damagedRep = repPath;
       RaiseError(kFileNotFound, repUnpacked.error);
     }
     broughtAttachments = TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
-    packet.opening.phase = 0;
+    packet.opening.phase = OpeningPhase::kNone;
   }
   files.SetDosError(0);
 
   // The attachment tables: stored and real names from attxref.dat, and the
   // files listed in attached.lst.
-  packet.replies.attachPath.assign(kAttachEntries, {});
-  packet.replies.attachStoredName.assign(kAttachEntries, {});
-  packet.replies.attachName.assign(kAttachEntries, {});
+  packet.replies.attachments.assign(kAttachEntries, {});
   std::vector<std::string> cutLists;
   if (files.FileExists(work + "attxref.dat")) {
     bool cut = false;
-    LoadAttachXref(LoadLines(files, work + "attxref.dat", &cut), packet.replies.attachStoredName,
-                   packet.replies.attachName);
+    packet.replies.attachments = LoadAttachXref(LoadLines(files, work + "attxref.dat", &cut));
     if (cut) cutLists.push_back("attxref.dat of " + repPath);
-    KeepBroughtAttachments(broughtAttachments, packet.replies.attachStoredName, packet.replies.attachName);
-    packet.replies.attachPath.resize(packet.replies.attachStoredName.size());
+    KeepBroughtAttachments(broughtAttachments, packet.replies.attachments);
   }
   packet.data.attachedFiles.clear();
   if (files.FileExists(work + "attached.lst")) {
@@ -324,7 +319,6 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   const std::size_t slots = static_cast<std::size_t>(indexCount) + 3;
   packet.read.readFlags.assign(slots, std::string(kReadFlagsBytes, '\0'));
   packet.read.readFlags[0].clear();
-  packet.read.slotConference.assign(slots, 0);
 
   // A fresh reply list, holding the replies that came with the REP packet.
   packet.list.firstBuild = true;

@@ -92,7 +92,7 @@ Next StartUp(App& app) {
   app.windows = WindowManager{};
   Console& con = app.con;
 
-  app.state.mousePresent = con.MouseReset();
+  con.MouseReset();
   app.state.popupColours = kPopupColours;
   if (app.homeVariable) SetUpHomeDirectory(app.files, *app.homeVariable);
   con.MousePointerColours(-2, -2);

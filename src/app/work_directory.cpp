@@ -142,10 +142,8 @@ std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirecto
 
   std::set<std::string> wanted{AsciiUpperCopy(repMessageName), "ATTXREF.DAT"};
   if (unpacked.contains("ATTXREF.DAT")) {
-    std::vector<std::string> storedNames, realNames;
-    LoadAttachXref(LoadLines(files, std::string(sideDirectory) + "attxref.dat"), storedNames, realNames);
-    for (const std::string& stored : storedNames) {
-      const std::string bare = AsciiUpperCopy(SafeBareName(stored));
+    for (const ReplyAttachment& attachment : LoadAttachXref(LoadLines(files, std::string(sideDirectory) + "attxref.dat"))) {
+      const std::string bare = AsciiUpperCopy(SafeBareName(attachment.storedName));
       if (!bare.empty() && !present.contains(bare)) wanted.insert(bare);
     }
   }
@@ -161,12 +159,11 @@ std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirecto
   return attachments;
 }
 
-void KeepBroughtAttachments(const std::set<std::string>& taken, std::vector<std::string>& storedNames,
-                            std::vector<std::string>& names) {
-  for (std::size_t k = 0; k < storedNames.size(); ++k) {
-    if (storedNames[k].empty() || taken.contains(AsciiUpperCopy(SafeBareName(storedNames[k])))) continue;
-    storedNames[k].clear();
-    if (k < names.size()) names[k].clear();
+void KeepBroughtAttachments(const std::set<std::string>& taken, ReplyAttachments& attachments) {
+  for (ReplyAttachment& attachment : attachments) {
+    if (attachment.storedName.empty() || taken.contains(AsciiUpperCopy(SafeBareName(attachment.storedName)))) continue;
+    attachment.storedName.clear();
+    attachment.name.clear();
   }
 }
 

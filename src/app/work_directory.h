@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/dos_files.h"
+#include "qwk/attachment_lists.h"
 
 namespace tw {
 
@@ -72,8 +73,7 @@ std::set<std::string> TakeRepFiles(DosFiles& files, std::string_view sideDirecto
 // not one of the copies the waiting REP packet brought (taken): an
 // attxref.dat naming control.dat, messages.dat or tw.bmk must not put the
 // packet's own files into the REP packet.
-void KeepBroughtAttachments(const std::set<std::string>& taken, std::vector<std::string>& storedNames,
-                            std::vector<std::string>& names);
+void KeepBroughtAttachments(const std::set<std::string>& taken, ReplyAttachments& attachments);
 
 // Empties the work directory and removes it. A directory that is already
 // gone is no error; nor is one that can not be removed once it is empty.

@@ -21,10 +21,8 @@ namespace tw {
 
 // The packet's files and tables.
 struct PacketData {
-  // The packet as chosen in the packet list: its file name in QWKDIR and its
-  // listing line.
+  // The packet as chosen in the packet list: its file name in QWKDIR.
   std::string packetFileName;
-  std::string packetItem;
   // WORKDRIVE + "\TW$$WORK\": every file of the open packet is there.
   std::string workDirectory;
   ControlData control;      // ControlLines, BbsId, ConferenceTable ...
@@ -42,10 +40,14 @@ struct PacketData {
   bool qwke = false;
 };
 
+// What the opening is doing, for the error trap: a missing path while the
+// work directory is made is a missing work drive, a missing file while the
+// packet is checked is a damaged packet.
+enum class OpeningPhase { kNone, kWorkDirectory, kUnpacking, kCheckingPacket };
+
 // Where the opening stands, for the error trap.
 struct OpeningState {
-  // 1 work directory, 2 unarchiver, 3 control.dat, 0 otherwise.
-  int phase = 0;
+  OpeningPhase phase = OpeningPhase::kNone;
   // The packet could not be unpacked because it is encrypted.
   bool encrypted = false;
   // The waiting REP packet (its DOS name) could not be unpacked: it, not the
@@ -67,9 +69,8 @@ struct OpeningState {
 // How far the user has read: what the bookmark keeps between visits.
 struct ReadState {
   // Slot 1 Replies, slot 2 Personal, 3 onward the conferences with an index
-  // file, in list order; slotConference gives each slot's conference number.
+  // file, in list order.
   ReadFlags readFlags;
-  std::vector<int> slotConference;
   // The place the bookmark asked to resume at; cleared once it is used.
   BookmarkRecord pendingResume;
   // The pair the closing writes into the bookmark: the list position
@@ -82,9 +83,7 @@ struct ReadState {
 struct StoredReplies {
   ReplyStore store;
   // Attachments of the replies, indexed by reply number (entry 0 unused).
-  std::vector<std::string> attachStoredName;
-  std::vector<std::string> attachName;
-  std::vector<std::string> attachPath;
+  ReplyAttachments attachments;
 };
 
 // The conference list's entries and where its highlight stands.

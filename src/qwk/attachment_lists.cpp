@@ -27,26 +27,23 @@ std::string SafeField(std::string_view field) { return SafeBareName(TrimText(fie
 
 }  // namespace
 
-void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
-                    std::vector<std::string>& names) {
-  std::size_t size = std::max(kAttachEntries, lines.size() + 1);
-  storedNames.assign(size, {});
-  names.assign(size, {});
+ReplyAttachments LoadAttachXref(const std::vector<std::string>& lines) {
+  ReplyAttachments attachments(std::max(kAttachEntries, lines.size() + 1));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::vector<std::string_view> fields = Fields(lines[i]);
     std::string stored = SafeField(fields[0]);
     if (stored.empty()) continue;
-    storedNames[i + 1] = stored;
-    names[i + 1] = fields.size() > 1 ? SafeField(fields[1]) : std::string();
+    attachments[i + 1].storedName = stored;
+    attachments[i + 1].name = fields.size() > 1 ? SafeField(fields[1]) : std::string();
   }
+  return attachments;
 }
 
-std::string AttachXrefText(int replyCount, const std::vector<std::string>& storedNames,
-                           const std::vector<std::string>& names) {
+std::string AttachXrefText(int replyCount, const ReplyAttachments& attachments) {
   auto storedOf = [&](int k) -> std::string {
     const auto index = static_cast<std::size_t>(k);
-    if (index >= names.size() || index >= storedNames.size() || names[index].empty()) return {};
-    return SafeBareName(storedNames[index]);
+    if (index >= attachments.size() || attachments[index].name.empty()) return {};
+    return SafeBareName(attachments[index].storedName);
   };
   bool any = false;
   for (int k = 1; k <= replyCount && !any; ++k) any = !storedOf(k).empty();
@@ -54,7 +51,7 @@ std::string AttachXrefText(int replyCount, const std::vector<std::string>& store
   std::string text;
   for (int k = 1; k <= replyCount; ++k) {
     if (const std::string stored = storedOf(k); !stored.empty())
-      text += stored + "," + AsciiUpperCopy(names[static_cast<std::size_t>(k)]);
+      text += stored + "," + AsciiUpperCopy(attachments[static_cast<std::size_t>(k)].name);
     text += "\r\n";
   }
   return text;

@@ -19,17 +19,26 @@ struct AttachedFileRecord {
 // Entries 0 to 50 at least in the tables of reply attachments.
 inline constexpr std::size_t kAttachEntries = 51;
 
-// "attxref.dat" lines: entry i (from 1) of storedNames and names belongs to
-// reply i; a line whose stored name leaves nothing usable gives empty entries.
-// The tables get at least kAttachEntries entries and one per line.
-void LoadAttachXref(const std::vector<std::string>& lines, std::vector<std::string>& storedNames,
-                    std::vector<std::string>& names);
+// The file attached to a reply: the name the board is given, where the
+// user's file is, and the name of its copy beside the REP message file.
+struct ReplyAttachment {
+  std::string name;
+  std::string path;
+  std::string storedName;
+  bool Empty() const { return name.empty(); }
+};
+// Entry i (from 1) belongs to reply i.
+using ReplyAttachments = std::vector<ReplyAttachment>;
+
+// "attxref.dat" lines: entry i (from 1) belongs to reply i; a line whose
+// stored name leaves nothing usable gives an empty entry. The table gets at
+// least kAttachEntries entries and one per line.
+ReplyAttachments LoadAttachXref(const std::vector<std::string>& lines);
 // The text of "attxref.dat" for replies 1 to replyCount: for a reply with an
-// attached file (a name in names) its stored name made a safe bare name, ",",
-// and the name in upper case; an empty line for one without; lines ended by
-// CR LF. Empty when no reply has an attached file.
-std::string AttachXrefText(int replyCount, const std::vector<std::string>& storedNames,
-                           const std::vector<std::string>& names);
+// attached file (a name) its stored name made a safe bare name, ",", and the
+// name in upper case; an empty line for one without; lines ended by CR LF.
+// Empty when no reply has an attached file.
+std::string AttachXrefText(int replyCount, const ReplyAttachments& attachments);
 
 // One "attached.lst" line: two numbers and two names.
 AttachedFileRecord ParseAttachedLine(std::string_view line);

@@ -161,7 +161,6 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
     throw;
   }
   job.headerOnly = false;
-  store.conferenceListStale = true;
   ++store.replyCount;
   return true;
 }
@@ -210,7 +209,6 @@ void ReplaceReply(DosFiles& files, ReplyStore& store, ReplyJob& job) {
 
 int RemoveReply(DosFiles& files, ReplyStore& store, std::int64_t firstBlock, std::int64_t blockCount) {
   RewriteReplyBlocks(files, store, firstBlock, blockCount, {});
-  store.conferenceListStale = true;
   return store.replyCount;
 }
 

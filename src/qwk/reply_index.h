@@ -18,8 +18,6 @@ struct ReplyStore {
   std::string bbsId;          // as read from control.dat (packet text)
   std::string userName;       // line 7 of control.dat: From of every reply
   int replyCount = 0;         // ReplyCount: records in "reply.ndx"
-  // Set by every stored reply: the conference list rebuilds its entries.
-  bool conferenceListStale = false;
   // Set by the last rebuild of the index: the message file holds a part that
   // no record reaches (kept as it is; new replies go after it).
   bool unreadablePart = false;

@@ -175,7 +175,6 @@ void BuildConferenceEntries(PacketContext& ctx) {
   packet.list.entries.clear();
   packet.list.slots.clear();
   packet.list.counts.clear();
-  packet.read.slotConference.assign(kFirstConferenceSlot, 0);
   auto add = [&packet](std::string entry, int slot, std::int64_t count) {
     if (slot > 0) SetEntryMarker(entry, SlotMarker(packet.read.readFlags, slot));
     packet.list.entries.push_back(std::move(entry));
@@ -217,7 +216,6 @@ void BuildConferenceEntries(PacketContext& ctx) {
     const std::filesystem::path indexPath = WorkFilePath(ctx.files, work, indexName);
     if (IsFile(indexPath)) {
       counted[i].slot = nextSlot++;
-      packet.read.slotConference.push_back(number);
       counted[i].count = IndexEntryCount(indexPath);
       if (firstBuild) {
         packet.list.pendingPasses[indexName] = sortBySubject;
@@ -244,7 +242,6 @@ void BuildConferenceEntries(PacketContext& ctx) {
   }
   packet.list.needsRebuild = false;
   packet.list.firstBuild = false;
-  packet.replies.store.conferenceListStale = false;
 }
 
 void PrepareIndexForReading(PacketContext& ctx, const std::string& indexName) {

@@ -62,6 +62,7 @@ bool SendDoorRequest(PacketContext& ctx, DoorRequest request) {
   job.header.conferenceNumber = static_cast<std::uint16_t>(number);
   job.headerOnly = true;
   WriteReply(ctx.files, packet.replies.store, job, ctx.con.Now());
+  packet.list.needsRebuild = true;
   if (TableIndex(packet, position) < table.conferenceNames.size())
     packet.conference.name = table.conferenceNames[TableIndex(packet, position)];
   return true;

@@ -285,8 +285,8 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   const bool replies = packet.conference.IsReplies();
   const int replyNumber = replies ? reader.messagePosition : packet.replies.store.replyCount + 1;
   const auto slot = static_cast<std::size_t>(replyNumber);
-  if (replyNumber >= 1 && slot < packet.replies.attachName.size() && !packet.replies.attachName[slot].empty())
-    con.PrintAt("[File Attached : " + packet.replies.attachName[slot] + "]", 24, 2, more);
+  if (replyNumber >= 1 && slot < packet.replies.attachments.size() && !packet.replies.attachments[slot].Empty())
+    con.PrintAt("[File Attached : " + packet.replies.attachments[slot].name + "]", 24, 2, more);
   else
     con.PrintAt(std::string(40, '\xC4'), 24, 1, more);
 }

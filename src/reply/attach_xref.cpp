@@ -12,7 +12,7 @@ namespace tw {
 
 bool KeepAttachXrefCurrent(DosFiles& files, const std::string& workDirectory, const StoredReplies& replies) {
   namespace fs = std::filesystem;
-  const std::string text = AttachXrefText(replies.store.replyCount, replies.attachStoredName, replies.attachName);
+  const std::string text = AttachXrefText(replies.store.replyCount, replies.attachments);
   try {
     const fs::path xref = WorkFilePath(files, workDirectory, "attxref.dat");
     std::error_code ec;

@@ -192,11 +192,8 @@ std::string KeptTextNotice(const std::string& kept) {
 // The reply's attachment goes into the packet's tables under its number.
 void KeepAttachment(StoredReplies& replies, int replyNumber, const ReplyAttachment& attachment) {
   const auto index = static_cast<std::size_t>(replyNumber);
-  for (std::vector<std::string>* table : {&replies.attachName, &replies.attachPath, &replies.attachStoredName})
-    if (table->size() <= index) table->resize(index + 1);
-  replies.attachName[index] = attachment.name;
-  replies.attachPath[index] = attachment.name.empty() ? std::string() : attachment.path;
-  replies.attachStoredName[index] = attachment.name.empty() ? std::string() : attachment.storedName;
+  if (replies.attachments.size() <= index) replies.attachments.resize(index + 1);
+  replies.attachments[index] = attachment.Empty() ? ReplyAttachment{} : attachment;
 }
 
 }  // namespace
@@ -209,9 +206,7 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   state.replyNumber = editing ? reader->messagePosition : replies.store.replyCount + 1;
   if (editing) {
     const auto index = static_cast<std::size_t>(state.replyNumber);
-    if (index < replies.attachName.size()) state.attachment.name = replies.attachName[index];
-    if (index < replies.attachPath.size()) state.attachment.path = replies.attachPath[index];
-    if (index < replies.attachStoredName.size()) state.attachment.storedName = replies.attachStoredName[index];
+    if (index < replies.attachments.size()) state.attachment = replies.attachments[index];
   }
   if (!HeaderForm(ctx, state, draw)) return false;
 

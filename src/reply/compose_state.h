@@ -14,14 +14,6 @@ enum class ComposeMode {
   NewMessage,   // Enter message: nothing is prepared
 };
 
-// A file sent with the reply: the name as typed, the directory it came from
-// and the name of its copy in the work directory.
-struct ReplyAttachment {
-  std::string name;
-  std::string path;
-  std::string storedName;
-  bool Empty() const { return name.empty(); }
-};
 
 struct ComposeState {
   ComposeMode mode = ComposeMode::QuotedReply;

@@ -19,7 +19,7 @@ constexpr int kFailureWidth = 40;
 
 // The entry of the killed reply leaves the table; those behind it move up
 // one place and the table keeps its size.
-void RemoveEntry(std::vector<std::string>& table, int replyNumber) {
+void RemoveEntry(ReplyAttachments& table, int replyNumber) {
   const auto index = static_cast<std::size_t>(replyNumber);
   if (replyNumber < 1 || index >= table.size()) return;
   table.erase(table.begin() + static_cast<std::ptrdiff_t>(index));
@@ -48,15 +48,14 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
 
   StoredReplies& replies = ctx.packet.replies;
   const StoredReplies before = replies;
-  RemoveEntry(replies.attachName, reader.messagePosition);
-  RemoveEntry(replies.attachPath, reader.messagePosition);
-  RemoveEntry(replies.attachStoredName, reader.messagePosition);
+  RemoveEntry(replies.attachments, reader.messagePosition);
 
   reader.conferenceIndex.reset();
   reader.messageFile.reset();
   int left = 0;
   try {
     left = RemoveReply(ctx.files, replies.store, reader.readerCurrentBlock, reader.readerCurrentBlockCount);
+    ctx.packet.list.needsRebuild = true;
   } catch (const ProgramError& error) {
     // The new message file is written beside the old one and renamed over
     // it, so after a failure every reply is still there: say so and keep

@@ -615,20 +615,19 @@ TEST_F(OpenCloseTest, HostileBoardIdentifiersStayInsideTheirDirectories) {
 }
 
 TEST(AttachTablesTest, NamesFromThePacketBecomeSafeBareNames) {
-  std::vector<std::string> stored, names;
-  LoadAttachXref({"", "12345678,REPORT.TXT", "../../etc/passwd,..\\..\\EVIL.EXE", "..,X", ""}, stored, names);
-  ASSERT_GE(stored.size(), 51u);
-  EXPECT_EQ(stored[1], "");
-  EXPECT_EQ(stored[2], "12345678");
-  EXPECT_EQ(names[2], "REPORT.TXT");
-  EXPECT_EQ(stored[3], "passwd");
-  EXPECT_EQ(names[3], "EVIL.EXE");
-  EXPECT_EQ(stored[4], "") << "nothing usable: no attachment";
-  EXPECT_EQ(names[4], "");
+  ReplyAttachments loaded =
+      LoadAttachXref({"", "12345678,REPORT.TXT", "../../etc/passwd,..\\..\\EVIL.EXE", "..,X", ""});
+  ASSERT_GE(loaded.size(), 51u);
+  EXPECT_EQ(loaded[1].storedName, "");
+  EXPECT_EQ(loaded[2].storedName, "12345678");
+  EXPECT_EQ(loaded[2].name, "REPORT.TXT");
+  EXPECT_EQ(loaded[3].storedName, "passwd");
+  EXPECT_EQ(loaded[3].name, "EVIL.EXE");
+  EXPECT_EQ(loaded[4].storedName, "") << "nothing usable: no attachment";
+  EXPECT_EQ(loaded[4].name, "");
 
   std::vector<std::string> many(70, "1,A.TXT");
-  LoadAttachXref(many, stored, names);
-  EXPECT_EQ(stored.size(), 71u) << "no line is dropped";
+  EXPECT_EQ(LoadAttachXref(many).size(), 71u) << "no line is dropped";
 
   AttachedFileRecord record = ParseAttachedLine(" 12, 3,/tmp/x/STORED.BIN  ,C:\\..\\OUT.TXT");
   EXPECT_EQ(record.first, 12);

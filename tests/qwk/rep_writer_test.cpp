@@ -73,7 +73,6 @@ TEST_F(RepWriterTest, NewHeaderOnlyEditedAndKilledReplies) {
   const std::string text3(128, 'x');  // exactly one block: a block of spaces follows
   ASSERT_TRUE(Store(Job(' ', "       ", "All", "New topic", 7, text3)));
   EXPECT_EQ(store_.replyCount, 3);
-  EXPECT_TRUE(store_.conferenceListStale);
 
   const std::string block1 = Pad("MYBBS", 128);
   const std::string header1 = StoredHeader('+', "7", "Ann Reader", "Hello", "1234    ", "2", 7);
@@ -102,11 +101,9 @@ TEST_F(RepWriterTest, NewHeaderOnlyEditedAndKilledReplies) {
   EXPECT_FALSE(Exists("temp.$$$"));
 
   // Kill the Add request in the middle: its block is cut out, the rest moves up.
-  store_.conferenceListStale = false;
   EXPECT_EQ(RemoveReply(files(), store_, 5, 1), 2);
   EXPECT_EQ(Read("mybbs.msg"), block1 + edited + header3 + body3);
   EXPECT_EQ(Index(), two + five);
-  EXPECT_TRUE(store_.conferenceListStale);
   EXPECT_FALSE(Exists("temp.$$$"));
 
   // Kill the last, then the only one left: with only the identification
@@ -243,7 +240,6 @@ class RepWriterFaultTest : public RepWriterTest {
     std::set<std::string> names;  // the files of the work directory
     std::string message, index;
     int replyCount = 0;
-    bool conferenceListStale = false;
     bool operator==(const State&) const = default;
   };
   static void ExpectSame(const State& actual, const State& expected) {
@@ -252,7 +248,6 @@ class RepWriterFaultTest : public RepWriterTest {
     EXPECT_TRUE(actual.message == expected.message) << "the message file's bytes";
     EXPECT_EQ(actual.index, expected.index);
     EXPECT_EQ(actual.replyCount, expected.replyCount);
-    EXPECT_EQ(actual.conferenceListStale, expected.conferenceListStale);
   }
   State Take() const {
     State state;
@@ -261,7 +256,6 @@ class RepWriterFaultTest : public RepWriterTest {
     state.message = Read("mybbs.msg");
     state.index = Read("reply.ndx");
     state.replyCount = store_.replyCount;
-    state.conferenceListStale = store_.conferenceListStale;
     return state;
   }
   void Put(const State& state) {
@@ -269,7 +263,6 @@ class RepWriterFaultTest : public RepWriterTest {
     if (state.names.count("mybbs.msg")) Write("mybbs.msg", state.message);
     if (state.names.count("reply.ndx")) Write("reply.ndx", state.index);
     store_.replyCount = state.replyCount;
-    store_.conferenceListStale = state.conferenceListStale;
   }
   // The job of each operation: a reply of 4 blocks, for a replace the one
   // that takes the first reply's place.
@@ -298,7 +291,6 @@ class RepWriterFaultTest : public RepWriterTest {
       ASSERT_TRUE(Store(Job(' ', "1", "X", "First", 1, "t")));
       ASSERT_TRUE(Store(Job(' ', "2", "Y", "Second", 1, std::string(300, 's'))));
       ASSERT_EQ(Read("mybbs.msg").size(), 896u);
-      store_.conferenceListStale = false;
     }
     if (operation == Operation::kRebuild) {  // an index out of step: the second reply missing
       Write("reply.ndx", Index().substr(0, kIndexEntrySize));

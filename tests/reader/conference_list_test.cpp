@@ -278,7 +278,6 @@ TEST_F(ConferenceListTest, RepliesAndPersonalComeFirst) {
   EXPECT_EQ(ShownText(5, 3, 25), "     Personal        (1) ");
   EXPECT_EQ(ShownText(6, 3, 25), " 1   Main            (4) ");
   EXPECT_EQ(session.list.slots, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(session.read.slotConference.at(3), 1);
 }
 
 TEST_F(ConferenceListTest, PersonalAloneUsesSlotTwo) {

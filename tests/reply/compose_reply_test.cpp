@@ -392,14 +392,14 @@ TEST_F(ComposeTest, MoreThanFiftyRepliesKeepTheirAttachments) {
   Keys({"c"});
   Read();
   ASSERT_EQ(session.replies.store.replyCount, 52);
-  ASSERT_GT(session.replies.attachName.size(), 52u);
-  EXPECT_EQ(session.replies.attachName[52], "A.TXT");
-  EXPECT_EQ(ReadWork(session.replies.attachStoredName[52]), "a");
+  ASSERT_GT(session.replies.attachments.size(), 52u);
+  EXPECT_EQ(session.replies.attachments[52].name, "A.TXT");
+  EXPECT_EQ(ReadWork(session.replies.attachments[52].storedName), "a");
   // On the disk at once, not only when the packet is closed: a run that
   // ends without closing leaves the file named beside its reply.
   std::string expected;
   for (int k = 1; k <= 51; ++k) expected += "\r\n";
-  expected += session.replies.attachStoredName[52] + ",A.TXT\r\n";
+  expected += session.replies.attachments[52].storedName + ",A.TXT\r\n";
   EXPECT_EQ(ReadWork("attxref.dat"), expected);
 }
 

@@ -22,10 +22,8 @@ class KillTest : public ReaderTest {
     Open();
     for (const std::string& subject : subjects) StoreReply(1, subject);
     BuildConferenceEntries(ctx);
-    session.replies.attachName.assign(51, {});
-    session.replies.attachPath.assign(51, {});
-    session.replies.attachStoredName.assign(51, {});
-    for (std::size_t k = 1; k <= subjects.size(); ++k) session.replies.attachName[k] = "FILE" + std::to_string(k);
+    session.replies.attachments.assign(51, {});
+    for (std::size_t k = 1; k <= subjects.size(); ++k) session.replies.attachments[k].name = "FILE" + std::to_string(k);
     session.conference.indexName = std::string(kReplyIndexName);
     session.conference.messageFileName = RepMessageFileName(session.replies.store);
     session.conference.slot = kRepliesSlot;
@@ -53,7 +51,7 @@ TEST_P(KillCases, RemoveTheReplyOnScreen) {
   EXPECT_EQ(ShownPosition(), c.shown);
   EXPECT_EQ(ShownSubject(), PadField(c.subject, 25));
   for (std::size_t k = 0; k < c.attached.size(); ++k)
-    EXPECT_EQ(session.replies.attachName[k + 1], c.attached[k]) << k + 1;
+    EXPECT_EQ(session.replies.attachments[k + 1].name, c.attached[k]) << k + 1;
   EXPECT_TRUE(session.list.needsRebuild);
 }
 
@@ -91,8 +89,8 @@ TEST_F(KillTest, AFailedWriteKeepsEveryReply) {
   EXPECT_EQ(ReadWork(messageFile), before);
   EXPECT_EQ(ReadWork("reply.ndx"), index);
   EXPECT_EQ(session.replies.store.replyCount, 3);
-  EXPECT_EQ(session.replies.attachName[2], "FILE2");
-  EXPECT_EQ(session.replies.attachName[3], "FILE3");
+  EXPECT_EQ(session.replies.attachments[2].name, "FILE2");
+  EXPECT_EQ(session.replies.attachments[3].name, "FILE3");
   EXPECT_EQ(ShownPosition(), " 2 of 3   ");
   EXPECT_EQ(ShownSubject(), PadField("Second", 25));
   bool told = false;

@@ -88,6 +88,8 @@ class ConferenceListTest : public ::testing::Test {
     job.header.conferenceNumber = static_cast<std::uint16_t>(conference);
     job.replyText = std::string("Text") + static_cast<char>(0xE3);
     WriteReply(files, session.replies.store, job, tc.con.Now());
+    // As storing a reply from the reader does: the list counts it.
+    session.list.needsRebuild = true;
   }
 
   PacketExit Run() { return ShowConferenceList(ctx); }

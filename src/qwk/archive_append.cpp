@@ -306,6 +306,10 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
     // entry and directory follow, and one rename puts the copy in place.
     // A large entry is left to the rewrite: the copy is for a large directory.
     if (kLocalSize + entryName.size() + bodySize > kLargestAppend) return NotPossible();
+    // The rename would put a plain file in the place of a link, and split a
+    // file of several names: those are left to the rewrite too.
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) return NotPossible();
     append.clear();
     build(centralOffset, append, newCentralSize);
     const std::int64_t copySize = static_cast<std::int64_t>(centralOffset) + static_cast<std::int64_t>(append.size());

@@ -203,6 +203,19 @@ TEST_F(AppendTest, WhatItDoesNotAppendToIsLeftAsItWas) {
 // and permissions stay, and repeated closes do not pile up old directories.
 TEST_F(AppendTest, AManyMemberPacketTakesTheBookmarkThroughACopy) {
   MakeManyMemberPacket();
+  // Reached through a link, or with a second name: the rename would replace
+  // the link or split the names, so that is left to the rewrite.
+  const fs::path link = temp.path() / "LINK.QWK";
+  fs::create_symlink(Packet(), link);
+  const fs::path second = temp.path() / "SECOND.QWK";
+  fs::create_hard_link(Packet(), second);
+  const std::string unchanged = ReadFile(Packet());
+  EXPECT_EQ(AppendEntryInPlace(link, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(second, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(ReadFile(Packet()) == unchanged);
+  fs::remove(link);
+  fs::remove(second);
   ASSERT_EQ(chmod(Packet().c_str(), 0640), 0);
   struct stat old {};
   ASSERT_EQ(stat(Packet().c_str(), &old), 0);

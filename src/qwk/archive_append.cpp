@@ -31,10 +31,11 @@ constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kLocalSize = 30;
 constexpr std::size_t kZip64LocatorSize = 20;
-// Readers look for the end record in the last 64 KiB of the file. An append
-// cut short leaves at most this much after the old end record, so that the
-// old record is still found.
-constexpr std::size_t kLargestAppend = 32 * 1024;
+// Readers look for the end record near the end of the file: unzip in the
+// last 64 KiB, libarchive (the program's own unpacking) in the last 16 KiB
+// only. An append cut short leaves what it wrote after the old end record,
+// so the old record and what it wrote must stay within the last 16 KiB.
+constexpr std::size_t kEndSearch = 16 * 1024;
 // Dead space (replaced entries, old directories) allowed before the caller
 // rewrites the archive: the larger of these two.
 constexpr std::int64_t kDeadSpaceFloor = 256 * 1024;
@@ -300,12 +301,13 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
   std::int64_t newCentralSize = 0;
   build(size, append, newCentralSize);
   const std::int64_t newSize = size + static_cast<std::int64_t>(append.size());
-  if (append.size() > kLargestAppend || newSize > 0xFFFFFFFFLL || !deadSpaceFits(newSize, newCentralSize)) {
+  const bool oldEndFound = append.size() + kEndSize + comment.size() <= kEndSearch;
+  if (!oldEndFound || newSize > 0xFFFFFFFFLL || !deadSpaceFits(newSize, newCentralSize)) {
     // Too large to append in place with the old end record still found: the
     // entries up to the old directory are copied beside the archive, the new
     // entry and directory follow, and one rename puts the copy in place.
     // A large entry is left to the rewrite: the copy is for a large directory.
-    if (kLocalSize + entryName.size() + bodySize > kLargestAppend) return NotPossible();
+    if (kLocalSize + entryName.size() + bodySize > kEndSearch) return NotPossible();
     // The rename would put a plain file in the place of a link, and split a
     // file of several names: those are left to the rewrite too.
     struct stat named {};

@@ -9,9 +9,10 @@
 // the old directory behind as dead space; when that grows large the caller
 // rewrites the archive instead.
 //
-// Readers look for the end record only near the end of the file, so an
-// append that could leave more than kLargestAppend bytes after the old one
-// (the directory of a packet of hundreds of files) is not made in place: the
+// Readers look for the end record only near the end of the file (libarchive
+// in the last 16 KiB), so an append that could leave the old end record
+// farther from the end than that (the directory of a packet of a few hundred
+// files) is not made in place: the
 // archive's bytes up to its directory are copied into a new file beside it
 // (in the kernel, without reading them), the new entry, directory and end
 // record follow, and one rename puts the new file in place. A close cut short

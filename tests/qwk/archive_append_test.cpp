@@ -79,10 +79,10 @@ class AppendTest : public ::testing::Test {
   }
   // A packet of many bulletin files: its directory alone is larger than an
   // append may be.
-  void MakeManyMemberPacket() {
+  void MakeManyMemberPacket(int files = 1200) {
     std::vector<test::TestEntry> members = {
         {"CONTROL.DAT", "control lines\r\n"}, {"MESSAGES.DAT", std::string(4096, 'm')}, {"TW.BMK", "old bookmark"}};
-    for (int i = 1; i <= 1200; ++i) members.push_back({"BLT-" + std::to_string(i), "Bulletin " + std::to_string(i)});
+    for (int i = 1; i <= files; ++i) members.push_back({"BLT-" + std::to_string(i), "Bulletin " + std::to_string(i)});
     WriteTestArchive(Packet(), TestFormat::kZip, members);
   }
   // The names in the packet's directory besides the packet.
@@ -238,6 +238,36 @@ TEST_F(AppendTest, AManyMemberPacketTakesTheBookmarkThroughACopy) {
   EXPECT_EQ(now.st_mode & 07777, 0640u);
   // Only the replaced bookmarks are left behind, not three directories.
   EXPECT_LT(now.st_size, old.st_size + 3 * 200);
+}
+
+// Whatever the size of the directory, a close cut short one byte before the
+// end of what it appends in place leaves a packet that the program's own
+// unpacking (libarchive, which looks for the end record in the last 16 KiB
+// only, else reads the entries in file order up to the first directory and
+// finds an older bookmark) and unzip read with the bookmark it had; a
+// directory too large for that goes through the copy.
+TEST_F(AppendTest, AnAppendInPlaceAlwaysLeavesTheOldEndWhereReadersLook) {
+  for (const int files : {10, 150, 250, 400, 600}) {
+    SCOPED_TRACE(files);
+    MakeManyMemberPacket(files);
+    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "second bookmark").outcome, AppendOutcome::kAppended);
+    const std::string before = ReadFile(Packet());
+    struct stat old {};
+    ASSERT_EQ(stat(Packet().c_str(), &old), 0);
+    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark").outcome, AppendOutcome::kAppended);
+    struct stat now {};
+    ASSERT_EQ(stat(Packet().c_str(), &now), 0);
+    if (now.st_ino != old.st_ino) continue;  // the copy: nothing was appended in place
+    const std::string after = ReadFile(Packet());
+    const fs::path cut = temp.path() / "CUT.QWK";
+    {
+      std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+      out << before << after.substr(before.size(), after.size() - 1 - before.size());
+    }
+    EXPECT_EQ(Unpacked(cut)["TW.BMK"], "second bookmark");
+    EXPECT_TRUE(UnzipTests(cut));
+    fs::remove(cut);
+  }
 }
 
 // The copy failing at each of its steps (a full disk, a rename refused) or

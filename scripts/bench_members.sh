@@ -5,6 +5,7 @@
 # same packet beside it. Unpacking should grow with N, not with N squared.
 #
 # Usage: scripts/bench_members.sh [N...]    (default 5000 19000)
+# TW_BENCH_ROUNDS sets the rounds of each (default 3; the medians are shown).
 # TW_BENCH_BUILD names the release build directory (default build-bench).
 set -euo pipefail
 
@@ -22,5 +23,5 @@ for n in "${counts[@]}"; do
     done
   } >"$work/members-$n.txt"
   echo "== $n bulletin files"
-  TW_BENCH_DESCRIPTION="$work/members-$n.txt" TW_BENCH_LABEL="$n bulletins" "$here/bench_open.sh" 100 1
+  TW_BENCH_DESCRIPTION="$work/members-$n.txt" TW_BENCH_LABEL="$n bulletins" "$here/bench_open.sh" 100 "${TW_BENCH_ROUNDS:-3}"
 done

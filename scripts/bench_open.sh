@@ -7,7 +7,10 @@
 # control-mode client, bench_watch.sh). Beside them, in the same run: plain
 # `unzip -o -qq` of the packet, `rm -rf` of what unzip wrote (the share of the
 # close that removes the work directory) and `zip -q` adding a file to a copy
-# of the packet (what closing does with the bookmark).
+# of the packet (what closing does with the bookmark), and the peak memory of
+# MultiMail (Debian's multimail, installed with apt-get when missing and
+# running as root) after it has opened the same packet from its download
+# directory.
 #
 # Usage: scripts/bench_open.sh [MESSAGES] [ROUNDS]    (defaults 100000 and 3)
 # TW_BENCH_BUILD names the release build directory (default build-bench).
@@ -77,6 +80,37 @@ pid=$(tm list-panes -t bench -F '#{pane_pid}')
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 tm send-keys -t bench Escape
 
+# The peer: MultiMail opening the same packet, its peak read once its area
+# list is drawn. It unpacks with an unzip child, whose memory is not its own.
+if ! command -v mm >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+  apt-get install -y multimail >/dev/null 2>&1 || true
+fi
+peer=$(command -v mm || true)
+peer_kb=""
+if [ -n "$peer" ]; then
+  mkdir -p "$work/mm/mmail/down" "$work/mm/mmail/up"
+  cp "$work/c/qwk/BENCH.QWK" "$work/mm/mmail/down/"
+  pm() { tmux -u -L "$socket-mm" "$@"; }
+  pm -f /dev/null new-session -d -s peer -x 80 -y 25 \
+    "env HOME='$work/mm' TERM=xterm-256color LANG=C.UTF-8 '$peer'"
+  peer_screen() { pm capture-pane -p -t peer 2>/dev/null | grep -qF -- "$1"; }
+  peer_wait() {
+    local deadline=$((SECONDS + 120))
+    until peer_screen "$1"; do
+      ((SECONDS < deadline)) || { echo "MultiMail: timed out waiting for: $1" >&2; return 1; }
+      sleep 0.05
+    done
+  }
+  # The first run writes its .mmailrc and asks whether to edit it.
+  peer_wait "Edit .mmailrc now?" && pm send-keys -t peer n Enter
+  # The packet list starts on "<..>"; the packet is the line below.
+  peer_wait "BENCH" && sleep 0.5 && pm send-keys -t peer Down && sleep 0.3 && pm send-keys -t peer Enter
+  if peer_wait "Active Areas"; then
+    peer_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$(pm list-panes -t peer -F '#{pane_pid}')/status")
+  fi
+  pm kill-server >/dev/null 2>&1 || true
+fi
+
 unzip_times=()
 zip_times=()
 rm_times=()
@@ -109,7 +143,12 @@ printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
 printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"
 printf 'close until the packet list is back:     %.3f s\n' "$close"
-printf 'peak memory of the program (VmHWM):      %.1f MB\n' "$(echo "$peak_kb / 1024" | bc -l)"
+if [ -n "$peer_kb" ]; then
+  printf 'peak memory of the program (VmHWM):      %.1f MB   MultiMail 0.52 after opening it: %.1f MB (Tarnwick / MultiMail %.2f)\n' \
+    "$(echo "$peak_kb / 1024" | bc -l)" "$(echo "$peer_kb / 1024" | bc -l)" "$(echo "$peak_kb / $peer_kb" | bc -l)"
+else
+  printf 'peak memory of the program (VmHWM):      %.1f MB   (no MultiMail figure)\n' "$(echo "$peak_kb / 1024" | bc -l)"
+fi
 rmt=$(median "${rm_times[@]}")
 printf 'rm -rf of the unpacked files:            %.3f s   (close apart from removing them: %.3f s)\n' "$rmt" \
   "$(echo "$close - $rmt" | bc -l)"

@@ -1,6 +1,12 @@
 #include "app/work_directory.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +35,64 @@ std::string DirectoryName(std::string_view directory) {
   return name;
 }
 
+// Removes what the directory open as fd holds, in one readdir pass a level:
+// a plain file or link is unlinked at once (fs::remove_all would first try
+// to open each as a directory), a directory is emptied the same way through
+// its own descriptor, opened without following a link, then removed. The
+// pass is repeated while it removed something, for a directory may not list
+// again what was added or moved while it was read. The errno of the first
+// failure, and where, or 0.
+int RemoveContents(int fd, const fs::path& where, fs::path& failed) {
+  for (bool removed = true; removed;) {
+    removed = false;
+    const int listFd = dup(fd);
+    DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
+    if (dir == nullptr) {
+      const int error = errno;
+      if (listFd >= 0) close(listFd);
+      failed = where;
+      return error;
+    }
+    rewinddir(dir);  // the duplicate shares the descriptor's offset
+    errno = 0;
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      bool isDirectory = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        isDirectory = fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (isDirectory) {
+        const int sub = openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int error = sub < 0 ? errno : RemoveContents(sub, where / entry->d_name, failed);
+        if (sub >= 0) close(sub);
+        if (error == 0 && unlinkat(fd, entry->d_name, AT_REMOVEDIR) != 0) error = errno;
+        if (error != 0) {
+          if (failed.empty()) failed = where / entry->d_name;
+          closedir(dir);
+          return error;
+        }
+      } else if (unlinkat(fd, entry->d_name, 0) != 0) {
+        const int error = errno;
+        if (error == ENOENT) continue;
+        failed = where / entry->d_name;
+        closedir(dir);
+        return error;
+      }
+      removed = true;
+      errno = 0;
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0) {
+      failed = where;
+      return error;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string WorkDirectoryOf(std::string_view workDrive) {
@@ -44,15 +108,12 @@ void EmptyDirectory(DosFiles& files, std::string_view directory) {
   if (auto mark = files.HostPath(RepliesMarkOf(directory)); mark && fs::exists(*mark, ec))
     RaiseError(kAccessDenied, host->string() + " holds replies that are in no REP packet");
   files.SetDosError(0);
-  std::vector<fs::path> entries;
-  for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(it->path());
-  if (ec) RaiseError(DosErrorFromErrno(ec.value(), true), host->string());
-  for (const fs::path& entry : entries) {
-    // remove_all takes a link away without following it.
-    fs::remove_all(entry, ec);
-    if (ec) RaiseError(DosErrorFromErrno(ec.value()), entry.string());
-  }
+  const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseError(DosErrorFromErrno(errno, true), host->string());
+  fs::path failed;
+  const int error = RemoveContents(fd, *host, failed);
+  close(fd);
+  if (error != 0) RaiseError(DosErrorFromErrno(error), failed.string());
 }
 
 bool IsOwnWorkFile(std::string_view name, std::string_view repMessageName) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/file_faults.h"
+#include "files/temp_files.h"
 #include "text/strings.h"
 #include "qwk/archive_engine.h"
 
@@ -30,10 +31,11 @@ constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kLocalSize = 30;
 constexpr std::size_t kZip64LocatorSize = 20;
-// Readers look for the end record in the last 64 KiB of the file. An append
-// cut short leaves at most this much after the old end record, so that the
-// old record is still found.
-constexpr std::size_t kLargestAppend = 32 * 1024;
+// Readers look for the end record near the end of the file: unzip in the
+// last 64 KiB, libarchive (the program's own unpacking) in the last 16 KiB
+// only. An append cut short leaves what it wrote after the old end record,
+// so the old record and what it wrote must stay within the last 16 KiB.
+constexpr std::size_t kEndSearch = 16 * 1024;
 // Dead space (replaced entries, old directories) allowed before the caller
 // rewrites the archive: the larger of these two.
 constexpr std::int64_t kDeadSpaceFloor = 256 * 1024;
@@ -93,6 +95,84 @@ std::pair<std::uint16_t, std::uint16_t> DosStamp() {
 }
 
 AppendResult NotPossible() { return {AppendOutcome::kNotPossible, {}}; }
+
+bool WriteAll(int fd, std::int64_t offset, const std::uint8_t* data, std::size_t count, int& error) {
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t n = pwrite(fd, data + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The first count bytes of from into to, in the kernel where it can.
+bool CopyStart(int from, int to, std::int64_t count, int& error) {
+  off_t in = 0;
+  off_t out = 0;
+  while (in < count) {
+    const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<std::size_t>(count - in), 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      error = errno;
+      return false;
+    }
+    break;  // no such copy here (or the file ended): plain reads and writes
+  }
+  std::vector<std::uint8_t> buffer(1 << 16);
+  while (in < count) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(count - in, static_cast<std::int64_t>(buffer.size())));
+    if (!ReadAll(from, in, buffer.data(), want)) {
+      error = EIO;
+      return false;
+    }
+    if (!WriteAll(to, in, buffer.data(), want, error)) return false;
+    in += static_cast<off_t>(want);
+  }
+  return true;
+}
+
+// Writes the archive's first keep bytes and then tail into a new file beside
+// it and renames that over it. Until the rename the archive is untouched;
+// the copy keeps its permissions and modification time.
+AppendResult ReplaceByCopy(int fd, const std::filesystem::path& path, const struct stat& st, std::int64_t keep,
+                           const std::vector<std::uint8_t>& tail) {
+  int error = FileFault(FileOperation::kWrite);
+  std::filesystem::path copy;
+  int out = -1;
+  for (int attempt = 0; error == 0 && attempt < 100 && out < 0; ++attempt) {
+    copy = path.parent_path() / TempFileName();
+    out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0 && errno != EEXIST) error = errno;
+  }
+  if (out < 0) return {AppendOutcome::kFailed, std::strerror(error != 0 ? error : EEXIST)};
+  bool done = CopyStart(fd, out, keep, error) && WriteAll(out, keep, tail.data(), tail.size(), error);
+  if (done && (fchmod(out, st.st_mode & 07777) != 0 || fdatasync(out) != 0)) {
+    error = errno;
+    done = false;
+  }
+  if (done) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out, times);
+  }
+  if (close(out) != 0 && done) {
+    error = errno;
+    done = false;
+  }
+  if (done && FaultableRename(copy.c_str(), path.c_str()) != 0) {
+    error = errno;
+    done = false;
+  }
+  if (!done) {
+    unlink(copy.c_str());
+    return {AppendOutcome::kFailed, std::strerror(error)};
+  }
+  return {AppendOutcome::kAppended, {}};
+}
 
 }  // namespace
 
@@ -171,50 +251,73 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
   const std::pair<std::uint16_t, std::uint16_t> stamp = DosStamp();
   const std::uint16_t dosTime = stamp.first;
   const std::uint16_t dosDate = stamp.second;
-  const std::int64_t entryOffset = size;
-  std::vector<std::uint8_t> append;
-  auto header = [&](std::uint32_t signature, bool inDirectory) {
-    Put32(append, signature);
-    if (inDirectory) Put16(append, 20);  // made by: DOS, version 2.0
-    Put16(append, 20);               // needed to extract
-    Put16(append, 0);                // flags
-    Put16(append, method);
-    Put16(append, dosTime);
-    Put16(append, dosDate);
-    Put32(append, crc);
-    Put32(append, static_cast<std::uint32_t>(bodySize));
-    Put32(append, static_cast<std::uint32_t>(data.size()));
-    Put16(append, static_cast<std::uint32_t>(entryName.size()));
-    Put16(append, 0);  // extra field
+  // The new entry at entryOffset, the directory and the end record after it.
+  const auto build = [&](std::int64_t entryOffset, std::vector<std::uint8_t>& append, std::int64_t& newCentralSize) {
+    auto header = [&](std::uint32_t signature, bool inDirectory) {
+      Put32(append, signature);
+      if (inDirectory) Put16(append, 20);  // made by: DOS, version 2.0
+      Put16(append, 20);               // needed to extract
+      Put16(append, 0);                // flags
+      Put16(append, method);
+      Put16(append, dosTime);
+      Put16(append, dosDate);
+      Put32(append, crc);
+      Put32(append, static_cast<std::uint32_t>(bodySize));
+      Put32(append, static_cast<std::uint32_t>(data.size()));
+      Put16(append, static_cast<std::uint32_t>(entryName.size()));
+      Put16(append, 0);  // extra field
+    };
+    header(kLocalSignature, false);
+    append.insert(append.end(), entryName.begin(), entryName.end());
+    append.insert(append.end(), body, body + bodySize);
+    const std::int64_t newCentralOffset = entryOffset + static_cast<std::int64_t>(append.size());
+    append.insert(append.end(), kept.begin(), kept.end());
+    header(kCentralSignature, true);
+    Put16(append, 0);  // comment
+    Put16(append, 0);  // disk
+    Put16(append, 0);  // internal attributes
+    Put32(append, 0x20);  // external attributes: archive
+    Put32(append, static_cast<std::uint32_t>(entryOffset));
+    append.insert(append.end(), entryName.begin(), entryName.end());
+    newCentralSize = static_cast<std::int64_t>(append.size()) - (newCentralOffset - entryOffset);
+    Put32(append, kEndSignature);
+    Put16(append, 0);
+    Put16(append, 0);
+    Put16(append, keptEntries + 1);
+    Put16(append, keptEntries + 1);
+    Put32(append, static_cast<std::uint32_t>(newCentralSize));
+    Put32(append, static_cast<std::uint32_t>(newCentralOffset));
+    Put16(append, static_cast<std::uint32_t>(comment.size()));
+    append.insert(append.end(), comment.begin(), comment.end());
   };
-  header(kLocalSignature, false);
-  append.insert(append.end(), entryName.begin(), entryName.end());
-  append.insert(append.end(), body, body + bodySize);
-  const std::int64_t newCentralOffset = entryOffset + static_cast<std::int64_t>(append.size());
-  append.insert(append.end(), kept.begin(), kept.end());
-  header(kCentralSignature, true);
-  Put16(append, 0);  // comment
-  Put16(append, 0);  // disk
-  Put16(append, 0);  // internal attributes
-  Put32(append, 0x20);  // external attributes: archive
-  Put32(append, static_cast<std::uint32_t>(entryOffset));
-  append.insert(append.end(), entryName.begin(), entryName.end());
-  const std::int64_t newCentralSize = static_cast<std::int64_t>(append.size()) - (newCentralOffset - entryOffset);
-  Put32(append, kEndSignature);
-  Put16(append, 0);
-  Put16(append, 0);
-  Put16(append, keptEntries + 1);
-  Put16(append, keptEntries + 1);
-  Put32(append, static_cast<std::uint32_t>(newCentralSize));
-  Put32(append, static_cast<std::uint32_t>(newCentralOffset));
-  Put16(append, static_cast<std::uint32_t>(comment.size()));
-  append.insert(append.end(), comment.begin(), comment.end());
+  // Whether the dead space of an archive of newSize bytes stays small enough.
+  const auto deadSpaceFits = [&](std::int64_t newSize, std::int64_t newCentralSize) {
+    const std::int64_t live = liveBytes + static_cast<std::int64_t>(kLocalSize + entryName.size() + bodySize) +
+                              newCentralSize + static_cast<std::int64_t>(kEndSize + comment.size());
+    return newSize - live <= std::max(kDeadSpaceFloor, newSize / kDeadSpaceShare);
+  };
 
+  std::vector<std::uint8_t> append;
+  std::int64_t newCentralSize = 0;
+  build(size, append, newCentralSize);
   const std::int64_t newSize = size + static_cast<std::int64_t>(append.size());
-  if (append.size() > kLargestAppend || newSize > 0xFFFFFFFFLL) return NotPossible();
-  liveBytes += static_cast<std::int64_t>(kLocalSize + entryName.size() + bodySize) + newCentralSize +
-               static_cast<std::int64_t>(kEndSize + comment.size());
-  if (newSize - liveBytes > std::max(kDeadSpaceFloor, newSize / kDeadSpaceShare)) return NotPossible();
+  const bool oldEndFound = append.size() + kEndSize + comment.size() <= kEndSearch;
+  if (!oldEndFound || newSize > 0xFFFFFFFFLL || !deadSpaceFits(newSize, newCentralSize)) {
+    // Too large to append in place with the old end record still found: the
+    // entries up to the old directory are copied beside the archive, the new
+    // entry and directory follow, and one rename puts the copy in place.
+    // A large entry is left to the rewrite: the copy is for a large directory.
+    if (kLocalSize + entryName.size() + bodySize > kEndSearch) return NotPossible();
+    // The rename would put a plain file in the place of a link, and split a
+    // file of several names: those are left to the rewrite too.
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1) return NotPossible();
+    append.clear();
+    build(centralOffset, append, newCentralSize);
+    const std::int64_t copySize = static_cast<std::int64_t>(centralOffset) + static_cast<std::int64_t>(append.size());
+    if (copySize > 0xFFFFFFFFLL || !deadSpaceFits(copySize, newCentralSize)) return NotPossible();
+    return ReplaceByCopy(fd, path, st, centralOffset, append);
+  }
 
   // One write: a reader finds the new end record only once all of it is there.
   int writeError = FileFault(FileOperation::kWrite);

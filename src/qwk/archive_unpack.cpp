@@ -119,14 +119,22 @@ class TargetDir {
   std::unordered_map<std::string, std::vector<std::string>> byLowerName_;
 };
 
-// One file being written: a fresh temporary name, created exclusively and
-// without following links, renamed over the final name when complete.
+// One file being written, created exclusively and without following links:
+// under its own name when nothing has that name yet (the usual case in an
+// emptied work directory, and a rename less per file), otherwise under a
+// fresh temporary name renamed over the final one when complete. A file that
+// fails is removed either way.
 class FileSink {
  public:
   FileSink(TargetDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {
     if (FileFault(FileOperation::kWrite) != 0) {
       diskFull_ = IsDiskFull(errno);
       error_ = "cannot create a file in the target directory: " + ErrnoText(errno);
+      return;
+    }
+    fd_ = openat(dir_.Fd(), name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      direct_ = true;
       return;
     }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -176,6 +184,21 @@ class FileSink {
       return false;
     }
     fd_ = -1;
+    if (direct_) {
+      // Written under its own name: nothing to rename. The fault switch's
+      // commit point stays, so that a failing commit is tested alike.
+      if (FileFault(FileOperation::kRename) != 0) {
+        const int err = errno;
+        diskFull_ = IsDiskFull(err);
+        error_ = "cannot replace " + name_ + ": " + ErrnoText(err);
+        unlinkat(dir_.Fd(), name_.c_str(), 0);
+        direct_ = false;
+        return false;
+      }
+      direct_ = false;
+      dir_.RemoveCaseVariants(name_);
+      return true;
+    }
     if (FileFault(FileOperation::kRename) != 0 ||
         renameat(dir_.Fd(), tempName_.c_str(), dir_.Fd(), name_.c_str()) != 0) {
       const int err = errno;
@@ -196,6 +219,8 @@ class FileSink {
     fd_ = -1;
     if (!tempName_.empty()) unlinkat(dir_.Fd(), tempName_.c_str(), 0);
     tempName_.clear();
+    if (direct_) unlinkat(dir_.Fd(), name_.c_str(), 0);
+    direct_ = false;
   }
 
  private:
@@ -203,6 +228,7 @@ class FileSink {
   std::string name_;
   std::string tempName_;
   int fd_ = -1;
+  bool direct_ = false;  // being written under name_ itself
   std::string error_;
   bool diskFull_ = false;
   bool directoryInTheWay_ = false;

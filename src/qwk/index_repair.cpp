@@ -61,13 +61,26 @@ struct FoundMessage {
 using FoundMessages = std::deque<FoundMessage>;
 
 // The position in found of the message whose header is block, if any.
-std::optional<std::size_t> MessageAt(const FoundMessages& found, std::int64_t block) {
-  if (block <= 0 || block > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
-  const auto it = std::lower_bound(found.begin(), found.end(), static_cast<std::uint32_t>(block),
-                                   [](const FoundMessage& m, std::uint32_t b) { return m.block < b; });
-  if (it == found.end() || it->block != block) return std::nullopt;
-  return static_cast<std::size_t>(it - found.begin());
-}
+// Index entries mostly follow file order, so the message after the one found
+// last is tried before a binary search (a deque's random access is not cheap).
+class MessageFinder {
+ public:
+  explicit MessageFinder(const FoundMessages& found) : found_(found) {}
+  std::optional<std::size_t> At(std::int64_t block) {
+    if (block <= 0 || block > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
+    if (next_ < found_.size() && found_[next_].block == block) return next_++;
+    const auto it = std::lower_bound(found_.begin(), found_.end(), static_cast<std::uint32_t>(block),
+                                     [](const FoundMessage& m, std::uint32_t b) { return m.block < b; });
+    if (it == found_.end() || it->block != block) return std::nullopt;
+    const auto at = static_cast<std::size_t>(it - found_.begin());
+    next_ = at + 1;
+    return at;
+  }
+
+ private:
+  const FoundMessages& found_;
+  std::size_t next_ = 0;
+};
 
 void WriteIndex(const fs::path& path, const std::string& entries) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -145,8 +158,9 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   // header; the messages of the others are placed by their headers.
   std::vector<bool> reached(found.size(), false);  // by position in found
   BlockCache blocks(messages);
+  MessageFinder headerFinder(found);
   auto isHeader = [&](std::int64_t block) {
-    if (MessageAt(found, block)) return true;
+    if (headerFinder.At(block)) return true;
     const std::uint8_t* bytes = blocks.At(block);
     return bytes != nullptr && LooksLikeHeader(std::span<const std::uint8_t, kBlockSize>(bytes, kBlockSize));
   };
@@ -160,8 +174,9 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
       entryBlocks.push_back(block);
     }
     if (!index.usable && !found.empty()) continue;
+    MessageFinder reachedFinder(found);
     for (const std::int64_t block : entryBlocks)
-      if (const std::optional<std::size_t> at = MessageAt(found, block)) reached[*at] = true;
+      if (const std::optional<std::size_t> at = reachedFinder.At(block)) reached[*at] = true;
   }
   // The index file name of each message's conference, and the conferences
   // whose messages some index misses. A listed conference above 999 without
@@ -228,8 +243,9 @@ IndexRepair RepairPacketIndexes(DosFiles& files, std::string_view workDirectory,
   auto onlyOthers = [&](const IndexOnDisk& index) {
     if (found.empty()) return false;
     IndexFile file(index.path);
+    MessageFinder finder(found);
     for (std::int64_t k = 1; k <= file.EntryCount(); ++k) {
-      const std::optional<std::size_t> at = MessageAt(found, file.BlockNumber(k));
+      const std::optional<std::size_t> at = finder.At(file.BlockNumber(k));
       if (!at) return false;
       const int conference = found[*at].conference;
       if (conference == index.conference || indexes.count(IndexFileName(conference)) == 0) return false;

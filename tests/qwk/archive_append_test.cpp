@@ -1,7 +1,10 @@
 #include "qwk/archive_append.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "archive_test_archives.h"
+#include "files/dos_error.h"
+#include "files/file_faults.h"
 #include "host/host_process.h"
 #include "qwk/archive_engine.h"
 #include "temp_dir.h"
@@ -71,6 +76,21 @@ class AppendTest : public ::testing::Test {
     if (!FindOnPath("unzip")) return true;
     const std::string command = "unzip -tqq '" + archive.string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+  }
+  // A packet of many bulletin files: its directory alone is larger than an
+  // append may be.
+  void MakeManyMemberPacket(int files = 1200) {
+    std::vector<test::TestEntry> members = {
+        {"CONTROL.DAT", "control lines\r\n"}, {"MESSAGES.DAT", std::string(4096, 'm')}, {"TW.BMK", "old bookmark"}};
+    for (int i = 1; i <= files; ++i) members.push_back({"BLT-" + std::to_string(i), "Bulletin " + std::to_string(i)});
+    WriteTestArchive(Packet(), TestFormat::kZip, members);
+  }
+  // The names in the packet's directory besides the packet.
+  std::vector<std::string> Beside() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(temp.path()))
+      if (e.path() != Packet()) names.push_back(e.path().filename().string());
+    return names;
   }
   TempDir temp;
   int unpacks = 0;
@@ -175,6 +195,119 @@ TEST_F(AppendTest, WhatItDoesNotAppendToIsLeftAsItWas) {
   EXPECT_LT(appends, 100);
   EXPECT_GT(appends, 0);
   EXPECT_LT(fs::file_size(Packet()), 400000u);
+}
+
+// A packet whose directory is too large for an append: the entries are
+// copied into a new file beside it with the new bookmark and directory, and
+// that file takes the packet's name; every reader at hand opens it, the date
+// and permissions stay, and repeated closes do not pile up old directories.
+TEST_F(AppendTest, AManyMemberPacketTakesTheBookmarkThroughACopy) {
+  MakeManyMemberPacket();
+  // Reached through a link, or with a second name: the rename would replace
+  // the link or split the names, so that is left to the rewrite.
+  const fs::path link = temp.path() / "LINK.QWK";
+  fs::create_symlink(Packet(), link);
+  const fs::path second = temp.path() / "SECOND.QWK";
+  fs::create_hard_link(Packet(), second);
+  const std::string unchanged = ReadFile(Packet());
+  EXPECT_EQ(AppendEntryInPlace(link, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(second, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(ReadFile(Packet()) == unchanged);
+  fs::remove(link);
+  fs::remove(second);
+  ASSERT_EQ(chmod(Packet().c_str(), 0640), 0);
+  struct stat old {};
+  ASSERT_EQ(stat(Packet().c_str(), &old), 0);
+  for (int close = 1; close <= 3; ++close) {
+    const std::string bookmark = "new bookmark " + std::to_string(close);
+    const AppendResult appended = AppendEntryInPlace(Packet(), "TW.BMK", bookmark);
+    ASSERT_EQ(appended.outcome, AppendOutcome::kAppended) << close << " " << appended.error;
+    std::map<std::string, std::string> members = Unpacked(Packet());
+    EXPECT_EQ(members.size(), 1203u);
+    EXPECT_EQ(members["TW.BMK"], bookmark);
+    EXPECT_EQ(members["BLT-1200"], "Bulletin 1200");
+    EXPECT_TRUE(members["MESSAGES.DAT"] == std::string(4096, 'm'));
+    EXPECT_EQ(LibzipBookmark(Packet()), bookmark);
+    EXPECT_TRUE(UnzipTests(Packet()));
+    EXPECT_TRUE(Beside().empty()) << Beside().front();
+  }
+  struct stat now {};
+  ASSERT_EQ(stat(Packet().c_str(), &now), 0);
+  EXPECT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+  EXPECT_EQ(now.st_mode & 07777, 0640u);
+  // Only the replaced bookmarks are left behind, not three directories.
+  EXPECT_LT(now.st_size, old.st_size + 3 * 200);
+}
+
+// Whatever the size of the directory, a close cut short one byte before the
+// end of what it appends in place leaves a packet that the program's own
+// unpacking (libarchive, which looks for the end record in the last 16 KiB
+// only, else reads the entries in file order up to the first directory and
+// finds an older bookmark) and unzip read with the bookmark it had; a
+// directory too large for that goes through the copy.
+TEST_F(AppendTest, AnAppendInPlaceAlwaysLeavesTheOldEndWhereReadersLook) {
+  for (const int files : {10, 150, 250, 400, 600}) {
+    SCOPED_TRACE(files);
+    MakeManyMemberPacket(files);
+    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "second bookmark").outcome, AppendOutcome::kAppended);
+    const std::string before = ReadFile(Packet());
+    struct stat old {};
+    ASSERT_EQ(stat(Packet().c_str(), &old), 0);
+    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark").outcome, AppendOutcome::kAppended);
+    struct stat now {};
+    ASSERT_EQ(stat(Packet().c_str(), &now), 0);
+    if (now.st_ino != old.st_ino) continue;  // the copy: nothing was appended in place
+    const std::string after = ReadFile(Packet());
+    const fs::path cut = temp.path() / "CUT.QWK";
+    {
+      std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+      out << before << after.substr(before.size(), after.size() - 1 - before.size());
+    }
+    EXPECT_EQ(Unpacked(cut)["TW.BMK"], "second bookmark");
+    EXPECT_TRUE(UnzipTests(cut));
+    fs::remove(cut);
+  }
+}
+
+// The copy failing at each of its steps (a full disk, a rename refused) or
+// the program killed just before each of them: the packet is byte for byte
+// as it was, and a failure leaves nothing beside it.
+TEST_F(AppendTest, ACopyCutShortAtAnyStepLeavesTheOldPacket) {
+  MakeManyMemberPacket();
+  const std::string before = ReadFile(Packet());
+  int steps = 0;
+  for (int step = 1; step < 20; ++step) {
+    ArmFileFaults({true, step, kDiskFull, false});
+    const AppendResult appended = AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark");
+    const bool fired = FileFaultFired();
+    DisarmFileFaults();
+    if (!fired) {
+      ASSERT_EQ(appended.outcome, AppendOutcome::kAppended) << appended.error;
+      break;
+    }
+    ++steps;
+    EXPECT_EQ(appended.outcome, AppendOutcome::kFailed) << step;
+    ASSERT_TRUE(ReadFile(Packet()) == before) << "step " << step;
+    EXPECT_TRUE(Beside().empty()) << step;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ArmFileFaults({true, step, 0, true});
+      AppendEntryInPlace(Packet(), "TW.BMK", "killed bookmark");
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << step;
+    ASSERT_TRUE(ReadFile(Packet()) == before) << "killed before step " << step;
+    EXPECT_EQ(Unpacked(Packet())["TW.BMK"], "old bookmark");
+    EXPECT_TRUE(UnzipTests(Packet()));
+    for (const std::string& name : Beside()) fs::remove(temp.path() / name);
+  }
+  EXPECT_GE(steps, 2);  // the copy's write and its rename
+  EXPECT_EQ(Unpacked(Packet())["TW.BMK"], "new bookmark");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Listing and single-entry reads; the names rule shared with unpacking.
+// Single-entry reads; the names rule shared with unpacking.
 #include "qwk/archive_engine.h"
 
 #include <archive.h>
@@ -18,34 +18,6 @@ std::string ArchiveBareName(std::string_view entryName) {
   std::string_view bare = cut == std::string_view::npos ? entryName : entryName.substr(cut + 1);
   if (bare == "." || bare == "..") return {};
   return std::string(bare);
-}
-
-ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
-  ArchiveListing listing;
-  ArchiveReader reader;
-  if (!reader.OpenFile(archivePath)) {
-    listing.ok = false;
-    listing.error = reader.Error();
-    return listing;
-  }
-  archive_entry* entry = nullptr;
-  for (;;) {
-    int r = archive_read_next_header(reader.Get(), &entry);
-    if (r == ARCHIVE_EOF) break;
-    if (r == ARCHIVE_RETRY) continue;
-    if (r < ARCHIVE_WARN) {
-      listing.ok = false;
-      listing.error = reader.Error();
-      break;
-    }
-    ArchiveEntryInfo info;
-    const char* name = archive_entry_pathname(entry);
-    info.name = name ? name : "";
-    info.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
-    info.isRegularFile = IsPlainFileEntry(entry);
-    listing.entries.push_back(std::move(info));
-  }
-  return listing;
 }
 
 ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std::string_view bareName,

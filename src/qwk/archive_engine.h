@@ -29,23 +29,6 @@ namespace tw {
 ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std::filesystem::path& targetDir,
                                   const ArchiveLimits& limits = {}, const UnpackProgress& progress = {});
 
-// One entry of an archive as its header gives it.
-struct ArchiveEntryInfo {
-  std::string name;         // as stored, directory parts included
-  std::int64_t size = -1;   // declared uncompressed size; -1 when not given
-  bool isRegularFile = false;
-};
-
-struct ArchiveListing {
-  bool ok = true;
-  std::string error;
-  std::vector<ArchiveEntryInfo> entries;
-  explicit operator bool() const { return ok; }
-};
-
-// The entries of any archive libarchive reads, in archive order.
-ArchiveListing ListArchive(const std::filesystem::path& archivePath);
-
 struct ArchiveEntryData {
   bool ok = true;
   std::string error;

@@ -77,12 +77,4 @@ std::size_t MessageText::OffsetOf(std::size_t i) const {
 
 std::string_view MessageText::Line(std::size_t i) const { return i < count_ ? LineAt(OffsetOf(i)) : std::string_view(); }
 
-std::vector<std::string> MessageText::ToVector() const {
-  std::vector<std::string> lines;
-  lines.reserve(count_);
-  for (std::size_t offset = 0; offset < text_.size(); offset = NextLineStart(offset))
-    lines.emplace_back(LineAt(offset));
-  return lines;
-}
-
 }  // namespace tw

@@ -37,7 +37,6 @@ class MessageText {
   std::string operator[](std::size_t i) const { return std::string(Line(i)); }
   void Append(std::string_view line);
   void clear() { *this = MessageText(); }
-  std::vector<std::string> ToVector() const;
   // The lines as held: each ended by 0xE3 (the last one perhaps not).
   std::string_view Bytes() const { return text_; }
   // Bytes the text and its line index hold (their capacity).

@@ -20,6 +20,7 @@
 #include "qwk/message_header.h"
 #include "qwk/rep_writer.h"
 #include "qwk/work_files.h"
+#include "archive_listing.h"
 
 namespace tw::test {
 namespace {

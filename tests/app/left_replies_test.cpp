@@ -19,6 +19,7 @@
 #include "qwk/reply_index.h"
 #include "qwk/work_files.h"
 #include "text/strings.h"
+#include "archive_listing.h"
 
 namespace tw::test {
 namespace {

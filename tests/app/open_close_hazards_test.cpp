@@ -22,6 +22,7 @@
 #include "packet/read_marks.h"
 #include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
+#include "archive_listing.h"
 
 namespace tw::test {
 namespace {

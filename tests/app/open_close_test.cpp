@@ -31,6 +31,7 @@
 #include "packet/read_marks.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
+#include "archive_listing.h"
 
 namespace tw::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "qwk/index_file.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
+#include "message_lines.h"
 
 namespace tw::test {
 namespace {
@@ -79,7 +80,7 @@ Opened ShowEverything(PacketContext& ctx) {
       reader.messagePosition = static_cast<int>(position);
       if (!LoadMessage(ctx, reader)) break;
       ShowLoadedMessage(ctx, reader, false);
-      opened.shown[TrimText(reader.header.messageNumber)] = reader.messageLines.ToVector();
+      opened.shown[TrimText(reader.header.messageNumber)] = LinesOf(reader.messageLines);
     }
     CloseConferenceFiles(reader);
   }

@@ -9,6 +9,7 @@
 #include "archive_test_archives.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "archive_listing.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,5 @@
 #include "qwk/message_kludges.h"
+#include "message_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(MessageKludgesTest, QwkeLinesAndAtKludgesAreTakenOffTheTop) {
   EXPECT_EQ(found.fields.timeZone, "1000");
   EXPECT_EQ(found.hidden.size(), 5u);
   // The control line stays: the screen and the quoting pass it over anyway.
-  EXPECT_EQ(lines.ToVector(),
+  EXPECT_EQ(LinesOf(lines),
             (std::vector<std::string>{"\x01PID: Enigma", "Hello John,", "@MSGID: not at the top any more"}));
 }
 
@@ -59,7 +60,7 @@ TEST(MessageKludgesTest, TextThatOnlyLooksLikeKludgesStays) {
     const TopKludges found = TakeTopKludges(lines, kLong);
     EXPECT_TRUE(found.hidden.empty()) << (text.empty() ? "" : text[0]);
     EXPECT_FALSE(found.qwke);
-    EXPECT_EQ(lines.ToVector(), text);
+    EXPECT_EQ(LinesOf(lines), text);
   }
 }
 

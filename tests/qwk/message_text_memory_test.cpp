@@ -8,6 +8,7 @@
 
 #include "qwk/message_header.h"
 #include "qwk/message_text.h"
+#include "message_lines.h"
 
 namespace tw::test {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(FromTextCases, GivesTheLinesOfSplitText) {
   const MessageText text = MessageText::FromText(GetParam().text);
   const std::vector<std::string> expected = SplitText(GetParam().text);
   EXPECT_EQ(text.size(), expected.size());
-  EXPECT_EQ(text.ToVector(), expected);
+  EXPECT_EQ(LinesOf(text), expected);
   EXPECT_EQ(ByLine(text), expected);
   EXPECT_EQ(ByIterator(text), expected);
   EXPECT_EQ(text.Line(expected.size()), "") << "past the end";
@@ -64,16 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MessageTextTest, LinesGivenOneByOneReadBackTheSame) {
   const std::vector<std::string> lines = {"first", "", "\x01" "control", "> quote", ""};
   MessageText text(lines);
-  EXPECT_EQ(text.ToVector(), lines);
+  EXPECT_EQ(LinesOf(text), lines);
   text.Append("more");
   EXPECT_EQ(text.size(), lines.size() + 1);
   EXPECT_EQ(text.Line(lines.size()), "more");
   const MessageText braced{"a", "b"};
-  EXPECT_EQ(braced.ToVector(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(LinesOf(braced), (std::vector<std::string>{"a", "b"}));
   // A line appended after a last line that came without its line end.
   MessageText taken = MessageText::FromText("x" + e + "y");
   taken.Append("z");
-  EXPECT_EQ(taken.ToVector(), (std::vector<std::string>{"x", "y", "z"}));
+  EXPECT_EQ(LinesOf(taken), (std::vector<std::string>{"x", "y", "z"}));
 }
 
 // 450,000 empty lines: a string per line would take sizeof(std::string)

@@ -10,6 +10,7 @@
 #include "qwk/index_file.h"
 #include "qwk/message_header.h"
 #include "temp_dir.h"
+#include "archive_listing.h"
 
 namespace tw::packet {
 namespace {

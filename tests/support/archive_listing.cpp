@@ -1,0 +1,38 @@
+#include "archive_listing.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "qwk/archive_reader.h"
+
+namespace tw {
+
+ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
+  ArchiveListing listing;
+  ArchiveReader reader;
+  if (!reader.OpenFile(archivePath)) {
+    listing.ok = false;
+    listing.error = reader.Error();
+    return listing;
+  }
+  archive_entry* entry = nullptr;
+  for (;;) {
+    int r = archive_read_next_header(reader.Get(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_RETRY) continue;
+    if (r < ARCHIVE_WARN) {
+      listing.ok = false;
+      listing.error = reader.Error();
+      break;
+    }
+    ArchiveEntryInfo info;
+    const char* name = archive_entry_pathname(entry);
+    info.name = name ? name : "";
+    info.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+    info.isRegularFile = IsPlainFileEntry(entry);
+    listing.entries.push_back(std::move(info));
+  }
+  return listing;
+}
+
+}  // namespace tw

@@ -595,6 +595,40 @@ TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
   EXPECT_EQ(session.list.position, 1);
 }
 
+// A click acts on the screen it was made on, once: clicks on the reader's
+// message text never reach the list afterwards.
+struct LeakCase {
+  const char* name;
+  const char* clicks;  // l: left click on the text, n: on [>], r: right click, e: Esc
+  int position;        // the list's highlight after the reader
+};
+
+class ClicksStayOnTheirScreen : public ConferenceListTest, public ::testing::WithParamInterface<LeakCase> {};
+
+TEST_P(ClicksStayOnTheirScreen, ReaderClicksNeverActOnTheList) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Conference(3, "Three");
+  for (int n = 1; n <= 3; ++n) Messages(n, 1);
+  Open();
+  tc.term.Key("\r", 0.5);
+  for (const char* c = GetParam().clicks; *c != '\0'; ++c) {
+    if (*c == 'l') tc.term.Click(6, 5, 1, 1).Wait(1);
+    if (*c == 'n') tc.term.Click(1, 79, 1, 1).Wait(1);
+    if (*c == 'r') tc.term.Click(10, 60, 2, 1).Wait(1);
+    if (*c == 'e') tc.term.Key("\x1b", 1);
+  }
+  tc.term.Key("\x1b", 1);
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_EQ(session.list.position, GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ClicksStayOnTheirScreen,
+                         ::testing::Values(LeakCase{"TextClickThenEsc", "le", 2},
+                                           LeakCase{"TwoTextClicksThenEsc", "lle", 2},
+                                           LeakCase{"NextTextRightClick", "nlr", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- requests
 
 MessageHeader StoredHeader(const std::filesystem::path& repFile, int block) {

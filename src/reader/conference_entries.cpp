@@ -247,6 +247,12 @@ void BuildConferenceEntries(PacketContext& ctx) {
   packet.replies.store.conferenceListStale = false;
 }
 
+void RewriteReplyList(PacketContext& ctx) {
+  const PacketSession& packet = ctx.packet;
+  if (!IsFile(WorkFilePath(ctx.files, packet.data.workDirectory, kReplyIndexName))) return;
+  ProcessIndex(ctx, kReplyIndexName, RepMessageFileName(packet.replies.store), false, true, false);
+}
+
 void PrepareIndexForReading(PacketContext& ctx, const std::string& indexName) {
   auto pending = ctx.packet.list.pendingPasses.find(indexName);
   if (pending == ctx.packet.list.pendingPasses.end()) return;

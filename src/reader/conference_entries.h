@@ -60,6 +60,10 @@ EntryKind KindOfEntry(const PacketSession& packet, int position);
 // Clears the rebuild and first-build flags.
 void BuildConferenceEntries(PacketContext& ctx);
 
+// Writes "reply.lst" again from "reply.ndx": after a kill the Index list
+// shows the replies that are stored, not the one just killed.
+void RewriteReplyList(PacketContext& ctx);
+
 // The first pass of an index whose entry is opened for the first time: the
 // subject sort (conferences, when the settings ask for it) and its message
 // list file ("personal.lst", "007.lst"). Nothing for an index already done

@@ -277,6 +277,15 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
     }
     text.resize(kTextWindowWidth, ' ');
     con.PrintAt(text, row, 2, quote ? HighliteAttr(s) : s.attr.msg);
+    // Locate's hit, in the message colours reversed.
+    const int width = static_cast<int>(kTextWindowWidth);
+    if (reader.hitRow == reader.topLine + static_cast<int>(shownRow) && reader.hitColumn >= 1 &&
+        reader.hitColumn <= width) {
+      const int length = std::min(reader.hitLength, width - reader.hitColumn + 1);
+      const int a = s.attr.msg;
+      con.PrintAt(text.substr(static_cast<std::size_t>(reader.hitColumn - 1), static_cast<std::size_t>(length)), row,
+                  1 + reader.hitColumn, ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+    }
   }
   const int more = MoreAttr(s);
   con.PrintAt("[Line " + std::to_string(reader.topLine) + "]\xC4\xC4\xC4", 5, 68, more);

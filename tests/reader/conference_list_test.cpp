@@ -2,6 +2,7 @@
 // and mouse actions, the door requests, Reset, advancing and leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +297,43 @@ TEST_F(ConferenceListTest, PersonalAloneUsesSlotTwo) {
   EXPECT_EQ(ShownText(4, 3, 25), std::string("    ") + kVisitedMarker + "Personal        (1) ");
   EXPECT_EQ(session.list.slots.front(), kPersonalSlot);
 }
+
+// A message read in Personal is read in its conference, and the other way
+// round: the same message is never offered as unread twice.
+struct EverywhereCase {
+  const char* name;
+  const char* keys;
+  int readSlotPosition;  // the list position whose messages are marked read afterwards
+  std::vector<int> read;
+};
+
+class ReadEverywhere : public ConferenceListTest, public ::testing::WithParamInterface<EverywhereCase> {};
+
+TEST_P(ReadEverywhere, MarksTheTwin) {
+  Conference(1, "Main");
+  for (const char* subject : {"A plain one", "B for you", "C for you too"}) {
+    packet::MessageSpec m;
+    m.conference = 1;
+    m.subject = subject;
+    m.personal = subject[0] != 'A';
+    Message(m);
+  }
+  Open();
+  tc.term.Keys(GetParam().keys, 0.5).Key("\x1b", 2);
+  Run();
+  ASSERT_EQ(session.list.pseudoCount, 1);
+  const int slot = session.list.slots[static_cast<std::size_t>(GetParam().readSlotPosition - 1)];
+  for (int position = 1; position <= 3; ++position) {
+    const bool expected =
+        std::find(GetParam().read.begin(), GetParam().read.end(), position) != GetParam().read.end();
+    EXPECT_EQ(TestBit(session.read.readFlags[static_cast<std::size_t>(slot)], position), expected) << position;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ReadEverywhere,
+                         ::testing::Values(EverywhereCase{"PersonalMarksTheConference", "\r++", 2, {2, 3}},
+                                           EverywhereCase{"ConferenceMarksPersonal", "\t\r+++", 1, {1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConferenceListTest, MarkersFromSlots) {
   for (int n = 1; n <= 4; ++n) {

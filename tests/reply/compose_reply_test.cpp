@@ -313,6 +313,35 @@ TEST_F(ComposeTest, AnEditedReplyLosesItsOldTearAndTaglineLines) {
   EXPECT_EQ(ShownPosition(), " 2 of 3   ");
 }
 
+// Editing a stored reply keeps the page the user was reading it at.
+TEST_F(ComposeTest, AnEditedReplyComesBackAtItsPage) {
+  Conference(1, "General");
+  Messages(1, 1);
+  Open();
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 60; ++k) lines.push_back("Line " + std::to_string(k));
+  ReplyJob job;
+  job.header.from = "ALPHA BETA";
+  job.header.subject = "Long";
+  job.header.messageNumber = "1";
+  job.header.conferenceNumber = 1;
+  job.replyText = Lines(lines);
+  WriteReply(files, session.replies.store, job, tc.con.Now());
+  BuildConferenceEntries(ctx);
+  session.conference.indexName = std::string(kReplyIndexName);
+  session.conference.messageFileName = RepMessageFileName(session.replies.store);
+  session.conference.slot = kRepliesSlot;
+  session.conference.messagePosition = 1;
+  Editor(kAppend);
+  tc.term.Scan(scan::kPgDn, kKeyDelay);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(ReplyText(1).substr(0, 7), "Line 1" + std::string(1, kEnd));
+  EXPECT_EQ(LastText(6, 2, 8), "Line 18 ");
+}
+
 // A stored reply with a long subject, edited in the Replies conference: the
 // QWKE lines are not handed to the editor, the form starts from the whole
 // subject, and the stored text has them once, at its top.

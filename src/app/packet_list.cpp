@@ -1,5 +1,7 @@
 #include "app/packet_list.h"
 
+#include <filesystem>
+#include <optional>
 #include <unordered_set>
 
 #include "app/packet_commands.h"
@@ -18,6 +20,7 @@ constexpr int kHelpKeyAttr = 0x3E;
 constexpr int kMenuWidth = 42;
 constexpr int kMenuRowLimit = 14;
 constexpr int kProgramColumn = 34;  // the program's name on row 25
+constexpr int kMissingDirectoryAttr = 0x4F;  // bright white on red
 
 // The logo box's own lines, 22 columns each: a framed name and two banners.
 std::string LogoEdge(unsigned char left, unsigned char right) {
@@ -60,6 +63,29 @@ void DrawHelpBox(Console& con, const std::string& sortMode) {
   con.PrintAt(sortMode == "DATE" ? "Alt S - Sort (date)" : "Alt S - Sort (name)", 21, 32,
               kHelpTextAttr);
   con.PrintAt("Alt C - Configure", 21, 57, kHelpTextAttr);
+}
+
+// Whether a directory setting names a directory that is there.
+bool DirectoryThere(DosFiles& files, std::string_view setting) {
+  std::string dir(setting);
+  if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/') && dir[dir.size() - 2] != ':') dir.pop_back();
+  const std::optional<std::filesystem::path> host = files.HostPath(dir.empty() ? std::string("\\") : dir);
+  files.SetDosError(0);
+  std::error_code error;
+  return host && std::filesystem::is_directory(*host, error);
+}
+
+// A packet or reply directory that is not there is said on row 24, so that
+// an empty list is never a riddle.
+void DrawMissingDirectories(Console& con, DosFiles& files, const Settings& settings) {
+  std::string notice;
+  if (!DirectoryThere(files, settings.qwkDir)) notice = "QWKDIR " + settings.qwkDir + " does not exist.";
+  if (!DirectoryThere(files, settings.replyDir))
+    notice += (notice.empty() ? "" : " ") + std::string("REPLYDIR ") + settings.replyDir + " does not exist.";
+  if (notice.empty()) return;
+  notice = " " + notice + " ";
+  if (notice.size() > 78) notice = notice.substr(0, 74) + "... ";
+  con.PrintAt(notice, 24, 2, kMissingDirectoryAttr);
 }
 
 void DrawLogoBox(Console& con) {
@@ -331,6 +357,7 @@ Next ShowPacketList(App& app) {
     bool allFiles = app.files.FileExists("allfiles");
     app.files.SetDosError(0);
     DrawPacketListScreen(app, state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
+    DrawMissingDirectories(app.con, app.files, state.settings);
     PacketListing listing = BuildPacketListing(app.files, state.settings.qwkDir,
                                                state.settings.replyDir, state.packetSortMode);
     ++state.listSelection;

@@ -74,6 +74,13 @@ void MakeSettingAttributes(Settings& settings);
 // Every line of a settings file's text, then the attributes.
 void ApplySettingsText(Settings& settings, std::string_view text);
 
+// A path setting with "~" or "$HOME" at its start (alone or before "/" or
+// "\\") made to start with home instead; any other value as it is. An empty
+// home changes nothing.
+std::string ExpandHomePrefix(std::string_view value, std::string_view home);
+// The same with the HOME of the environment.
+std::string ExpandHomePrefix(std::string_view value);
+
 // A number as the settings file gives it: leading blanks skipped, an
 // optional sign, digits and a fraction, rounded to the nearest integer; 0
 // when there are no digits.

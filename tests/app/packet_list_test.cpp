@@ -7,6 +7,7 @@
 #include "app/start_up.h"
 
 #include "app_fixture.h"
+#include "scoped_env.h"
 #include "files/dos_files.h"
 
 namespace tw::test {
@@ -253,6 +254,33 @@ TEST_F(AppTest, TwelveItemsPutTheFrameAtRowThree) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(static_cast<unsigned char>(Shown(3, 3, 1)[0]), 0xC9);
   EXPECT_EQ(Shown(4, 5, 7), "P10.QWK");
+}
+
+// "~" and "$HOME" at the start of a path setting are the home directory; a
+// directory setting that is not there is said on the list.
+TEST_F(AppTest, HomeInPathSettingsAndMissingDirectoriesAreSaid) {
+  File("userhome/qwk/MINE.QWK");
+  std::filesystem::create_directories(dir.path() / "userhome/rep");
+  const std::string userHome = (dir.path() / "userhome").string();
+  ScopedEnv home("HOME", userHome);
+  Settings("QWKDIR=~/qwk\r\nREPLYDIR=$HOME/rep\r\n");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown("MINE.QWK"));
+  EXPECT_FALSE(EverShown(24, "does not exist"));
+
+  Settings("QWKDIR=~/gone\r\nREPLYDIR=$HOME/rep\r\n");
+  tc.term.screens.clear();
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown(24, "QWKDIR " + userHome + "/gone\\ does not exist.")) << ShownRow(24);
+}
+
+TEST_F(AppTest, PresentDirectoriesAreNotMentioned) {
+  Settings();
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(EverShown(24, "does not exist"));
 }
 
 TEST_F(AppTest, EscEndsWithTheScreenClearedAndTheClockOff) {

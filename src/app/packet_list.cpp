@@ -21,6 +21,10 @@ constexpr int kMenuWidth = 42;
 constexpr int kMenuRowLimit = 14;
 constexpr int kProgramColumn = 34;  // the program's name on row 25
 constexpr int kMissingDirectoryAttr = 0x4F;  // bright white on red
+// " F5 - Read again " on the help box's bottom edge.
+constexpr int kRereadRow = 22;
+constexpr int kRereadColumn = 31;
+constexpr int kRereadWidth = 17;
 
 // The logo box's own lines, 22 columns each: a framed name and two banners.
 std::string LogoEdge(unsigned char left, unsigned char right) {
@@ -63,6 +67,9 @@ void DrawHelpBox(Console& con, const std::string& sortMode) {
   con.PrintAt(sortMode == "DATE" ? "Alt S - Sort (date)" : "Alt S - Sort (name)", 21, 32,
               kHelpTextAttr);
   con.PrintAt("Alt C - Configure", 21, 57, kHelpTextAttr);
+  // Packets come in while the list is up: F5 lists the directories again.
+  con.PrintAt(" F5 - Read again ", kRereadRow, kRereadColumn, kHelpTextAttr);
+  con.PrintAt("F5", kRereadRow, kRereadColumn + 1, kHelpKeyAttr);
 }
 
 // Whether a directory setting names a directory that is there.
@@ -192,6 +199,7 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& m
   if (key == -scan::kAltR) return RenamePacket(app, listing);
   if (key == kEscape) return EndProgram(app);
   if (key == -scan::kAltL) return RunShell(app);
+  if (key == -scan::kF5) return ListAction::Rebuild;
 
   // The state the menu has just looked at: taking the next change here
   // would hide it (the release of a click) from the menu.
@@ -216,6 +224,7 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& m
   if (in(21, 5, 28)) return TerminalProgramExists() ? released(RunTerminal(app)) : ListAction::Continue;
   if (in(21, 29, 55)) return released(SortPackets(app));
   if (in(21, 56, 74)) return released(Configure(app));
+  if (in(kRereadRow, kRereadColumn, kRereadColumn + kRereadWidth - 1)) return released(ListAction::Rebuild);
   return ListAction::Continue;
 }
 

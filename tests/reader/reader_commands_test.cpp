@@ -108,8 +108,7 @@ TEST_P(PagingKeys, MoveTopLine) {
   for (int code : c.scans) tc.term.Scan(code);
   tc.term.Key("c");
   Read();
-  const std::string line = "[Line " + std::to_string(c.topLine) + "]";
-  EXPECT_EQ(LastText(5, 68, static_cast<int>(line.size())), line);
+  EXPECT_TRUE(AtLine(tc.term.lastScreen, c.topLine)) << LineLabelOf(tc.term.lastScreen);
   EXPECT_EQ(LastText(6, 2, 8), PadField("Line " + std::to_string(c.topLine), 8));
 }
 
@@ -161,8 +160,7 @@ TEST_P(SpaceAfterPaging, PagesOrMovesOn) {
   tc.term.Key(" ").Key("c");
   Read();
   EXPECT_EQ(ShownPosition(), c.shown);
-  const std::string line = "[Line " + std::to_string(c.topLine) + "]";
-  EXPECT_EQ(LastText(5, 68, static_cast<int>(line.size())), line);
+  EXPECT_TRUE(AtLine(tc.term.lastScreen, c.topLine)) << LineLabelOf(tc.term.lastScreen);
   EXPECT_EQ(ReadBit(1), c.firstRead);
 }
 
@@ -265,7 +263,7 @@ TEST_P(ClickCommands, OneClickIsOneCommand) {
   Read();
   if (c.paging) {
     // One page down shows line 18 on top of the first message.
-    const bool once = LastText(5, 68, 9) == "[Line 18]" && ShownPosition() == " 1 of 5   ";
+    const bool once = AtLine(tc.term.lastScreen, 18) && ShownPosition() == " 1 of 5   ";
     EXPECT_EQ(once, !c.repeats) << LastText(5, 60, 20) << ShownPosition();
   } else {
     EXPECT_EQ(ShownPosition() == " 2 of 5   ", !c.repeats) << ShownPosition();

@@ -180,7 +180,10 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
     if (entering) {
       entering = false;
       redraw = Redraw::kScreen;
-      if (packet.list.needsRebuild || packet.replies.store.conferenceListStale) BuildConferenceEntries(ctx);
+      if (packet.list.needsRebuild || packet.replies.store.conferenceListStale)
+        BuildConferenceEntries(ctx);
+      else
+        ShowUnreadCounts(ctx);
       packet.conference.skipReadOnEntry = true;
       // 0 after the opening: the first entry with messages; otherwise the
       // one after the entry last open.

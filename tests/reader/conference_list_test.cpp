@@ -335,6 +335,40 @@ INSTANTIATE_TEST_SUITE_P(Reader, ReadEverywhere,
                                            EverywhereCase{"ConferenceMarksPersonal", "\t\r+++", 1, {1, 2}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Unread messages beside the count: from the read marks the packet opens
+// with, and again after reading; a conference with none read keeps "(N)".
+TEST_F(ConferenceListTest, UnreadCountsStandBesideTheCount) {
+  Conference(1, "Main");
+  Conference(2, "Other");
+  Messages(1, 4);
+  Messages(2, 3);
+  Open();
+  BuildConferenceEntries(ctx);
+  ASSERT_EQ(session.list.pseudoCount, 0);
+  const auto slotOf = [this](int position) {
+    return static_cast<std::size_t>(session.list.slots[static_cast<std::size_t>(position - 1)]);
+  };
+  SetBit(session.read.readFlags[slotOf(1)], 1, 1);
+  SetBit(session.read.readFlags[slotOf(1)], 3, 1);
+  session.list.needsRebuild = true;
+  // Other (entry 2) is opened, its first message read with "+", and left.
+  tc.term.Key("\t", 0.5).Key("\r", 0.5).Key("+", 0.5).Key("c", 0.5).Key("\x1b", 0.5);
+  Run();
+  const Screen* before = ShownWith(" 2   Other           (3) ", 5);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->Text(4, 3, 25), " 1   Main          (2/4) ");
+  EXPECT_EQ(ShownText(4, 3, 25), " 1   Main          (2/4) ");
+  EXPECT_EQ(ShownText(5, 3, 25).substr(0, 5), " 2  " + std::string(1, kVisitedMarker));
+  EXPECT_EQ(ShownText(5, 3, 25).substr(5), "Other         (2/3) ");
+}
+
+TEST(ConferenceEntryTextTest, UnreadTakesCellsFromTheName) {
+  EXPECT_EQ(ConferenceEntryText(1, "Main", 4, kListEntryWidth, 4), " 1   Main            (4) ");
+  EXPECT_EQ(ConferenceEntryText(1, "Main", 4, kListEntryWidth, 0), " 1   Main          (0/4) ");
+  EXPECT_EQ(ConferenceEntryText(12, "A long conference name", 1500, kListEntryWidth, 999),
+            " 12  A long co (999/1500)");
+}
+
 TEST_F(ConferenceListTest, MarkersFromSlots) {
   for (int n = 1; n <= 4; ++n) {
     Conference(n, "Conf " + std::to_string(n));

@@ -457,6 +457,39 @@ TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
 
 // E in the conference list: a new message to the highlighted conference,
 // with the form's fields blank; on the Replies entry nothing happens.
+// F10 in the header form takes it as it stands: R, F10 and the editor.
+TEST_F(ComposeTest, F10AcceptsTheFormAsItStands) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"r"});
+  tc.term.Scan(scan::kF10, kKeyDelay);
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const MessageHeader header = *messages.ReadHeader(2);
+  EXPECT_EQ(TrimText(header.to), "ALPHA BETA");
+  EXPECT_EQ(header.status, ' ');
+  EXPECT_NE(ShownWith("[ F10 accepts as it stands ]", 16), nullptr);
+}
+
+// A new message written from the conference list starts addressed to All.
+TEST_F(ComposeTest, ANewMessageFromTheListStartsToAll) {
+  Conference(1, "One");
+  Messages(1, 1);
+  Open();
+  Editor(kAppend);
+  tc.term.Key("e", kKeyDelay).Scan(scan::kF10, kKeyDelay).Key("\x1b", 1.0);
+  Run();
+  const Screen* form = ShownWith("To      : All", 10);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  EXPECT_EQ(AsciiUpperCopy(TrimText(messages.ReadHeader(2)->to)), "ALL");
+}
+
 TEST_F(ComposeTest, EInTheConferenceListWritesToTheHighlightedConference) {
   Conference(1, "One");
   Conference(12, "Twelve");

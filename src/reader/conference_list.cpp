@@ -155,6 +155,8 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
   }
   PrepareIndexForReading(ctx, packet.conference.indexName);
   const PacketExit exit = ReadConference(ctx);
+  // The reader's clicks were the reader's: none of them acts on the list.
+  ctx.con.ForgetPresses();
   if (ctx.readStateChanged) ctx.readStateChanged();
   return exit;
 }

@@ -198,10 +198,6 @@ void InputReader::MouseStateRaw(int& x, int& y, int& buttons) {
 void InputReader::MouseState(int& row, int& col, int& buttons) {
   int x = 0, y = 0;
   MouseStateRaw(x, y, buttons);
-  // A screen that watches the buttons has seen every press it took: they
-  // are not left for a screen that counts presses later (a click on the
-  // message text must not choose a conference after the reader).
-  presses_ = {};
   if (!mousePresent_) {
     row = col = 0;
     return;
@@ -238,6 +234,9 @@ void InputReader::MousePresses(int button, int& buttonsNow, int& count, int& x, 
   y = log.y;
   log.presses = 0;
 }
+
+
+void InputReader::ForgetPresses() { presses_ = {}; }
 
 
 double InputReader::MousePressTime(int button) const {

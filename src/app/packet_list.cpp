@@ -153,6 +153,23 @@ std::vector<std::string> DirectoryItems(DosFiles& files, std::string_view qwkDir
   return items;
 }
 
+// A listing line with its name column holding name: the column takes the
+// blanks in front of the size too, and a name longer than that is cut with
+// "..." at its end.
+std::string WithHostName(const std::string& line, const std::string& name) {
+  constexpr std::size_t kNameColumn = 13;  // the name and the blank after it
+  constexpr std::size_t kSizeEnd = 21;     // the size's last cell, from 0
+  if (line.size() <= kSizeEnd || name.empty()) return line;
+  std::size_t room = kNameColumn - 1;
+  while (room + 1 < kSizeEnd && line[room + 1] == ' ') ++room;
+  std::string shownName = name;
+  for (char& c : shownName)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (shownName.size() > room) shownName = shownName.substr(0, room - 3) + "...";
+  shownName.resize(room + 1, ' ');
+  return shownName + line.substr(room + 1);
+}
+
 enum class MenuResult { Rebuild, OpenPacket, Restart, End };
 
 // QWKDIR of the parent directory: everything up to the separator before the
@@ -242,6 +259,14 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   std::vector<std::string> shown;
   shown.reserve(listing.items.size());
   for (const std::string& item : listing.items) shown.push_back(ShownListingLine(item));
+  // Packets show their host names, not the short aliases the items carry.
+  for (int k = 0; k < listing.packetCount && k < itemCount; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::optional<std::filesystem::path> host =
+        app.files.HostPath(state.settings.qwkDir + PacketItemName(listing.items[at]));
+    app.files.SetDosError(0);
+    if (host) shown[at] = WithHostName(shown[at], host->filename().string());
+  }
 
   VertMenuState menu;
   MenuMode menuMode = kMenuOpen;

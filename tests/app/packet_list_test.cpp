@@ -286,6 +286,26 @@ TEST_F(AppTest, PresentDirectoriesAreNotMentioned) {
   EXPECT_FALSE(EverShown(24, "does not exist"));
 }
 
+// Packets show the host's own names: a long one takes the blanks before its
+// size and is cut with "..." only where even that is too short.
+TEST_F(AppTest, PacketsShowTheirHostNames) {
+  Settings();
+  File("qwk/enigma-large.qwk");
+  File("qwk/enigma-small.qwk");
+  File("qwk/a-really-long-packet-name-here.qwk");
+  File("qwk/PLAIN.QWK");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  for (const char* name : {"enigma-large.qwk ", "enigma-small.qwk ", "a-really-long-pa... ", "PLAIN.QWK "})
+    EXPECT_TRUE(EverShown(name)) << name;
+  EXPECT_FALSE(EverShown("~1"));
+  // The size still stands in its place.
+  bool sized = false;
+  for (int row = 1; row <= 25; ++row)
+    if (ShownRow(row).find("enigma-large.qwk    2 ") != std::string::npos) sized = true;
+  EXPECT_TRUE(sized);
+}
+
 TEST_F(AppTest, EscEndsWithTheScreenClearedAndTheClockOff) {
   Settings();
   Esc();

@@ -106,15 +106,18 @@ wait_until "deleted packet still listed" screen_lacks "GONE.QWK"
 finish
 echo "ok delete"
 
-# Names from outside: listed under short names, deleted and renamed as the
-# files they stand for, nothing run.
+# Names from outside: listed under the host's names (a long one cut with
+# "..."), deleted and renamed as the files they stand for, nothing run.
 fresh QWKSORT=NAME
 for name in 'a;touch pwned.qwk' '$(touch pwned).qwk' 'b`touch pwned`.qwk' \
             'a-very-long-packet-name-from-some-board.qwk'; do
   printf '%s' "$name" >"$qwk/$name"
 done
 start
-[ "$(screen | grep -c '~')" -ge 4 ] || fail "short names not listed"
+for shown in 'a;touch pwned.qwk' '$(touch pwned).qwk' 'b`touch pwned`.qwk' 'a-very-long-pac...'; do
+  screen_has "$shown" || fail "host name $shown not listed"
+done
+screen_has '~1.' && fail "a short alias listed"
 tm send-keys -t "$session" M-d
 wait_until "delete question" screen_has "Delete this Packet?"
 tm send-keys -t "$session" y

@@ -49,6 +49,7 @@ struct Settings {
   ColourPair menuBg{15, 7};
   std::string quoteType = "ALL";
   std::string hdrInReply = "NO";
+  std::string addRe = "YES";  // "Re: " before a reply's subject that has none
   std::string archive = "PKZIP -k";
   std::string unarchive = "PKUNZIP -o";
 
@@ -58,6 +59,7 @@ struct Settings {
   bool FormFeedOn() const { return !formFeed.empty() && formFeed[0] == 'Y'; }
   bool AutoRouteOn() const { return !autoRoute.empty() && autoRoute[0] == 'Y'; }
   bool HeaderInReply() const { return !hdrInReply.empty() && hdrInReply[0] == 'Y'; }
+  bool AddReOn() const { return !addRe.empty() && addRe[0] == 'Y'; }
   bool SortBySubject() const { return messageSort.compare(0, 3, "SUB") == 0; }
   bool SortPacketsByDate() const { return qwkSort == "DATE"; }
 };

@@ -267,6 +267,8 @@ CommandOutcome AnswerMessage(PacketContext& ctx, ReaderState& reader, bool newMe
     state.header.messageNumber = std::string(kMessageNumberWidth, ' ');
   } else {
     state.mode = ctx.packet.conference.IsReplies() ? ComposeMode::EditReply : ComposeMode::QuotedReply;
+    if (state.mode == ComposeMode::QuotedReply && ctx.settings.AddReOn())
+      state.header.subject = ReplySubject(state.header.subject);
   }
   // The form shows the name of the conference the message belongs to (in
   // the Replies conference the open entry's name is not a conference's).

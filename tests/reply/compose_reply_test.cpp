@@ -14,6 +14,7 @@
 #include "qwk/index_file.h"
 #include "qwk/reply_index.h"
 #include "reader_fixture.h"
+#include "reply/compose_reply.h"
 #include "scoped_env.h"
 
 namespace tw::test {
@@ -87,6 +88,47 @@ TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
   EXPECT_EQ(tc.term.suspends, 1);  // the terminal went to the editor and came back
   EXPECT_EQ(tc.term.resumes, 1);
 }
+
+// "Re: " goes before a reply's subject that has none, where there is room.
+TEST(ReplySubjectTest, ReGoesInFrontWhenMissingAndThereIsRoom) {
+  struct Case {
+    const char* subject;
+    const char* reply;
+  } cases[] = {{"Hello", "Re: Hello"},
+               {"Re: Hello", "Re: Hello"},
+               {"RE: Hello", "RE: Hello"},
+               {"re:hello", "re:hello"},
+               {"Twenty-one characters", "Re: Twenty-one characters"},
+               {"Twenty-two characters!", "Twenty-two characters!"},
+               {"A subject longer than twenty-five", "Re: A subject longer than twenty-five"},
+               {"", "Re: "}};
+  for (const Case& c : cases) EXPECT_EQ(ReplySubject(c.subject), c.reply) << c.subject;
+  const std::string longest(68, 'x');
+  EXPECT_EQ(ReplySubject(longest), longest);
+  EXPECT_EQ(ReplySubject(longest.substr(0, 67)), "Re: " + longest.substr(0, 67));
+}
+
+// ADDRE: on by default; NO gives the subject as it was.
+class AddReSetting : public ComposeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AddReSetting, DecidesTheReplysSubject) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  if (GetParam() != nullptr) settings.addRe = GetParam();
+  Editor(kAppend);
+  Keys({"r"});
+  tc.term.Scan(scan::kF10, kKeyDelay);
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const bool on = GetParam() == nullptr || std::string(GetParam()) == "YES";
+  EXPECT_EQ(TrimText(messages.ReadHeader(2)->subject), on ? "Re: Text" : "Text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, AddReSetting, ::testing::Values(nullptr, "YES", "NO"),
+                         [](const auto& info) { return std::string(info.param ? info.param : "Default"); });
 
 // A board that calls itself REPLY: its REP message file would be the
 // editor's file. The editor gets a file of its own, and the REP message

@@ -1,5 +1,7 @@
 #include "app/packet_list.h"
 
+#include <filesystem>
+#include <optional>
 #include <unordered_set>
 
 #include "app/packet_commands.h"
@@ -18,6 +20,11 @@ constexpr int kHelpKeyAttr = 0x3E;
 constexpr int kMenuWidth = 42;
 constexpr int kMenuRowLimit = 14;
 constexpr int kProgramColumn = 34;  // the program's name on row 25
+constexpr int kMissingDirectoryAttr = 0x4F;  // bright white on red
+// " F5 - Read again " on the help box's bottom edge.
+constexpr int kRereadRow = 22;
+constexpr int kRereadColumn = 31;
+constexpr int kRereadWidth = 17;
 
 // The logo box's own lines, 22 columns each: a framed name and two banners.
 std::string LogoEdge(unsigned char left, unsigned char right) {
@@ -60,6 +67,32 @@ void DrawHelpBox(Console& con, const std::string& sortMode) {
   con.PrintAt(sortMode == "DATE" ? "Alt S - Sort (date)" : "Alt S - Sort (name)", 21, 32,
               kHelpTextAttr);
   con.PrintAt("Alt C - Configure", 21, 57, kHelpTextAttr);
+  // Packets come in while the list is up: F5 lists the directories again.
+  con.PrintAt(" F5 - Read again ", kRereadRow, kRereadColumn, kHelpTextAttr);
+  con.PrintAt("F5", kRereadRow, kRereadColumn + 1, kHelpKeyAttr);
+}
+
+// Whether a directory setting names a directory that is there.
+bool DirectoryThere(DosFiles& files, std::string_view setting) {
+  std::string dir(setting);
+  if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/') && dir[dir.size() - 2] != ':') dir.pop_back();
+  const std::optional<std::filesystem::path> host = files.HostPath(dir.empty() ? std::string("\\") : dir);
+  files.SetDosError(0);
+  std::error_code error;
+  return host && std::filesystem::is_directory(*host, error);
+}
+
+// A packet or reply directory that is not there is said on row 24, so that
+// an empty list is never a riddle.
+void DrawMissingDirectories(Console& con, DosFiles& files, const Settings& settings) {
+  std::string notice;
+  if (!DirectoryThere(files, settings.qwkDir)) notice = "QWKDIR " + settings.qwkDir + " does not exist.";
+  if (!DirectoryThere(files, settings.replyDir))
+    notice += (notice.empty() ? "" : " ") + std::string("REPLYDIR ") + settings.replyDir + " does not exist.";
+  if (notice.empty()) return;
+  notice = " " + notice + " ";
+  if (notice.size() > 78) notice = notice.substr(0, 74) + "... ";
+  con.PrintAt(notice, 24, 2, kMissingDirectoryAttr);
 }
 
 void DrawLogoBox(Console& con) {
@@ -120,6 +153,23 @@ std::vector<std::string> DirectoryItems(DosFiles& files, std::string_view qwkDir
   return items;
 }
 
+// A listing line with its name column holding name: the column takes the
+// blanks in front of the size too, and a name longer than that is cut with
+// "..." at its end.
+std::string WithHostName(const std::string& line, const std::string& name) {
+  constexpr std::size_t kNameColumn = 13;  // the name and the blank after it
+  constexpr std::size_t kSizeEnd = 21;     // the size's last cell, from 0
+  if (line.size() <= kSizeEnd || name.empty()) return line;
+  std::size_t room = kNameColumn - 1;
+  while (room + 1 < kSizeEnd && line[room + 1] == ' ') ++room;
+  std::string shownName = name;
+  for (char& c : shownName)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (shownName.size() > room) shownName = shownName.substr(0, room - 3) + "...";
+  shownName.resize(room + 1, ' ');
+  return shownName + line.substr(room + 1);
+}
+
 enum class MenuResult { Rebuild, OpenPacket, Restart, End };
 
 // QWKDIR of the parent directory: everything up to the separator before the
@@ -166,6 +216,7 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& m
   if (key == -scan::kAltR) return RenamePacket(app, listing);
   if (key == kEscape) return EndProgram(app);
   if (key == -scan::kAltL) return RunShell(app);
+  if (key == -scan::kF5) return ListAction::Rebuild;
 
   // The state the menu has just looked at: taking the next change here
   // would hide it (the release of a click) from the menu.
@@ -190,6 +241,7 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& m
   if (in(21, 5, 28)) return TerminalProgramExists() ? released(RunTerminal(app)) : ListAction::Continue;
   if (in(21, 29, 55)) return released(SortPackets(app));
   if (in(21, 56, 74)) return released(Configure(app));
+  if (in(kRereadRow, kRereadColumn, kRereadColumn + kRereadWidth - 1)) return released(ListAction::Rebuild);
   return ListAction::Continue;
 }
 
@@ -207,6 +259,14 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   std::vector<std::string> shown;
   shown.reserve(listing.items.size());
   for (const std::string& item : listing.items) shown.push_back(ShownListingLine(item));
+  // Packets show their host names, not the short aliases the items carry.
+  for (int k = 0; k < listing.packetCount && k < itemCount; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::optional<std::filesystem::path> host =
+        app.files.HostPath(state.settings.qwkDir + PacketItemName(listing.items[at]));
+    app.files.SetDosError(0);
+    if (host) shown[at] = WithHostName(shown[at], host->filename().string());
+  }
 
   VertMenuState menu;
   MenuMode menuMode = kMenuOpen;
@@ -331,6 +391,7 @@ Next ShowPacketList(App& app) {
     bool allFiles = app.files.FileExists("allfiles");
     app.files.SetDosError(0);
     DrawPacketListScreen(app, state.settings.qwkDir + (allFiles ? "*.*" : "*.q??"));
+    DrawMissingDirectories(app.con, app.files, state.settings);
     PacketListing listing = BuildPacketListing(app.files, state.settings.qwkDir,
                                                state.settings.replyDir, state.packetSortMode);
     ++state.listSelection;

@@ -74,6 +74,8 @@ const SettingKey kKeys[] = {
      "Command that packs a REP packet (PKZIP: the built-in engine)"},
     {"UNARCHIVE", K::Text, &S::unarchive, nullptr, true, true, {},
      "Command that unpacks a QWK packet (PKUNZIP: the built-in engine)"},
+    {"ADDRE", K::Text, &S::addRe, nullptr, true, false, kYesNo,
+     "Put \"Re: \" before the subject of a reply when it has none"},
 };
 
 }  // namespace

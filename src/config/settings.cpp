@@ -65,6 +65,7 @@ void ApplySettingsLine(Settings& settings, std::string_view line) {
         settings.*(k.text) = value;
         break;
       case SettingKind::Directory:
+        value = ExpandHomePrefix(value);
         if (!EndsWithSeparator(value)) value += '\\';
         settings.*(k.text) = value;
         break;
@@ -83,6 +84,27 @@ void ApplySettingsLine(Settings& settings, std::string_view line) {
     }
     return;
   }
+}
+
+std::string ExpandHomePrefix(std::string_view value, std::string_view home) {
+  if (home.empty()) return std::string(value);
+  for (const std::string_view prefix : {std::string_view("~"), std::string_view("$HOME")}) {
+    if (!value.starts_with(prefix)) continue;
+    const std::string_view rest = value.substr(prefix.size());
+    if (!rest.empty() && rest.front() != '/' && rest.front() != '\\') continue;
+    // "/" after the home directory whatever the user wrote: the host path
+    // stays one path.
+    std::string expanded(home);
+    if (expanded.back() == '/') expanded.pop_back();
+    if (rest.empty()) return expanded + '/';
+    return expanded + '/' + std::string(rest.substr(1));
+  }
+  return std::string(value);
+}
+
+std::string ExpandHomePrefix(std::string_view value) {
+  const char* home = std::getenv("HOME");
+  return ExpandHomePrefix(value, home ? std::string_view(home) : std::string_view());
 }
 
 void MakeSettingAttributes(Settings& s) {

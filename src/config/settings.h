@@ -49,6 +49,7 @@ struct Settings {
   ColourPair menuBg{15, 7};
   std::string quoteType = "ALL";
   std::string hdrInReply = "NO";
+  std::string addRe = "YES";  // "Re: " before a reply's subject that has none
   std::string archive = "PKZIP -k";
   std::string unarchive = "PKUNZIP -o";
 
@@ -58,6 +59,7 @@ struct Settings {
   bool FormFeedOn() const { return !formFeed.empty() && formFeed[0] == 'Y'; }
   bool AutoRouteOn() const { return !autoRoute.empty() && autoRoute[0] == 'Y'; }
   bool HeaderInReply() const { return !hdrInReply.empty() && hdrInReply[0] == 'Y'; }
+  bool AddReOn() const { return !addRe.empty() && addRe[0] == 'Y'; }
   bool SortBySubject() const { return messageSort.compare(0, 3, "SUB") == 0; }
   bool SortPacketsByDate() const { return qwkSort == "DATE"; }
 };
@@ -73,6 +75,13 @@ bool SplitSettingsLine(std::string_view line, std::string& key, std::string& val
 void MakeSettingAttributes(Settings& settings);
 // Every line of a settings file's text, then the attributes.
 void ApplySettingsText(Settings& settings, std::string_view text);
+
+// A path setting with "~" or "$HOME" at its start (alone or before "/" or
+// "\\") made to start with home instead; any other value as it is. An empty
+// home changes nothing.
+std::string ExpandHomePrefix(std::string_view value, std::string_view home);
+// The same with the HOME of the environment.
+std::string ExpandHomePrefix(std::string_view value);
 
 // A number as the settings file gives it: leading blanks skipped, an
 // optional sign, digits and a fraction, rounded to the nearest integer; 0

@@ -76,6 +76,18 @@ struct ReaderState {
   const std::string& WholeFrom() const { return extended.from.empty() ? header.from : extended.from; }
   const std::string& WholeSubject() const { return extended.subject.empty() ? header.subject : extended.subject; }
 
+  // Locate's mark: the screen row (from 1, 0: none), column (from 1) and
+  // length of the hit in the message on screen. locatePending: the message
+  // Locate moved to has its rows searched for the hit once it is loaded.
+  int hitRow = 0;
+  int hitColumn = 0;
+  int hitLength = 0;
+  bool locatePending = false;
+
+  // TopLine kept once by the next load after a stored reply was edited
+  // (0: the page starts at line 1).
+  int keptTopLine = 0;
+
   int topLine = 1;      // TopLine
   int lastTopLine = 1;  // LastTopLine: screen line count - 17, at least 1
   bool atEnd = false;   // AtEnd

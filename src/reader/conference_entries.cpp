@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/dos_error.h"
+#include "packet/read_marks.h"
 #include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
@@ -125,13 +126,16 @@ std::string PseudoEntryText(std::string_view label, std::int64_t count, int widt
   return JoinEntry("     ", label, kPseudoLabelWidth, "", field, counted.size() <= 2, width);
 }
 
-std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count, int width) {
+std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count, int width,
+                                std::int64_t unread) {
   const std::string digits = std::to_string(number);
   std::string head = " " + digits;
   head.append(digits.size() < 3 ? 3 - digits.size() : 0, ' ');
   head += ' ';  // the read marker's cell
   // A count of up to three digits (or none) leaves the last cell blank.
-  const std::string field = CountField(count);
+  const std::string field = unread >= 0 && unread < count
+                                ? "(" + std::to_string(unread) + "/" + std::to_string(count) + ")"
+                                : CountField(count);
   return JoinEntry(std::move(head), name, kEntryNameWidth, " ", field, field.size() <= 5, width);
 }
 
@@ -240,8 +244,38 @@ void BuildConferenceEntries(PacketContext& ctx) {
     add(ConferenceEntryText(table.conferenceNumbers[i], name, counted[i].count, width), counted[i].slot,
         counted[i].count);
   }
+  ShowUnreadCounts(ctx);
   packet.list.needsRebuild = false;
   packet.list.firstBuild = false;
+}
+
+void ShowUnreadCounts(PacketContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  const ConferenceTable& table = packet.data.control.conferenceTable;
+  for (std::size_t p = static_cast<std::size_t>(packet.list.pseudoCount); p < packet.list.entries.size(); ++p) {
+    const std::size_t i = p - static_cast<std::size_t>(packet.list.pseudoCount);
+    if (i >= table.conferenceNumbers.size() || i >= table.conferenceNames.size() || p >= packet.list.counts.size() ||
+        p >= packet.list.slots.size())
+      break;
+    const std::int64_t count = packet.list.counts[p];
+    const int slot = packet.list.slots[p];
+    std::int64_t unread = count;
+    if (slot > 0)
+      for (std::int64_t k = 1; k <= count; ++k)
+        if (IsMessageRead(packet.read, slot, static_cast<int>(k))) --unread;
+    std::string& entry = packet.list.entries[p];
+    const int width = static_cast<int>(entry.size());
+    const std::string name = width == kListEntryWidth ? table.conferenceNames[i] : table.FullName(i);
+    std::string text = ConferenceEntryText(table.conferenceNumbers[i], name, count, width, unread);
+    SetEntryMarker(text, entry[MarkerIndex(entry)]);
+    entry = std::move(text);
+  }
+}
+
+void RewriteReplyList(PacketContext& ctx) {
+  const PacketSession& packet = ctx.packet;
+  if (!IsFile(WorkFilePath(ctx.files, packet.data.workDirectory, kReplyIndexName))) return;
+  ProcessIndex(ctx, kReplyIndexName, RepMessageFileName(packet.replies.store), false, true, false);
 }
 
 void PrepareIndexForReading(PacketContext& ctx, const std::string& indexName) {

@@ -37,9 +37,14 @@ int ListEntryWidth(int entryCount, std::size_t longestName);
 // The entry of a pseudo-conference ("Replies" or "Personal") with its count.
 std::string PseudoEntryText(std::string_view label, std::int64_t count, int width = kListEntryWidth);
 // The entry of a conference: number, the marker's cell, name and count (six
-// blanks for none).
+// blanks for none). With unread below count (and not negative) the count
+// reads "(UNREAD/COUNT)" and the name gives up the cells it needs.
 std::string ConferenceEntryText(int number, std::string_view name, std::int64_t count,
-                                int width = kListEntryWidth);
+                                int width = kListEntryWidth, std::int64_t unread = -1);
+
+// Writes every conference entry again with its unread messages beside the
+// count (a conference with none read keeps the plain count).
+void ShowUnreadCounts(PacketContext& ctx);
 
 // Where the read marker of an entry stands, and setting it there.
 std::size_t MarkerIndex(std::string_view entry);
@@ -59,6 +64,10 @@ EntryKind KindOfEntry(const PacketSession& packet, int position);
 // they are and marks them for their first pass (PrepareIndexForReading).
 // Clears the rebuild and first-build flags.
 void BuildConferenceEntries(PacketContext& ctx);
+
+// Writes "reply.lst" again from "reply.ndx": after a kill the Index list
+// shows the replies that are stored, not the one just killed.
+void RewriteReplyList(PacketContext& ctx);
 
 // The first pass of an index whose entry is opened for the first time: the
 // subject sort (conferences, when the settings ask for it) and its message

@@ -155,6 +155,8 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
   }
   PrepareIndexForReading(ctx, packet.conference.indexName);
   const PacketExit exit = ReadConference(ctx);
+  // The reader's clicks were the reader's: none of them acts on the list.
+  ctx.con.ForgetPresses();
   if (ctx.readStateChanged) ctx.readStateChanged();
   return exit;
 }
@@ -180,7 +182,10 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
     if (entering) {
       entering = false;
       redraw = Redraw::kScreen;
-      if (packet.list.needsRebuild) BuildConferenceEntries(ctx);
+      if (packet.list.needsRebuild)
+        BuildConferenceEntries(ctx);
+      else
+        ShowUnreadCounts(ctx);
       packet.conference.skipReadOnEntry = true;
       // 0 after the opening: the first entry with messages; otherwise the
       // one after the entry last open.

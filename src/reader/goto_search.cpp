@@ -11,7 +11,10 @@
 #include "reader/message_extensions.h"
 #include "qwk/message_scan.h"
 #include "reader/goto_search.h"
+#include "reader/message_display.h"
+#include "reader/screen_lines.h"
 #include "ui/field_window.h"
+#include "ui/msg_box.h"
 #include "ui/text_in.h"
 
 namespace tw {
@@ -27,6 +30,10 @@ constexpr int kGotoTextCol = 23;
 constexpr int kGotoFieldWidth = 5;
 constexpr int kScreenColumns = 80;
 constexpr int kLocateWindow = 1;
+// Rows of the text window taken at a time while a message is searched.
+constexpr std::size_t kRowsPerLook = 256;
+// How long "No more matches" stays up.
+constexpr int kNoMoreTicks = 18;
 
 // The search's containment rule (FindWild's): "?" stands for any character
 // and letters compare without regard to case. An empty search text matches
@@ -38,7 +45,37 @@ bool HeaderMatches(std::span<const std::uint8_t, kBlockSize> header, const WildS
   return false;
 }
 
+// Marks the first hit in the text window's rows from row from (1-based) on:
+// reader.hitRow and the rest, with the page moved so that the row is in view.
+bool MarkFirstHit(ReaderState& reader, const std::string& pattern, int from) {
+  const MessageText& lines = reader.ShownLines();
+  const std::size_t rows = reader.screenRows.rowCount;
+  for (auto first = static_cast<std::size_t>(std::max(from, 1) - 1); first < rows; first += kRowsPerLook) {
+    const std::vector<ScreenLine> chunk = ScreenRowsAt(lines, reader.screenRows, first, kRowsPerLook);
+    for (std::size_t k = 0; k < chunk.size(); ++k) {
+      const int at = FindWild(1, chunk[k].text, pattern);
+      if (at == 0) continue;
+      reader.hitRow = static_cast<int>(first + k) + 1;
+      reader.hitColumn = at;
+      reader.hitLength = static_cast<int>(pattern.size());
+      const int lastTop = std::max(1, static_cast<int>(rows) - kPageStep);
+      reader.topLine = std::min(reader.hitRow, lastTop);
+      reader.atEnd = reader.topLine >= lastTop && lastTop > 1;
+      return true;
+    }
+    if (chunk.empty()) break;
+  }
+  return false;
+}
+
 }  // namespace
+
+void MarkLocateHit(PacketContext& ctx, ReaderState& reader) {
+  reader.hitRow = 0;
+  if (!reader.locatePending) return;
+  reader.locatePending = false;
+  if (!ctx.memory.searchText.empty()) MarkFirstHit(reader, ctx.memory.searchText, 1);
+}
 
 void GotoMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
@@ -69,7 +106,7 @@ void GotoMessage(PacketContext& ctx, ReaderState& reader) {
   if (wanted > 0 && wanted <= reader.messageCount) reader.messagePosition = static_cast<int>(wanted);
 }
 
-void LocateMessage(PacketContext& ctx, ReaderState& reader) {
+bool LocateMessage(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
@@ -82,7 +119,18 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
   auto close = [&] { ctx.windows.Window(con, kLocateWindow, WindowManager::kClose, 0, 0, 0, 0, 0); };
   if (fieldExit == kFieldCancel || !reader.conferenceIndex || !reader.messageFile) {
     close();
-    return;
+    return false;
+  }
+  // The message on screen first: the rows from the last hit on, or from the
+  // top of the page, so that a hit past the shown page is not skipped. An
+  // empty text moves to the next message, as it always did.
+  const std::string& text = ctx.memory.searchText;
+  if (!text.empty()) {
+    const int from = reader.hitRow > 0 ? reader.hitRow + 1 : reader.topLine;
+    if (MarkFirstHit(reader, text, from)) {
+      close();
+      return false;
+    }
   }
 
   IndexFile& index = *reader.conferenceIndex;
@@ -104,9 +152,14 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
     if (block == 0) {
       // The end of the conference: no wrap-around to its start.
       reader.messagePosition = remembered;
-      con.PlayTune(tune::kNotFound);
       close();
-      return;
+      con.Locate(11, 1);
+      MsgBox(con, ctx.msgBox, "No more matches", 20, ctx.popupColours);
+      con.PlayTune(tune::kNotFound);
+      con.Flush();
+      con.Delay(kNoMoreTicks);
+      MsgBox(con, ctx.msgBox, "", 20, ctx.popupColours);
+      return false;
     }
     const std::optional<MessageWindow::View> message = messages.Read(block);
     if (!message) continue;
@@ -117,7 +170,9 @@ void LocateMessage(PacketContext& ctx, ReaderState& reader) {
     if (search.In(' ', message->text)) break;
   }
   reader.messagePosition = position;
+  reader.locatePending = true;
   close();
+  return true;
 }
 
 }  // namespace tw

@@ -7,6 +7,12 @@
 namespace tw {
 
 void GotoMessage(PacketContext& ctx, ReaderState& reader);
-void LocateMessage(PacketContext& ctx, ReaderState& reader);
+// True when it moved to another message (the reader loads it and then calls
+// MarkLocateHit); false when the hit is in the message on screen (the page
+// is moved to it) or nothing was found (the reader stays).
+bool LocateMessage(PacketContext& ctx, ReaderState& reader);
+// After a message is loaded: the first hit of the search in its rows is
+// marked and brought into view when Locate moved here, else no mark.
+void MarkLocateHit(PacketContext& ctx, ReaderState& reader);
 
 }  // namespace tw

@@ -36,6 +36,8 @@ constexpr int kEndNoticeTicks = 36;
 constexpr int kToneHz = 1500;
 constexpr int kToneTicks = 2;
 const std::string kRule(80, static_cast<char>(0xC4));
+// The label of row 5 stays right of this column, clear of the rule's start.
+constexpr int kLineLabelRoomStart = 41;
 
 int MoreAttr(const Settings& s) { return MakeAttribute(s.more.fg, s.more.bg); }
 int HighliteAttr(const Settings& s) { return MakeAttribute(s.highlite.fg, s.highlite.bg); }
@@ -277,9 +279,24 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
     }
     text.resize(kTextWindowWidth, ' ');
     con.PrintAt(text, row, 2, quote ? HighliteAttr(s) : s.attr.msg);
+    // Locate's hit, in the message colours reversed.
+    const int width = static_cast<int>(kTextWindowWidth);
+    if (reader.hitRow == reader.topLine + static_cast<int>(shownRow) && reader.hitColumn >= 1 &&
+        reader.hitColumn <= width) {
+      const int length = std::min(reader.hitLength, width - reader.hitColumn + 1);
+      const int a = s.attr.msg;
+      con.PrintAt(text.substr(static_cast<std::size_t>(reader.hitColumn - 1), static_cast<std::size_t>(length)), row,
+                  1 + reader.hitColumn, ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+    }
   }
   const int more = MoreAttr(s);
-  con.PrintAt("[Line " + std::to_string(reader.topLine) + "]\xC4\xC4\xC4", 5, 68, more);
+  // The rule under the label is drawn again first: a shorter label must not
+  // leave the end of a longer one.
+  const std::string label = LineLabel(reader.topLine, lineCount);
+  const int labelColumn = kLineLabelEnd - static_cast<int>(label.size()) + 1;
+  con.PrintAt(kRule.substr(0, static_cast<std::size_t>(labelColumn - kLineLabelRoomStart)), 5, kLineLabelRoomStart,
+              more);
+  con.PrintAt(label + "\xC4\xC4\xC4", 5, labelColumn, more);
   con.PrintAt(reader.topLine < lineCount - kPageStep ? "[More]" : std::string(6, '\xC4'), 24, 70, more);
 
   const bool replies = packet.conference.IsReplies();
@@ -316,6 +333,12 @@ void EndOfConference(PacketContext& ctx, ReaderState& reader) {
   con.Delay(kEndNoticeTicks);
   MsgBox(con, ctx.msgBox, "", 36, ctx.popupColours);
   LeaveConference(ctx, reader);
+}
+
+std::string LineLabel(int topLine, std::int64_t rowCount) {
+  const std::int64_t shownTo = std::min<std::int64_t>(rowCount, topLine + kTextRows - 1);
+  const std::int64_t percent = rowCount <= 0 ? 100 : shownTo * 100 / rowCount;
+  return "[Line " + std::to_string(topLine) + "/" + std::to_string(rowCount) + " " + std::to_string(percent) + "%]";
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // The message display: loading a message of the open conference (passing
 // over read and twit messages in the direction the last move went), drawing
 // the header and the text page, and handing the conference back to the list.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ inline constexpr int kPageStep = 17;
 // Opens the conference's index and message file named by the list's
 // hand-over; false when either can not be opened.
 bool OpenConferenceFiles(PacketContext& ctx, ReaderState& reader);
+
+// Where the reader is, on row 5: "[Line N/TOTAL PCT%]", PCT the share of the
+// rows down to the page's last one (rounded down); it ends three cells
+// before the row's end, as "[Line N]" did.
+std::string LineLabel(int topLine, std::int64_t rowCount);
+inline constexpr int kLineLabelEnd = 77;
 
 // "N of M" on row 1 stands between the message number (to column 57) and
 // the mouse labels (from column 75): at column 61 as long as it fits, moved

@@ -1,5 +1,7 @@
 #include "reader/read_conference.h"
 
+#include <algorithm>
+
 #include "packet/read_marks.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
@@ -24,8 +26,10 @@ PacketExit ReadConference(PacketContext& ctx) {
       return PacketExit::ToPacketList;
     }
     ShowLoadedMessage(ctx, reader, true);
-    reader.topLine = 1;
+    reader.topLine = std::clamp(reader.keptTopLine, 1, std::max(1, reader.ScreenLineCount() - kPageStep));
+    reader.keptTopLine = 0;
     reader.atEnd = false;
+    MarkLocateHit(ctx, reader);
     // The file attached to a message is offered once, after its first page.
     bool attachmentCheckPending = true;
     bool showNext = false;

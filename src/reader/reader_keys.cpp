@@ -13,7 +13,9 @@
 #include "output/print_save.h"
 #include "packet/read_marks.h"
 #include "reader/attached_file.h"
+#include "reader/conference_entries.h"
 #include "reader/goto_search.h"
+#include "reader/shared_read_marks.h"
 #include "reader/side_screens.h"
 #include "reply/index_list.h"
 #include "reply/compose_reply.h"
@@ -210,8 +212,7 @@ void Configure(PacketContext& ctx) {
 std::optional<CommandOutcome> OtherScreen(PacketContext& ctx, ReaderState& reader, Command command) {
   switch (command) {
     case Command::kLocate:
-      LocateMessage(ctx, reader);
-      return CommandOutcome::kShow;
+      return LocateMessage(ctx, reader) ? CommandOutcome::kShow : CommandOutcome::kRedraw;
     case Command::kGoto:
       GotoMessage(ctx, reader);
       return CommandOutcome::kShow;
@@ -266,6 +267,8 @@ CommandOutcome AnswerMessage(PacketContext& ctx, ReaderState& reader, bool newMe
     state.header.messageNumber = std::string(kMessageNumberWidth, ' ');
   } else {
     state.mode = ctx.packet.conference.IsReplies() ? ComposeMode::EditReply : ComposeMode::QuotedReply;
+    if (state.mode == ComposeMode::QuotedReply && ctx.settings.AddReOn())
+      state.header.subject = ReplySubject(state.header.subject);
   }
   // The form shows the name of the conference the message belongs to (in
   // the Replies conference the open entry's name is not a conference's).
@@ -278,7 +281,14 @@ CommandOutcome AnswerMessage(PacketContext& ctx, ReaderState& reader, bool newMe
   const int remembered = reader.messagePosition;
   const bool stored = ComposeReply(ctx, state, &reader, SeededTaglineDraw(ctx.con.clock().Ticks()));
   reader.messagePosition = remembered;
-  if (stored && state.mode == ComposeMode::EditReply) reader.showAsIs = true;
+  if (state.mode == ComposeMode::EditReply) {
+    // The edited reply comes back where the user was reading it.
+    reader.keptTopLine = reader.topLine;
+    if (stored) {
+      reader.showAsIs = true;
+      RewriteReplyList(ctx);
+    }
+  }
   if (!reader.conferenceIndex && !OpenConferenceFiles(ctx, reader)) return CommandOutcome::kConferences;
   return CommandOutcome::kShow;
 }
@@ -301,7 +311,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
     case Command::kNextPage:
       if (reader.lastTopLine == 1 || reader.atEnd) {
         reader.atEnd = false;
-        MarkMessageRead(ctx.packet.read, ctx.packet.conference.slot, reader.messagePosition);
+        MarkReadEverywhere(ctx, reader);
         ++reader.messagePosition;
         return CommandOutcome::kShow;
       }
@@ -309,7 +319,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       if (reader.topLine > reader.lastTopLine) reader.atEnd = true;
       return CommandOutcome::kRedraw;
     case Command::kNext:
-      MarkMessageRead(ctx.packet.read, ctx.packet.conference.slot, reader.messagePosition);
+      MarkReadEverywhere(ctx, reader);
       ++reader.messagePosition;
       return CommandOutcome::kShow;
     case Command::kPrevious:
@@ -332,7 +342,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       return OtherScreen(ctx, reader, command);
     case Command::kStealTagline:
       StealTagline(ctx, reader);
-      return std::nullopt;
+      return CommandOutcome::kPage;
     case Command::kReply:
     case Command::kEnterMessage:
       return AnswerMessage(ctx, reader, command == Command::kEnterMessage);
@@ -346,6 +356,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       ctx.packet.list.needsRebuild = true;
       if (left == 0) return CommandOutcome::kConferences;
       if (left > 0) reader.messagePosition = std::min(remembered, left);
+      if (left > 0) RewriteReplyList(ctx);
       if (!reader.conferenceIndex && !OpenConferenceFiles(ctx, reader)) return CommandOutcome::kConferences;
       reader.showAsIs = true;
       return CommandOutcome::kShow;

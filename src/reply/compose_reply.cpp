@@ -280,4 +280,13 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   return true;
 }
 
+std::string ReplySubject(std::string_view subject) {
+  const std::string kept = TrimText(subject);
+  if (kept.size() >= 3 && EqualsNoCase(std::string_view(kept).substr(0, 3), "Re:")) return std::string(subject);
+  constexpr std::size_t kHeaderRoom = 25, kLongRoom = 71;
+  const std::size_t room = kept.size() <= kHeaderRoom ? kHeaderRoom : kLongRoom;
+  if (kept.size() + 4 > room) return std::string(subject);
+  return "Re: " + kept;
+}
+
 }  // namespace tw

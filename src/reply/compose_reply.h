@@ -3,6 +3,9 @@
 // in the work directory, the user's editor on it, the text read back with
 // its macros expanded and the tear and tagline lines added, and the reply
 // stored in the REP message file.
+#include <string>
+#include <string_view>
+
 #include "packet/packet_context.h"
 #include "packet/reader_state.h"
 #include "reply/compose_state.h"
@@ -19,5 +22,10 @@ inline constexpr std::string_view kReplyWorkFile = "reply.msg";
 // open its files are closed before the reply is stored: the caller shows
 // the message again and opens them anew. True when a reply was stored.
 bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, const TaglineDraw& draw);
+
+// A reply's subject: "Re: " in front of subject when it does not start with
+// "Re:" (any case) and there is room for it: in the header's 25 characters,
+// or, for a subject already longer than those, in the 71 a long subject takes.
+std::string ReplySubject(std::string_view subject);
 
 }  // namespace tw

@@ -38,6 +38,7 @@ constexpr int kAttachCol = 61;
 constexpr int kAttachShown = 15;
 constexpr std::string_view kPickHint = "F2 for Pick List";
 constexpr std::string_view kConferenceHint = "[ F2 for list of conferences ]";
+constexpr std::string_view kAcceptHint = "[ F10 accepts as it stands ]";
 constexpr int kHintWidth = 16;
 constexpr int kBorderHintWidth = 30;
 
@@ -69,6 +70,8 @@ class Form {
     startConference_ = header.conferenceNumber;
     startConferenceName_ = state_.conferenceName;
     if (state_.mode == ComposeMode::EditReply) header.from = header.to;
+    // A new message nobody is named for goes to everybody.
+    if (state_.mode == ComposeMode::NewMessage && TrimText(header.from).empty()) header.from = "All";
     header.from = FormField(header.from);
     header.subject = FormField(header.subject);
     std::string& pvt = ctx_.memory.pvtAnswer;
@@ -137,10 +140,12 @@ class Form {
   }
 
   void DrawBottomBorder(bool hint) {
-    if (hint)
+    if (hint) {
       con_.PrintAt(kConferenceHint, 16, 26, hintAttr_);
-    else
+    } else {
       con_.PrintAt(std::string(kBorderHintWidth, '\xCD'), 16, 26, boxAttr_);
+      con_.PrintAt(kAcceptHint, 16, 26, hintAttr_);
+    }
   }
 
   // To or Subject at row, column 18: up to kLongFieldLength characters
@@ -172,6 +177,10 @@ class Form {
     const int exit = EditText(header.from, 10, true);
     if (exit == kFieldCancel) return Field::Cancel;
     if (exit == kFieldBack) return Field::To;
+    if (exit == kFieldAccept) {
+      DrawTo();
+      return AcceptAsItStands();
+    }
     if (exit == kFieldSpecial) {
       // Long names go into the list and come back whole.
       const std::optional<std::string> picked =
@@ -188,8 +197,21 @@ class Form {
     if (exit == kFieldCancel) return Field::Cancel;
     if (exit == kFieldBack) return Field::To;
     DrawSubject();
+    if (exit == kFieldAccept) return AcceptAsItStands();
     return Field::Private;
   }
+
+  // F10: every field after this one taken as Enter would take it (private
+  // as last answered, route and header as set, the conference as it is, no
+  // attached file, the tagline the list would start on), without asking.
+  // from: the first field not yet answered.
+  Field AcceptAsItStands(Field from = Field::Private) {
+    if (from <= Field::Private) state_.header.status = ctx_.memory.pvtAnswer == "Y" ? '+' : ' ';
+    if (from <= Field::Route) state_.routeFlag = ctx_.settings.AutoRouteOn() ? "YES" : "NO";
+    if (from <= Field::Tagline) state_.taglineText = PreselectedTagline(ctx_, draw_);
+    return Field::Done;
+  }
+  static bool IsAccept(int key) { return key == -scan::kF10; }
 
   Field AskPrivate() {
     std::string& pvt = ctx_.memory.pvtAnswer;
@@ -197,6 +219,7 @@ class Form {
     if (IsUp(key)) return Field::Subject;
     if (key == kEscape) return Field::Cancel;
     state_.header.status = pvt == "Y" ? '+' : ' ';
+    if (IsAccept(key)) return AcceptAsItStands(Field::Route);
     return Field::Route;
   }
 
@@ -206,6 +229,7 @@ class Form {
     if (IsUp(key)) return Field::Private;
     if (key == kEscape) return Field::Cancel;
     state_.routeFlag = answer == "Y" ? "YES" : "NO";
+    if (IsAccept(key)) return AcceptAsItStands(Field::Header);
     return Field::Header;
   }
 
@@ -215,6 +239,7 @@ class Form {
     if (IsUp(key)) return Field::Route;
     if (key == kEscape) return Field::Cancel;
     ctx_.settings.hdrInReply = answer == "Y" ? "YES" : "NO";
+    if (IsAccept(key)) return AcceptAsItStands(Field::Conference);
     return Field::Conference;
   }
 
@@ -278,7 +303,7 @@ class Form {
         header.conferenceNumber = static_cast<std::uint16_t>(number);
         state_.conferenceName = startConferenceName_;
         DrawConference(ConferenceNumberText(number));
-        return Field::Attachment;
+        return exit == kFieldAccept ? AcceptAsItStands(Field::Tagline) : Field::Attachment;
       }
       if (at == table.conferenceNumbers.end()) {
         con_.PlayTune(tune::kRefused);
@@ -288,7 +313,7 @@ class Form {
       const auto index = static_cast<std::size_t>(at - table.conferenceNumbers.begin());
       state_.conferenceName = table.FullName(index);
       DrawConference(ConferenceNumberText(number));
-      return Field::Attachment;
+      return exit == kFieldAccept ? AcceptAsItStands(Field::Tagline) : Field::Attachment;
     }
   }
 
@@ -307,6 +332,7 @@ class Form {
         return Field::Conference;
       }
       if (key == kEscape) return Field::Cancel;
+      if (IsAccept(key)) return AcceptAsItStands(Field::Tagline);
       if (answer != "Y") {
         DropAttachment();
         return Field::Tagline;
@@ -337,6 +363,7 @@ class Form {
       return Field::Attachment;
     }
     if (key == kEscape) return Field::Cancel;
+    if (IsAccept(key)) return Field::Done;
     if (answer == "N") return Field::To;
     return Field::Done;
   }

@@ -107,4 +107,20 @@ std::optional<std::string> ChooseTagline(PacketContext& ctx, const TaglineDraw& 
   }
 }
 
+std::string PreselectedTagline(PacketContext& ctx, const TaglineDraw& draw) {
+  const TagType type = ParseTagType(ctx.settings.tagType);
+  if (type == TagType::None) return std::string();
+  std::optional<TaglineList> loaded = LoadTaglines(ctx.files);
+  if (!loaded) return std::string();
+  TaglineList& list = *loaded;
+  list.resize(static_cast<std::size_t>(LastUsed(list)));
+  const int count = static_cast<int>(list.size());
+  int& taglineIndex = ctx.memory.taglineIndex;
+  taglineIndex = PreselectTagline(type, taglineIndex, count, draw);
+  const int shown = HighlightedTagline(taglineIndex, count);
+  if (shown < 1) return std::string();
+  taglineIndex = shown;
+  return TaglineText(list[static_cast<std::size_t>(shown) - 1]);
+}
+
 }  // namespace tw

@@ -16,5 +16,8 @@ namespace tw {
 // nullopt for Esc ("back"). Keeps ctx.memory.taglineIndex on the highlighted
 // entry. draw is used for TAGTYPE "RAND".
 std::optional<std::string> ChooseTagline(PacketContext& ctx, const TaglineDraw& draw);
+// The tagline the list would start on, taken without showing it (a form
+// accepted as it stands); empty for TAGTYPE NONE or no tagline file.
+std::string PreselectedTagline(PacketContext& ctx, const TaglineDraw& draw);
 
 }  // namespace tw

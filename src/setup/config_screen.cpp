@@ -18,6 +18,10 @@
 namespace tw {
 
 namespace {
+constexpr int kCtrlC = 3;
+}  // namespace
+
+namespace {
 
 constexpr int kRows = kConfigLastRow - kConfigFirstRow + 1;
 constexpr int kKeyCol = 3;
@@ -64,7 +68,7 @@ int PairAttribute(const Settings& s, const SettingKey& key) {
 
 // Where a directory setting is on this machine, and whether it is there.
 std::string DirectoryNote(DosFiles& files, const std::string& value) {
-  std::string dir = value;
+  std::string dir = ExpandHomePrefix(value);
   if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   auto host = files.HostPath(dir.empty() ? std::string("\\") : dir);
   bool exists = dir.empty() || dir.back() == ':' || files.CountDirs(dir) > 0;
@@ -209,7 +213,8 @@ bool ChooseValue(Console& con, View& view, const SettingKey& key, std::string& v
 }
 
 void OfferToCreate(Console& con, DosFiles& files, View& view, const std::string& value) {
-  std::string dir = value;
+  // "~" and "$HOME" are read as the home directory, here as in the program.
+  std::string dir = ExpandHomePrefix(value);
   if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   if (dir.empty() || dir.back() == ':' || files.CountDirs(dir) > 0) {
     files.SetDosError(0);
@@ -339,6 +344,9 @@ ConfigEnd RunConfigScreen(Console& con, DosFiles& files, SettingsDocument& doc) 
       case -60:
         if (Save(con, files, doc, view)) return ConfigEnd::Saved;
         break;
+      case kCtrlC:
+        // The user breaks off: nothing is saved.
+        return ConfigEnd::LeftUnsaved;
       case kEscape: {
         if (!doc.changed) return ConfigEnd::LeftUnsaved;
         const int answer = Ask(con, view, "Save the changes?");

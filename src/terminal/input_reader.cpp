@@ -236,6 +236,9 @@ void InputReader::MousePresses(int button, int& buttonsNow, int& count, int& x, 
 }
 
 
+void InputReader::ForgetPresses() { presses_ = {}; }
+
+
 double InputReader::MousePressTime(int button) const {
   if (button < 1 || button > 3) return 0;
   return presses_[static_cast<std::size_t>(button - 1)].time;

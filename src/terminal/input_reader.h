@@ -67,6 +67,10 @@ class InputReader {
   void MouseStateRaw(int& x, int& y, int& buttons);
   // button: 1 left, 2 right, 3 middle.
   void MousePresses(int button, int& buttonsNow, int& count, int& x, int& y);
+  // Clears the presses counted so far without taking anything new: a screen
+  // that starts counts only the clicks made on it, not those another screen
+  // saw (a click on the message text must not choose a conference).
+  void ForgetPresses();
   // Timer seconds when the report of the last press of the button (1-3)
   // reached the program.
   double MousePressTime(int button) const;

@@ -29,7 +29,7 @@ inline constexpr int kShiftTab = 15, kAltQ = 16, kAltW = 17, kAltE = 18, kAltR =
                      kAltY = 21, kAltU = 22, kAltI = 23, kAltO = 24, kAltP = 25, kAltA = 30,
                      kAltS = 31, kAltD = 32, kAltF = 33, kAltG = 34, kAltH = 35, kAltJ = 36,
                      kAltK = 37, kAltL = 38, kAltZ = 44, kAltX = 45, kAltC = 46, kAltV = 47,
-                     kAltB = 48, kAltN = 49, kAltM = 50, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72,
+                     kAltB = 48, kAltN = 49, kAltM = 50, kF1 = 59, kF5 = 63, kF10 = 68, kHome = 71, kUp = 72,
                      kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81,
                      kIns = 82, kDel = 83, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
                      kCtrlHome = 119;

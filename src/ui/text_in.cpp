@@ -140,6 +140,9 @@ class TextField {
       case kF2:
         Done(kFieldSpecial);
         break;
+      case scan::kF10:
+        Done(kFieldAccept);
+        break;
       case scan::kDown:
         Done(kFieldNext);
         break;

@@ -12,6 +12,7 @@ inline constexpr int kFieldNext = 0;    // Enter, Tab, Down, past the field's en
 inline constexpr int kFieldBack = 1;    // Shift-Tab, Up, Left at the first position
 inline constexpr int kFieldCancel = 2;  // Esc
 inline constexpr int kFieldSpecial = 3; // F2
+inline constexpr int kFieldAccept = 4;  // F10: the whole form as it stands
 
 // Edits text in a field of maxLen columns that starts at the cursor, drawn in
 // attr. On return text holds the edited text and fieldExit how the user left.

@@ -7,6 +7,7 @@
 #include "app/start_up.h"
 
 #include "app_fixture.h"
+#include "scoped_env.h"
 #include "files/dos_files.h"
 
 namespace tw::test {
@@ -215,6 +216,9 @@ TEST_F(AppTest, ScreenLayoutCellForCell) {
       {23, 6, std::string(1, '\xB3'), 0x08},
       {23, 77, std::string(1, '\xB3'), 0x08},
       {22, 76, std::string(1, '\xB3'), 0x08},
+      {22, 31, " ", 0x31},
+      {22, 32, "F5", 0x3E},
+      {22, 34, " - Read again ", 0x31},
       {8, 54, std::string(22, ' '), 0x31},
       {9, 54, "      Version 1.0     ", 0x31},
       {11, 54, std::string(22, ' '), 0x31},
@@ -253,6 +257,53 @@ TEST_F(AppTest, TwelveItemsPutTheFrameAtRowThree) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(static_cast<unsigned char>(Shown(3, 3, 1)[0]), 0xC9);
   EXPECT_EQ(Shown(4, 5, 7), "P10.QWK");
+}
+
+// "~" and "$HOME" at the start of a path setting are the home directory; a
+// directory setting that is not there is said on the list.
+TEST_F(AppTest, HomeInPathSettingsAndMissingDirectoriesAreSaid) {
+  File("userhome/qwk/MINE.QWK");
+  std::filesystem::create_directories(dir.path() / "userhome/rep");
+  const std::string userHome = (dir.path() / "userhome").string();
+  ScopedEnv home("HOME", userHome);
+  Settings("QWKDIR=~/qwk\r\nREPLYDIR=$HOME/rep\r\n");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown("MINE.QWK"));
+  EXPECT_FALSE(EverShown(24, "does not exist"));
+
+  Settings("QWKDIR=~/gone\r\nREPLYDIR=$HOME/rep\r\n");
+  tc.term.screens.clear();
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown(24, "QWKDIR " + userHome + "/gone\\ does not exist.")) << ShownRow(24);
+}
+
+TEST_F(AppTest, PresentDirectoriesAreNotMentioned) {
+  Settings();
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(EverShown(24, "does not exist"));
+}
+
+// Packets show the host's own names: a long one takes the blanks before its
+// size and is cut with "..." only where even that is too short.
+TEST_F(AppTest, PacketsShowTheirHostNames) {
+  Settings();
+  File("qwk/enigma-large.qwk");
+  File("qwk/enigma-small.qwk");
+  File("qwk/a-really-long-packet-name-here.qwk");
+  File("qwk/PLAIN.QWK");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  for (const char* name : {"enigma-large.qwk ", "enigma-small.qwk ", "a-really-long-pa... ", "PLAIN.QWK "})
+    EXPECT_TRUE(EverShown(name)) << name;
+  EXPECT_FALSE(EverShown("~1"));
+  // The size still stands in its place.
+  bool sized = false;
+  for (int row = 1; row <= 25; ++row)
+    if (ShownRow(row).find("enigma-large.qwk    2 ") != std::string::npos) sized = true;
+  EXPECT_TRUE(sized);
 }
 
 TEST_F(AppTest, EscEndsWithTheScreenClearedAndTheClockOff) {

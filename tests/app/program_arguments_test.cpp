@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace tw {
@@ -54,6 +56,27 @@ TEST(ProgramArgumentsTest, UsageNamesEveryOption) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.back(), '\n');
   EXPECT_EQ(kUsageStatus, 2);
+}
+
+// The usage and the manual page tell the same about /B: it is accepted and
+// changes nothing the user sees.
+TEST(ProgramArgumentsTest, UsageAndManualPageAgreeOnB) {
+  std::ifstream page(std::string(TW_TEST_SOURCE_DIR) + "/../docs/tarnwick.1");
+  ASSERT_TRUE(page);
+  std::stringstream text;
+  text << page.rdbuf();
+  const std::string manual = text.str();
+  const std::string usage = UsageText();
+  const std::size_t entry = manual.find(".B /B\n");
+  ASSERT_NE(entry, std::string::npos);
+  const std::string manualSays = manual.substr(entry + 6, manual.find('\n', entry + 6) - entry - 6);
+  EXPECT_NE(manualSays.find("same either way"), std::string::npos) << manualSays;
+  const std::size_t line = usage.find("  /B ");
+  ASSERT_NE(line, std::string::npos);
+  const std::string usageSays = usage.substr(line, usage.find('\n', line) - line);
+  EXPECT_NE(usageSays.find("compatibility"), std::string::npos) << usageSays;
+  EXPECT_NE(usageSays.find("same"), std::string::npos) << usageSays;
+  EXPECT_EQ(usageSays.find("second"), std::string::npos) << usageSays;
 }
 
 }  // namespace

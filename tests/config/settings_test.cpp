@@ -84,6 +84,18 @@ TEST(Settings, LaterLinesWinAndTheFirstMatchingKeyTakesTheValue) {
   EXPECT_FALSE(s.SortBySubject());
 }
 
+TEST(Settings, HomeAtTheStartOfAPathIsTheHomeDirectory) {
+  struct Case {
+    const char* value;
+    const char* expected;
+  } cases[] = {{"~/qwk", "/home/ann/qwk"},     {"~", "/home/ann/"},          {"$HOME/rep", "/home/ann/rep"},
+               {"$HOME\\rep", "/home/ann/rep"}, {"~ann/qwk", "~ann/qwk"},    {"C:\\~\\qwk", "C:\\~\\qwk"},
+               {"$HOMEDIR/x", "$HOMEDIR/x"},   {"/srv/~/qwk", "/srv/~/qwk"}};
+  for (const Case& c : cases) EXPECT_EQ(ExpandHomePrefix(c.value, "/home/ann"), c.expected) << c.value;
+  EXPECT_EQ(ExpandHomePrefix("~/qwk", ""), "~/qwk");
+  EXPECT_EQ(ExpandHomePrefix("~/qwk", "/home/ann/"), "/home/ann/qwk");
+}
+
 struct ReadFixture : ::testing::Test {
   test::TestConsole t;
   test::TempDir dir;
@@ -107,6 +119,40 @@ TEST_F(ReadFixture, ReadsTheFileFoundWithoutRegardToCase) {
   EXPECT_EQ(s.qwkDir, "c:\\qwk\\");
   EXPECT_FALSE(s.BeepOn());
   EXPECT_EQ(s.editor, "edit");  // every read starts from the defaults
+}
+
+// A hand-edited colour or character out of range is said once, naming its
+// line, and the key keeps its default; the other lines count as written.
+TEST_F(ReadFixture, OutOfRangeValuesAreSaidAndTakeTheirDefaults) {
+  dir.Write("tarnwick.cfg", "QWKDIR=c:\\qwk\r\nHIGHLITEFG=99\r\nBGCHAR=abc\r\nMSGFG=3\r\nBOXBG=8\r\n");
+  t.term.Key(" ", 0.5);
+  Settings s;
+  ReadSettings(s, ctx, "tarnwick.cfg");
+  const Settings defaults;
+  EXPECT_EQ(s.highlite.fg, defaults.highlite.fg);
+  EXPECT_EQ(s.bgChar, defaults.bgChar);
+  EXPECT_EQ(s.box.bg, defaults.box.bg);
+  EXPECT_EQ(s.msg.fg, 3);
+  EXPECT_EQ(s.qwkDir, "c:\\qwk\\");
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += t.term.lastScreen.RowText(row) + "\n";
+  for (const char* said : {"Line 2: HIGHLITEFG is a colour number from 0 to 15",
+                           "Line 3: BGCHAR is a character code from 0 to 255",
+                           "Line 5: BOXBG is a colour number from 0 to 7"})
+    EXPECT_NE(shown.find(said), std::string::npos) << said;
+  EXPECT_EQ(shown.find("Line 4"), std::string::npos);
+  EXPECT_TRUE(t.term.ScriptEmpty());
+  EXPECT_EQ(windows.WindowLevel(), 0);
+}
+
+TEST_F(ReadFixture, ValuesInRangeAreTakenWithoutAWord) {
+  // No key is scripted: a notice waiting for one would end the script.
+  dir.Write("tarnwick.cfg", "HIGHLITEFG=12\r\nBGCHAR=176\r\nMSGBG=6.8\r\nBEEP=maybe\r\n");
+  Settings s;
+  ReadSettings(s, ctx, "tarnwick.cfg");
+  EXPECT_EQ(s.highlite.fg, 12);
+  EXPECT_EQ(s.bgChar, 176);
+  EXPECT_EQ(s.msg.bg, 7);
 }
 
 TEST_F(ReadFixture, MissingFileWithoutConfigProgramShowsTheNoticeAndUsesDefaults) {
@@ -145,6 +191,8 @@ TEST_F(ReadFixture, ConfigProgramThatWritesNothingIsTriedAFewTimesOnly) {
   std::string log = dir.Read("runs.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
   EXPECT_EQ(s.qwkDir, "c:\\");
+  // It was found and ran: the notice says what happened instead.
+  EXPECT_EQ(t.term.lastScreen.Text(10, 20, 40), "Settings were not saved, using defaults!");
 }
 
 }  // namespace

@@ -59,6 +59,20 @@ in_order "NAME1.QWK" "NAME2.QWK" "NAME3.QWK" || fail "name order"
 finish
 echo "ok date and name order"
 
+# A packet that arrives while the list is up is listed after F5.
+fresh
+touch -d "1993-06-01 22:00" "$qwk/FIRST.QWK"
+start
+screen_has "F5 - Read again" || fail "F5 on the help box"
+screen_has "LATER.QWK" && fail "LATER.QWK before it was there"
+touch -d "1993-06-02 22:00" "$qwk/LATER.QWK"
+sleep 0.3
+screen_has "LATER.QWK" && fail "LATER.QWK listed without F5"
+tm send-keys -t "$session" F5
+wait_until "F5 did not read the directory again" screen_has "LATER.QWK"
+finish
+echo "ok F5 reads the directories again"
+
 # Rename NAME.QWK while NAME.QW1 exists: NAME.QW2 is offered.
 fresh QWKSORT=NAME
 echo packet >"$qwk/NAME.QWK"
@@ -92,15 +106,18 @@ wait_until "deleted packet still listed" screen_lacks "GONE.QWK"
 finish
 echo "ok delete"
 
-# Names from outside: listed under short names, deleted and renamed as the
-# files they stand for, nothing run.
+# Names from outside: listed under the host's names (a long one cut with
+# "..."), deleted and renamed as the files they stand for, nothing run.
 fresh QWKSORT=NAME
 for name in 'a;touch pwned.qwk' '$(touch pwned).qwk' 'b`touch pwned`.qwk' \
             'a-very-long-packet-name-from-some-board.qwk'; do
   printf '%s' "$name" >"$qwk/$name"
 done
 start
-[ "$(screen | grep -c '~')" -ge 4 ] || fail "short names not listed"
+for shown in 'a;touch pwned.qwk' '$(touch pwned).qwk' 'b`touch pwned`.qwk' 'a-very-long-pac...'; do
+  screen_has "$shown" || fail "host name $shown not listed"
+done
+screen_has '~1.' && fail "a short alias listed"
 tm send-keys -t "$session" M-d
 wait_until "delete question" screen_has "Delete this Packet?"
 tm send-keys -t "$session" y

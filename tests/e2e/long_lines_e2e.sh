@@ -51,7 +51,7 @@ for k in "${!expected[@]}"; do
   row_is $((6 + k)) "${expected[k]}" || fail "row $((6 + k)) is '$(row $((6 + k)))', not '${expected[k]}'"
 done
 screen_lacks "MSGID" || fail "the control line is shown"
-row_has 5 "[Line 1]" || fail "line number 1"
+row_has 5 "[Line 1/" || fail "line number 1"
 row_has 24 "[More]" || fail "no [More] on the first page"
 text=$(cell_colours 6 2)
 quote=$(cell_colours 11 2)
@@ -62,7 +62,7 @@ echo "ok a 200-character line wrapped on three rows"
 
 # Row 18 is "Line 12"; the last of the 26 rows, "Line 20", is on row 14.
 key Space
-wait_until "page at row 18" row_has 5 "[Line 18]"
+wait_until "page at row 18" row_has 5 "[Line 18/"
 row_is 6 " Line 12" || fail "row 18 of the message is '$(row 6)'"
 row_is 14 " Line 20" || fail "the last row is '$(row 14)'"
 row_has 24 "[More]" && fail "[More] on the last page"

@@ -39,13 +39,13 @@ wait_until "conference list" row_has 25 "Packet: TEST.QWK"
 key Enter
 wait_until "first message" row_has 1 "1 of 2"
 row_has 3 "Long one" || fail "subject of the first message"
-row_has 5 "[Line 1]" || fail "line number 1"
+row_has 5 "[Line 1/" || fail "line number 1"
 row_has 24 "[More]" || fail "no [More] on the first page"
 key Space
-wait_until "page at line 18" row_has 5 "[Line 18]"
+wait_until "page at line 18" row_has 5 "[Line 18/"
 row_has 6 "Line 18" || fail "text at line 18"
 key Space
-wait_until "page at line 35" row_has 5 "[Line 35]"
+wait_until "page at line 35" row_has 5 "[Line 35/"
 row_has 11 "Line 40" || fail "last line on the last page"
 row_has 24 "[More]" && fail "[More] on the last page"
 key Space

@@ -4,7 +4,7 @@
 # control.dat, no index files, lower-case stored members dated 1980, NUL
 # padding, block counts one too small, a last line without its end byte and
 # two extra members. The packet opens; the list shows "Conference N" entries
-# with their counts and the Personal entry; Space reads every message whole;
+# with their counts (unread/total once some are read) and the Personal entry; Space reads every message whole;
 # leaving stores TW.BMK beside the untouched original members, and a new
 # start resumes where the reading stopped. Exits 77 when tmux or unzip is
 # missing.
@@ -92,7 +92,7 @@ wait_until "the text past a count of one" text_is "Frank's only line: the count 
 key Space
 wait_until "end of Conference 1" screen_has "Last message in conference"
 wait_until "list after Conference 1" in_list
-wait_until "Conference 1 marked all read" entry_is 5 " 1  ■Conference 1    (3) "
+wait_until "Conference 1 marked all read" entry_is 5 " 1  ■Conference 1  (0/3) "
 echo "ok messages past their block counts"
 
 # Conference 2 (highlighted next): the last line without its end byte.
@@ -104,7 +104,7 @@ wait_until "Conference 2, message 2" showing 2 2 ERIN
 wait_until "text of message 5" text_is "Erin writes to John in conference 2."
 key Escape
 wait_until "list after Conference 2" in_list
-wait_until "Conference 2 marked visited" entry_is 6 " 2  ∙Conference 2    (2) "
+wait_until "Conference 2 marked visited" entry_is 6 " 2  ∙Conference 2  (1/2) "
 end_program
 echo "ok last line without its end byte"
 
@@ -130,8 +130,8 @@ row_has 4 "Conf. # : 2 - Conference 2" || fail "resumed in another conference"
 wait_until "text after resuming" text_is "Erin writes to John in conference 2."
 key Escape
 wait_until "list after resuming" in_list
-wait_until "Conference 1 marker after reopening" entry_is 5 " 1  ■Conference 1    (3) "
-wait_until "Conference 2 marker after reopening" entry_is 6 " 2  ∙Conference 2    (2) "
+wait_until "Conference 1 marker after reopening" entry_is 5 " 1  ■Conference 1  (0/3) "
+wait_until "Conference 2 marker after reopening" entry_is 6 " 2  ∙Conference 2  (1/2) "
 key Enter
 wait_until "Conference 7" showing 1 1 DAVE
 row_has 4 "Conf. # : 7 - Conference 7" || fail "conference name of message 4"

@@ -114,7 +114,7 @@ paused_double_click() {
   tm send-keys -t "$session" -l "$one" \; run-shell -d 0.15 \; send-keys -t "$session" -l "$one"
 }
 # The text's top line from the header's "[Line N]".
-top_line_is() { row_has 5 "[Line $1]"; }
+top_line_is() { row_has 5 "[Line $1/"; }
 # Waits for a screen, then makes sure it stays: nothing repeats the click.
 settles() {
   local what=$1

@@ -2,6 +2,7 @@
 // and mouse actions, the door requests, Reset, advancing and leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -294,6 +295,77 @@ TEST_F(ConferenceListTest, PersonalAloneUsesSlotTwo) {
   ASSERT_EQ(session.list.pseudoCount, 1);
   EXPECT_EQ(ShownText(4, 3, 25), std::string("    ") + kVisitedMarker + "Personal        (1) ");
   EXPECT_EQ(session.list.slots.front(), kPersonalSlot);
+}
+
+// A message read in Personal is read in its conference, and the other way
+// round: the same message is never offered as unread twice.
+struct EverywhereCase {
+  const char* name;
+  const char* keys;
+  int readSlotPosition;  // the list position whose messages are marked read afterwards
+  std::vector<int> read;
+};
+
+class ReadEverywhere : public ConferenceListTest, public ::testing::WithParamInterface<EverywhereCase> {};
+
+TEST_P(ReadEverywhere, MarksTheTwin) {
+  Conference(1, "Main");
+  for (const char* subject : {"A plain one", "B for you", "C for you too"}) {
+    packet::MessageSpec m;
+    m.conference = 1;
+    m.subject = subject;
+    m.personal = subject[0] != 'A';
+    Message(m);
+  }
+  Open();
+  tc.term.Keys(GetParam().keys, 0.5).Key("\x1b", 2);
+  Run();
+  ASSERT_EQ(session.list.pseudoCount, 1);
+  const int slot = session.list.slots[static_cast<std::size_t>(GetParam().readSlotPosition - 1)];
+  for (int position = 1; position <= 3; ++position) {
+    const bool expected =
+        std::find(GetParam().read.begin(), GetParam().read.end(), position) != GetParam().read.end();
+    EXPECT_EQ(TestBit(session.read.readFlags[static_cast<std::size_t>(slot)], position), expected) << position;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ReadEverywhere,
+                         ::testing::Values(EverywhereCase{"PersonalMarksTheConference", "\r++", 2, {2, 3}},
+                                           EverywhereCase{"ConferenceMarksPersonal", "\t\r+++", 1, {1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Unread messages beside the count: from the read marks the packet opens
+// with, and again after reading; a conference with none read keeps "(N)".
+TEST_F(ConferenceListTest, UnreadCountsStandBesideTheCount) {
+  Conference(1, "Main");
+  Conference(2, "Other");
+  Messages(1, 4);
+  Messages(2, 3);
+  Open();
+  BuildConferenceEntries(ctx);
+  ASSERT_EQ(session.list.pseudoCount, 0);
+  const auto slotOf = [this](int position) {
+    return static_cast<std::size_t>(session.list.slots[static_cast<std::size_t>(position - 1)]);
+  };
+  SetBit(session.read.readFlags[slotOf(1)], 1, 1);
+  SetBit(session.read.readFlags[slotOf(1)], 3, 1);
+  session.list.needsRebuild = true;
+  // Other (entry 2) is opened, its first message read with "+", and left.
+  tc.term.Key("\t", 0.5).Key("\r", 0.5).Key("+", 0.5).Key("c", 0.5).Key("\x1b", 0.5);
+  Run();
+  const Screen* before = ShownWith(" 2   Other           (3) ", 5);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->Text(4, 3, 25), " 1   Main          (2/4) ");
+  EXPECT_EQ(ShownText(4, 3, 25), " 1   Main          (2/4) ");
+  EXPECT_EQ(ShownText(5, 3, 25).substr(0, 5), " 2  " + std::string(1, kVisitedMarker));
+  EXPECT_EQ(ShownText(5, 3, 25).substr(5), "Other         (2/3) ");
+}
+
+TEST(ConferenceEntryTextTest, UnreadTakesCellsFromTheName) {
+  EXPECT_EQ(ConferenceEntryText(1, "Main", 4, kListEntryWidth, 4), " 1   Main            (4) ");
+  EXPECT_EQ(ConferenceEntryText(1, "Main", 4, kListEntryWidth, 0), " 1   Main          (0/4) ");
+  EXPECT_EQ(ConferenceEntryText(12, "A long conference name", 1500, kListEntryWidth, 999),
+            " 12  A long co (999/1500)");
 }
 
 TEST_F(ConferenceListTest, MarkersFromSlots) {
@@ -593,6 +665,40 @@ TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
   EXPECT_EQ(session.read.bookmark.listPosition, 2);
   EXPECT_EQ(session.list.position, 1);
 }
+
+// A click acts on the screen it was made on, once: clicks on the reader's
+// message text never reach the list afterwards.
+struct LeakCase {
+  const char* name;
+  const char* clicks;  // l: left click on the text, n: on [>], r: right click, e: Esc
+  int position;        // the list's highlight after the reader
+};
+
+class ClicksStayOnTheirScreen : public ConferenceListTest, public ::testing::WithParamInterface<LeakCase> {};
+
+TEST_P(ClicksStayOnTheirScreen, ReaderClicksNeverActOnTheList) {
+  Conference(1, "One");
+  Conference(2, "Two");
+  Conference(3, "Three");
+  for (int n = 1; n <= 3; ++n) Messages(n, 1);
+  Open();
+  tc.term.Key("\r", 0.5);
+  for (const char* c = GetParam().clicks; *c != '\0'; ++c) {
+    if (*c == 'l') tc.term.Click(6, 5, 1, 1).Wait(1);
+    if (*c == 'n') tc.term.Click(1, 79, 1, 1).Wait(1);
+    if (*c == 'r') tc.term.Click(10, 60, 2, 1).Wait(1);
+    if (*c == 'e') tc.term.Key("\x1b", 1);
+  }
+  tc.term.Key("\x1b", 1);
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_EQ(session.list.position, GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ClicksStayOnTheirScreen,
+                         ::testing::Values(LeakCase{"TextClickThenEsc", "le", 2},
+                                           LeakCase{"TwoTextClicksThenEsc", "lle", 2},
+                                           LeakCase{"NextTextRightClick", "nlr", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- requests
 

@@ -69,8 +69,14 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
   for (int row = 1; row <= 4; ++row)
     for (int col = 75; col <= 80; ++col) EXPECT_EQ(LastAttr(row, col), label);
   // The rules, the status line.
-  EXPECT_EQ(LastText(5, 1, 67), std::string(67, '\xC4'));
-  EXPECT_EQ(LastText(5, 68, 12), "[Line 1]\xC4\xC4\xC4\xC4");
+  // Row 5: the rule, and where the reader is, ending three cells before the
+  // row's end.
+  const std::string where = LineLabelOf(tc.term.lastScreen);
+  ASSERT_TRUE(where.starts_with("[Line 1/")) << where;
+  EXPECT_TRUE(where.ends_with(" 100%]")) << where;
+  const int whereColumn = 78 - static_cast<int>(where.size());
+  EXPECT_EQ(LastText(5, 1, whereColumn - 1), std::string(static_cast<std::size_t>(whereColumn - 1), '\xC4'));
+  EXPECT_EQ(LastText(5, whereColumn, static_cast<int>(where.size()) + 3), where + "\xC4\xC4\xC4");
   EXPECT_EQ(LastText(24, 1, 80), std::string(80, '\xC4'));
   EXPECT_EQ(LastText(25, 1, 29), " Tarnwick Test Bo \xB3 TESTBBS  ");
   EXPECT_EQ(LastText(25, 33, 13), "Tarnwick v1.0");
@@ -183,11 +189,11 @@ TEST_F(ReaderTest, FortyLinesPagedWithSpaceThenNextMessage) {
   const Screen* first = FirstWith(1, 61, " 1 of 2 ");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->Text(24, 70, 6), "[More]");
-  const Screen* page2 = LastWith(5, 68, "[Line 18]");
+  const Screen* page2 = LastAtLine(18);
   ASSERT_NE(page2, nullptr);
   EXPECT_EQ(page2->Text(6, 2, 8), "Line 18 ");
   EXPECT_EQ(page2->Text(24, 70, 6), "[More]");
-  const Screen* page3 = LastWith(5, 68, "[Line 35]");
+  const Screen* page3 = LastAtLine(35);
   ASSERT_NE(page3, nullptr);
   EXPECT_EQ(page3->Text(6, 2, 8), "Line 35 ");
   EXPECT_EQ(page3->Text(11, 2, 8), "Line 40 ");
@@ -251,7 +257,7 @@ TEST_F(ReaderTest, PagingPastLine350) {
   OpenConference(1);
   tc.term.Scan(scan::kCtrlEnd).Key("c");
   Read();
-  EXPECT_EQ(LastText(5, 68, 10), "[Line 383]");
+  EXPECT_EQ(LineLabelOf(tc.term.lastScreen), "[Line 383/400 100%]");
   EXPECT_EQ(LastText(6, 2, 9), "Line 383 ");
   EXPECT_EQ(LastText(23, 2, 9), "Line 400 ");
 }
@@ -370,4 +376,20 @@ TEST(PositionCells, FitBetweenTheNumberAndTheMouseLabels) {
 }
 
 }  // namespace
+// Where the reader is: the first row shown, the rows in all, and the share
+// down to the last row of the page; in the separator's room for any count.
+TEST(LineLabelTest, GivesTheTotalAndThePercentage) {
+  struct Case {
+    int top;
+    std::int64_t rows;
+    const char* label;
+  } cases[] = {{19, 152, "[Line 19/152 23%]"}, {1, 40, "[Line 1/40 45%]"},   {23, 40, "[Line 23/40 100%]"},
+               {1, 5, "[Line 1/5 100%]"},     {1, 0, "[Line 1/0 100%]"},   {135, 152, "[Line 135/152 100%]"},
+               {1999983, 2000000, "[Line 1999983/2000000 100%]"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineLabel(c.top, c.rows), c.label);
+    EXPECT_LE(static_cast<int>(LineLabel(c.top, c.rows).size()), kLineLabelEnd - 40);
+  }
+}
+
 }  // namespace tw::test

@@ -49,6 +49,39 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"MouseNext", 1, {'+', '+'}, " 3 of 5   "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Locate finds every hit, the message on screen included, brings the row
+// that holds it into view with the hit marked, and says when there are no
+// more.
+TEST_F(ReaderTest, LocateFindsEveryHitAndMarksIt) {
+  Conference(1, "General");
+  std::vector<std::string> lines = NumberedLines(300);
+  lines[149] = "x LINE 150 here";
+  TextMessage(1, lines);
+  TextMessage(1, lines);
+  TextMessage(1, NumberedLines(3));
+  OpenConference(1, 1);
+  tc.term.Key("l").Keys("LINE 150\r").Wait(1).Key("l").Key("\r").Wait(1).Key("l").Key("\r").Wait(1).Key("c");
+  Read();
+  const Screen* first = FirstWith(6, 2, "x LINE 150 here");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Text(1, 61, 10), " 1 of 3   ");
+  EXPECT_EQ(first->At(6, 2).attr, settings.attr.msg);
+  EXPECT_NE(first->At(6, 4).attr, settings.attr.msg);
+  for (int col = 4; col < 12; ++col) EXPECT_EQ(first->At(6, col).attr, first->At(6, 4).attr) << col;
+  EXPECT_EQ(first->At(6, 12).attr, settings.attr.msg);
+  const Screen* second = LastWith(6, 2, "x LINE 150 here");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Text(1, 61, 10), " 2 of 3   ");
+  EXPECT_NE(second->At(6, 4).attr, settings.attr.msg);
+  bool toldNoMore = false;
+  for (const Screen& screen : tc.term.screens)
+    for (int row = 1; row <= 25; ++row)
+      if (screen.RowText(row).find("No more matches") != std::string::npos) toldNoMore = true;
+  EXPECT_TRUE(toldNoMore);
+  EXPECT_EQ(ShownPosition(), " 2 of 3   ");
+  EXPECT_EQ(LastText(6, 2, 15), "x LINE 150 here");
+}
+
 TEST_F(ReaderTest, HomeShowsReadFirstMessage) {
   Conference(1, "General");
   Messages(1, 3);
@@ -75,8 +108,7 @@ TEST_P(PagingKeys, MoveTopLine) {
   for (int code : c.scans) tc.term.Scan(code);
   tc.term.Key("c");
   Read();
-  const std::string line = "[Line " + std::to_string(c.topLine) + "]";
-  EXPECT_EQ(LastText(5, 68, static_cast<int>(line.size())), line);
+  EXPECT_TRUE(AtLine(tc.term.lastScreen, c.topLine)) << LineLabelOf(tc.term.lastScreen);
   EXPECT_EQ(LastText(6, 2, 8), PadField("Line " + std::to_string(c.topLine), 8));
 }
 
@@ -128,8 +160,7 @@ TEST_P(SpaceAfterPaging, PagesOrMovesOn) {
   tc.term.Key(" ").Key("c");
   Read();
   EXPECT_EQ(ShownPosition(), c.shown);
-  const std::string line = "[Line " + std::to_string(c.topLine) + "]";
-  EXPECT_EQ(LastText(5, 68, static_cast<int>(line.size())), line);
+  EXPECT_TRUE(AtLine(tc.term.lastScreen, c.topLine)) << LineLabelOf(tc.term.lastScreen);
   EXPECT_EQ(ReadBit(1), c.firstRead);
 }
 
@@ -232,7 +263,7 @@ TEST_P(ClickCommands, OneClickIsOneCommand) {
   Read();
   if (c.paging) {
     // One page down shows line 18 on top of the first message.
-    const bool once = LastText(5, 68, 9) == "[Line 18]" && ShownPosition() == " 1 of 5   ";
+    const bool once = AtLine(tc.term.lastScreen, 18) && ShownPosition() == " 1 of 5   ";
     EXPECT_EQ(once, !c.repeats) << LastText(5, 60, 20) << ShownPosition();
   } else {
     EXPECT_EQ(ShownPosition() == " 2 of 5   ", !c.repeats) << ShownPosition();

@@ -164,7 +164,7 @@ TEST_F(ReaderTest, LongLinesWrapAndPagingCountsTheRows) {
 
   const Screen* first = FirstWith(1, 61, " 1 of 2 ");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->Text(5, 68, 8), "[Line 1]");
+  EXPECT_TRUE(AtLine(*first, 1)) << LineLabelOf(*first);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(first->Text(6 + k, 1, 80), " " + PadField(kLong200Rows[static_cast<std::size_t>(k)], 79)) << k;
     EXPECT_EQ(first->At(6 + k, 2).attr, settings.attr.msg) << k;
@@ -179,7 +179,7 @@ TEST_F(ReaderTest, LongLinesWrapAndPagingCountsTheRows) {
   EXPECT_EQ(first->Text(24, 70, 6), "[More]");
 
   // Row 18 is "Line 13"; the last row (25) is "Line 20".
-  const Screen* last = LastWith(5, 68, "[Line 18]");
+  const Screen* last = LastAtLine(18);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->Text(6, 2, 8), "Line 13 ");
   EXPECT_EQ(last->Text(13, 2, 8), "Line 20 ");
@@ -201,7 +201,7 @@ TEST_F(ReaderTest, AMessageOfManyEmptyLinesPagesToItsEnd) {
   OpenConference(1);
   tc.term.Scan(scan::kCtrlEnd, 0.5).Key("c", 0.5);
   Read();
-  const Screen* last = LastWith(5, 68, "[Line " + std::to_string(kLines - 17) + "]");
+  const Screen* last = LastAtLine(kLines - 17);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->Text(23, 2, 8), "the end ");
   EXPECT_EQ(last->Text(22, 2, 8), std::string(8, ' '));

@@ -14,6 +14,7 @@
 #include "qwk/index_file.h"
 #include "qwk/reply_index.h"
 #include "reader_fixture.h"
+#include "reply/compose_reply.h"
 #include "scoped_env.h"
 
 namespace tw::test {
@@ -87,6 +88,47 @@ TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
   EXPECT_EQ(tc.term.suspends, 1);  // the terminal went to the editor and came back
   EXPECT_EQ(tc.term.resumes, 1);
 }
+
+// "Re: " goes before a reply's subject that has none, where there is room.
+TEST(ReplySubjectTest, ReGoesInFrontWhenMissingAndThereIsRoom) {
+  struct Case {
+    const char* subject;
+    const char* reply;
+  } cases[] = {{"Hello", "Re: Hello"},
+               {"Re: Hello", "Re: Hello"},
+               {"RE: Hello", "RE: Hello"},
+               {"re:hello", "re:hello"},
+               {"Twenty-one characters", "Re: Twenty-one characters"},
+               {"Twenty-two characters!", "Twenty-two characters!"},
+               {"A subject longer than twenty-five", "Re: A subject longer than twenty-five"},
+               {"", "Re: "}};
+  for (const Case& c : cases) EXPECT_EQ(ReplySubject(c.subject), c.reply) << c.subject;
+  const std::string longest(68, 'x');
+  EXPECT_EQ(ReplySubject(longest), longest);
+  EXPECT_EQ(ReplySubject(longest.substr(0, 67)), "Re: " + longest.substr(0, 67));
+}
+
+// ADDRE: on by default; NO gives the subject as it was.
+class AddReSetting : public ComposeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AddReSetting, DecidesTheReplysSubject) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  if (GetParam() != nullptr) settings.addRe = GetParam();
+  Editor(kAppend);
+  Keys({"r"});
+  tc.term.Scan(scan::kF10, kKeyDelay);
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const bool on = GetParam() == nullptr || std::string(GetParam()) == "YES";
+  EXPECT_EQ(TrimText(messages.ReadHeader(2)->subject), on ? "Re: Text" : "Text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, AddReSetting, ::testing::Values(nullptr, "YES", "NO"),
+                         [](const auto& info) { return std::string(info.param ? info.param : "Default"); });
 
 // A board that calls itself REPLY: its REP message file would be the
 // editor's file. The editor gets a file of its own, and the REP message
@@ -313,6 +355,35 @@ TEST_F(ComposeTest, AnEditedReplyLosesItsOldTearAndTaglineLines) {
   EXPECT_EQ(ShownPosition(), " 2 of 3   ");
 }
 
+// Editing a stored reply keeps the page the user was reading it at.
+TEST_F(ComposeTest, AnEditedReplyComesBackAtItsPage) {
+  Conference(1, "General");
+  Messages(1, 1);
+  Open();
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 60; ++k) lines.push_back("Line " + std::to_string(k));
+  ReplyJob job;
+  job.header.from = "ALPHA BETA";
+  job.header.subject = "Long";
+  job.header.messageNumber = "1";
+  job.header.conferenceNumber = 1;
+  job.replyText = Lines(lines);
+  WriteReply(files, session.replies.store, job, tc.con.Now());
+  BuildConferenceEntries(ctx);
+  session.conference.indexName = std::string(kReplyIndexName);
+  session.conference.messageFileName = RepMessageFileName(session.replies.store);
+  session.conference.slot = kRepliesSlot;
+  session.conference.messagePosition = 1;
+  Editor(kAppend);
+  tc.term.Scan(scan::kPgDn, kKeyDelay);
+  Keys({"r"});
+  AcceptForm();
+  Keys({"c"});
+  Read();
+  EXPECT_EQ(ReplyText(1).substr(0, 7), "Line 1" + std::string(1, kEnd));
+  EXPECT_EQ(LastText(6, 2, 8), "Line 18 ");
+}
+
 // A stored reply with a long subject, edited in the Replies conference: the
 // QWKE lines are not handed to the editor, the form starts from the whole
 // subject, and the stored text has them once, at its top.
@@ -428,6 +499,39 @@ TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
 
 // E in the conference list: a new message to the highlighted conference,
 // with the form's fields blank; on the Replies entry nothing happens.
+// F10 in the header form takes it as it stands: R, F10 and the editor.
+TEST_F(ComposeTest, F10AcceptsTheFormAsItStands) {
+  Conference(1, "General");
+  TextMessage(1, {"Hello"}, "ALPHA BETA");
+  OpenConference(1);
+  Editor(kAppend);
+  Keys({"r"});
+  tc.term.Scan(scan::kF10, kKeyDelay);
+  Keys({"c"});
+  Read();
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const MessageHeader header = *messages.ReadHeader(2);
+  EXPECT_EQ(TrimText(header.to), "ALPHA BETA");
+  EXPECT_EQ(header.status, ' ');
+  EXPECT_NE(ShownWith("[ F10 accepts as it stands ]", 16), nullptr);
+}
+
+// A new message written from the conference list starts addressed to All.
+TEST_F(ComposeTest, ANewMessageFromTheListStartsToAll) {
+  Conference(1, "One");
+  Messages(1, 1);
+  Open();
+  Editor(kAppend);
+  tc.term.Key("e", kKeyDelay).Scan(scan::kF10, kKeyDelay).Key("\x1b", 1.0);
+  Run();
+  const Screen* form = ShownWith("To      : All", 10);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(session.replies.store.replyCount, 1);
+  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  EXPECT_EQ(AsciiUpperCopy(TrimText(messages.ReadHeader(2)->to)), "ALL");
+}
+
 TEST_F(ComposeTest, EInTheConferenceListWritesToTheHighlightedConference) {
   Conference(1, "One");
   Conference(12, "Twelve");

@@ -64,7 +64,8 @@ TEST_F(HeaderFormTest, DrawsEveryFieldInItsPlace) {
   EXPECT_EQ(form->Text(12, 45, 16), "Attached File : ");
   EXPECT_EQ(form->Text(13, 8, 9), "Tagline :");
   EXPECT_EQ(form->Text(15, 33, 15), "Everything Ok? ");
-  EXPECT_EQ(form->Text(16, 26, 30), std::string(30, '\xCD'));
+  // The bottom edge names the key that takes the form as it stands.
+  EXPECT_EQ(form->Text(16, 26, 30), "[ F10 accepts as it stands ]\xCD\xCD");
   EXPECT_EQ(form->At(10, 18).attr, settings.attr.replyBoxTxt);  // the To field is being edited
   // Cancelling takes the window away.
   EXPECT_EQ(tc.Text(10, 8, 10).find("To      :"), std::string::npos);

@@ -64,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"Escaped", 2, "\x1b", " 2 of 3   ", "Second", {"FILE1", "FILE2", "FILE3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After a kill the Index list holds the replies that are stored: its last
+// entry is the last reply, and choosing it shows that reply.
+TEST_F(KillTest, IndexListAfterAKillShowsWhatIsStored) {
+  OpenReplies({"First", "Second", "Third"}, 2);
+  tc.term.Key("k", 0.2).Key("y", 0.2).Key("i", 0.5).Scan(scan::kEnd, 0.2).Key("\r", 0.2).Key("c", 0.5);
+  EXPECT_EQ(Read(), PacketExit::ToPacketList);
+  const Screen* list = LastWith(2, 6, "[ Cnf ]");
+  ASSERT_NE(list, nullptr);
+  for (int row = 3; row <= 8; ++row) EXPECT_EQ(list->RowText(row).find("Second"), std::string::npos) << row;
+  EXPECT_EQ(ShownPosition(), " 2 of 2   ");
+  EXPECT_EQ(ShownSubject(), PadField("Third", 25));
+}
+
 TEST_F(KillTest, TheMiddleReplyIsCutOutOfTheMessageFile) {
   OpenReplies({"First", "Second", "Third"}, 2);
   const std::string messageFile = RepMessageFileName(session.replies.store);

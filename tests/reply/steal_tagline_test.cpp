@@ -48,5 +48,23 @@ INSTANTIATE_TEST_SUITE_P(
         StealCase{"EscAddsNothing", {"---", " * Tarnwick v1.0 * Not this one"}, "\x1b", "Old tagline\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After the steal the message is shown again from its first line, as after
+// every command that puts a window over it.
+TEST_F(ReaderTest, StealTaglineShowsTheMessageFromLineOne) {
+  Conference(1, "General");
+  std::vector<std::string> lines = NumberedLines(40);
+  lines.push_back("---");
+  lines.push_back(" * Tarnwick v1.0 * Long one");
+  TextMessage(1, lines);
+  OpenConference(1);
+  files.ChangeDrive("C:");
+  files.ChangeDir("\\");
+  tc.term.Scan(scan::kPgDn, 0.2).Key("t", 0.2).Key("\r", 0.2).Key("c", 0.5);
+  Read();
+  ASSERT_NE(FirstWith(6, 2, "Line 18 "), nullptr);
+  EXPECT_EQ(dir.Read("tarnwick.tag"), "Long one\r\n");
+  EXPECT_EQ(LastText(6, 2, 8), "Line 1  ");
+}
+
 }  // namespace
 }  // namespace tw::test

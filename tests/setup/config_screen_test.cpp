@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "files/drive_map.h"
 #include "terminal/screen.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 #include "test_console.h"
 
@@ -105,12 +106,44 @@ TEST_F(ConfigScreenTest, LeavingWithChangesAsks) {
   EXPECT_EQ(dir.Read("tarnwick.cfg"), "BEEP=YES\r\n");
 }
 
+// Ctrl-C breaks off at once, changes or not, and saves nothing.
+TEST_F(ConfigScreenTest, CtrlCLeavesWithoutSaving) {
+  for (const bool change : {false, true}) {
+    dir.Write("tarnwick.cfg", "BEEP=YES\r\n");
+    if (change) {
+      Down(6);  // BEEP
+      tc.term.Key("\r").Scan(kDown).Key("\r");  // NO
+    }
+    tc.term.Key("\x03");
+    EXPECT_EQ(Run(), ConfigEnd::LeftUnsaved) << change;
+    EXPECT_TRUE(tc.term.ScriptEmpty()) << change;
+    EXPECT_EQ(dir.Read("tarnwick.cfg"), "BEEP=YES\r\n") << change;
+  }
+}
+
 TEST_F(ConfigScreenTest, AMissingDirectoryIsCreatedWhenTheUserSaysSo) {
   dir.Write("tarnwick.cfg", "QWKDIR=c:\\\r\n");
   tc.term.Key("\r").Scan(kAltC).Keys("c:\\Packets").Key("\r").Key("y").Key("\x1b").Key("y");
   EXPECT_EQ(Run(), ConfigEnd::Saved);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "c" / "Packets"));
   EXPECT_EQ(ReadBack().qwkDir, "c:\\Packets\\");
+}
+
+// "~" is the home directory for the configuration program too: the folder
+// is made there and the setting keeps the "~" as typed.
+TEST_F(ConfigScreenTest, AHomePathIsCreatedInTheHomeDirectory) {
+  DriveMap map;
+  map.Map('C', dir.path() / "c");
+  map.Map('Z', "/");
+  files.emplace(std::move(map), tc.clock);
+  files->ChangeDrive("C:");
+  std::filesystem::create_directories(dir.path() / "home");
+  test::ScopedEnv home("HOME", (dir.path() / "home").string());
+  dir.Write("tarnwick.cfg", "QWKDIR=c:\\\r\n");
+  tc.term.Key("\r").Scan(kAltC).Keys("~/Packets").Key("\r").Key("y").Key("\x1b").Key("y");
+  EXPECT_EQ(Run(), ConfigEnd::Saved);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "home" / "Packets"));
+  EXPECT_EQ(dir.Read("tarnwick.cfg"), "QWKDIR=~/Packets\r\n");
 }
 
 TEST_F(ConfigScreenTest, TheMouseHighlightsChangesAndPicksFromThePalette) {

@@ -67,6 +67,27 @@ class ReaderTest : public ConferenceListTest {
       if (screen.Text(row, col, static_cast<int>(text.size())) == text) return &screen;
     return nullptr;
   }
+  // The "[Line N/TOTAL PCT%]" label of row 5, ending at column 77.
+  static std::string LineLabelOf(const Screen& screen) {
+    const std::string row = screen.RowText(5);
+    const std::size_t open = row.rfind('[');
+    return open == std::string::npos ? std::string() : row.substr(open, row.find(']', open) + 1 - open);
+  }
+  // Whether the label says the page starts at row topLine.
+  static bool AtLine(const Screen& screen, int topLine) {
+    return LineLabelOf(screen).starts_with("[Line " + std::to_string(topLine) + "/");
+  }
+  const Screen* LastAtLine(int topLine) const {
+    const auto& screens = tc.term.screens;
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+      if (AtLine(*it, topLine)) return &*it;
+    return nullptr;
+  }
+  const Screen* FirstAtLine(int topLine) const {
+    for (const Screen& screen : tc.term.screens)
+      if (AtLine(screen, topLine)) return &screen;
+    return nullptr;
+  }
   // The message position the last screen shows ("N of M" from column 61).
   std::string ShownPosition() const { return tc.term.lastScreen.Text(1, 61, 10); }
   std::string LastText(int row, int col, int len) const { return tc.term.lastScreen.Text(row, col, len); }

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "\n"
     "Keys: Up/Down/PgUp/PgDn/Home/End move, Enter or a click on the highlighted\n"
     "key changes it, D sets the default, F2 saves and leaves, Esc leaves (asking\n"
-    "to save changes).\n"
+    "to save changes), Ctrl-C leaves without saving.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n";

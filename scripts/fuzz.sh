@@ -13,7 +13,7 @@ seconds=${1:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TW_FUZZ_BUILD:-$root/build-fuzz}
 targets=(fuzz_archive_unpack fuzz_control_file fuzz_message_file fuzz_bookmark fuzz_attachment_lists fuzz_board_extensions
-         fuzz_reply_file fuzz_reply_text)
+         fuzz_reply_file fuzz_reply_text fuzz_user_lists fuzz_waiting_rep)
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 if ! command -v clang++ >/dev/null 2>&1 ||
@@ -37,7 +37,7 @@ cmake --build "$build" -j2 --target "${targets[@]}" qwkbuild
 # Seeds: a real packet as a ZIP and loose, and its files for the readers.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists,fuzz_board_extensions,fuzz_reply_file,fuzz_reply_text}
+mkdir -p "$seeds"/{fuzz_archive_unpack,fuzz_control_file,fuzz_message_file,fuzz_bookmark,fuzz_attachment_lists,fuzz_board_extensions,fuzz_reply_file,fuzz_reply_text,fuzz_user_lists,fuzz_waiting_rep}
 "$build/tools/qwkbuild" "$root/tests/qwk/packets/small.txt" "$seeds/fuzz_archive_unpack/small.zip" >/dev/null
 "$build/tools/qwkbuild" --dir "$root/tests/qwk/packets/small.txt" "$seeds/loose" >/dev/null
 (cd "$seeds/loose" && tar czf "$seeds/fuzz_archive_unpack/small.tgz" control.dat DOOR.ID)

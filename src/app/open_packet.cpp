@@ -71,15 +71,24 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   return !yes;
 }
 
+// The key of the open packet's file for a read state kept aside, when the
+// home directory and the packet can be found.
+std::optional<PacketKey> OpenPacketKey(App& app) {
+  const PacketSession& packet = *app.packet;
+  if (packet.opening.homeHostPath.empty()) return std::nullopt;
+  auto packetPath = app.files.HostPath(app.state.settings.qwkDir + packet.data.packetFileName);
+  app.files.SetDosError(0);
+  if (!packetPath) return std::nullopt;
+  return PacketKeyOf(*packetPath);
+}
+
 // A read state that the packet could not take when it was last closed is
 // newer than the packet's own bookmark: it replaces it in the work directory.
 void TakeKeptBookmark(App& app) {
   PacketSession& packet = *app.packet;
-  if (packet.opening.homeHostPath.empty()) return;
-  auto packetPath = app.files.HostPath(app.state.settings.qwkDir + packet.data.packetFileName);
-  app.files.SetDosError(0);
-  if (!packetPath) return;
-  const PacketKey key = PacketKeyOf(*packetPath);
+  const std::optional<PacketKey> found = OpenPacketKey(app);
+  if (!found) return;
+  const PacketKey& key = *found;
   std::optional<std::string> kept = KeptBookmark(packet.opening.homeHostPath, key);
   if (!kept) return;
   const fs::path bookmark = WorkFilePath(app.files, packet.data.workDirectory, "tw.bmk");
@@ -154,11 +163,9 @@ void DrawNotice(App& app) {
 void KeepReadStateAside(App& app) {
   if (!app.packet || !app.packetLoaded) return;
   PacketSession& packet = *app.packet;
-  if (packet.opening.homeHostPath.empty()) return;
-  auto packetPath = app.files.HostPath(app.state.settings.qwkDir + packet.data.packetFileName);
-  app.files.SetDosError(0);
-  if (!packetPath) return;
-  const PacketKey key = PacketKeyOf(*packetPath);
+  const std::optional<PacketKey> found = OpenPacketKey(app);
+  if (!found) return;
+  const PacketKey& key = *found;
   if (KeepBookmark(packet.opening.homeHostPath, key, BookmarkText(packet.read.readFlags, packet.read.bookmark)))
     packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }

@@ -15,15 +15,6 @@
 #include "qwk/reply_index.h"
 #include "qwk/work_files.h"
 
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static tw::fuzz::WorkDir work;
   FuzzedDataProvider input(data, size);
@@ -42,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tw::ProgramError&) {
     return 0;
   }
-  const std::string before = ReadAll(message);
+  const std::string before = tw::fuzz::WorkDir::ReadAll(message);
   {
     tw::IndexFile index(work.path() / "reply.ndx");
     if (index.EntryCount() != store.replyCount) abort();
@@ -60,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tw::ProgramError&) {
     return 0;
   }
-  const std::string after = ReadAll(message);
+  const std::string after = tw::fuzz::WorkDir::ReadAll(message);
   const std::size_t kept = before.empty() ? tw::kBlockSize : before.size();
   if (after.size() < kept || after.compare(0, before.size(), before) != 0) abort();  // nothing overwritten
   if (after.size() % tw::kBlockSize != 0) abort();

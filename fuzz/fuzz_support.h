@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ class WorkDir {
     for (const auto& item : std::filesystem::directory_iterator(path_, ec)) {
       std::filesystem::remove_all(item.path(), ec);
     }
+  }
+  // A file's bytes, empty when it can not be read.
+  static std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void Write(std::string_view name, std::string_view content) const {
     std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);

@@ -15,16 +15,8 @@
 #include "qwk/attachment_lists.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"
+#include "text/line_split.h"
 #include "text/strings.h"
-
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static tw::fuzz::WorkDir work;
@@ -54,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.bbsId = "FUZZBBS";
   try {
     const std::set<std::string> taken = tw::TakeRepFiles(work.files(), "C:\\rep\\", "C:\\", "FUZZBBS.msg");
-    if (ReadAll(work.path() / "CONTROL.DAT") != "control" || ReadAll(work.path() / "MESSAGES.DAT") != "messages")
+    if (tw::fuzz::WorkDir::ReadAll(work.path() / "CONTROL.DAT") != "control" || tw::fuzz::WorkDir::ReadAll(work.path() / "MESSAGES.DAT") != "messages")
       abort();
     if (fs::exists(work.path() / "rep")) abort();
     for (const auto& entry : fs::directory_iterator(work.path())) {
@@ -65,17 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tw::ReplyAttachments attachments;
     if (fs::exists(work.path() / "ATTXREF.DAT")) {
-      std::vector<std::string> lines;
-      std::string text = ReadAll(work.path() / "ATTXREF.DAT"), line;
-      for (char c : text) {
-        if (c == '\n') {
-          lines.push_back(line);
-          line.clear();
-        } else if (c != '\r') {
-          line += c;
-        }
-      }
-      attachments = tw::LoadAttachXref(lines);
+      attachments = tw::LoadAttachXref(tw::SplitLines(tw::fuzz::WorkDir::ReadAll(work.path() / "ATTXREF.DAT")));
     }
     tw::KeepBroughtAttachments(taken, attachments);
     for (const tw::ReplyAttachment& attachment : attachments)

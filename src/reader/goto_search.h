@@ -1,6 +1,6 @@
 #pragma once
-// Goto and Locate: they change MessagePosition (and ShowAsIs) and the reader
-// loads the message.
+// Goto and Locate: they change reader.messagePosition (and reader.showAsIs)
+// and the reader loads the message there.
 #include "packet/packet_context.h"
 #include "packet/reader_state.h"
 

@@ -194,7 +194,7 @@ BenchPacket& SearchPacket() {
 }
 
 // What the reader does once a command asked for the message at
-// MessagePosition: load it, draw header and status line, read and split its
+// messagePosition: load it, draw header and status line, read and split its
 // text, draw the first page and look for an attached file.
 bool ShowMessage(PacketContext& ctx, ReaderState& reader) {
   if (!LoadMessage(ctx, reader)) return false;

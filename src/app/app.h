@@ -24,7 +24,7 @@ namespace tw {
 // What the program does next; every screen returns one of these.
 enum class Next { Restart, PacketList, OpenPacket, End };
 
-// Program-wide values. RestartProgram replaces the whole record with a fresh
+// Program-wide values. A restart (Next::Restart) replaces the whole record with a fresh
 // one, so nothing of an earlier run survives a restart.
 struct ProgramState {
   Settings settings;

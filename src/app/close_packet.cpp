@@ -39,7 +39,7 @@ std::optional<fs::path> HostOf(DosFiles& files, std::string_view dosName) {
   return host;
 }
 
-// The text of "attxref.dat" for the replies 1 to ReplyCount, empty when no
+// The text of "attxref.dat" for the replies 1 to replyCount, empty when no
 // reply has an attachment, and the stored names of the attached copies
 // present in the work directory.
 std::string XrefTextAndCopies(App& app, std::vector<std::string>& storedFiles) {
@@ -323,7 +323,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
 void ClosePacket(App& app) {
   PacketSession& packet = *app.packet;
   DosFiles& files = app.files;
-  BookmarkSaveResult saved = SaveBookmarkIntoPacket(app, packet.read.bookmark);
+  BookmarkSaveResult saved = SaveBookmarkIntoPacket(app, packet.read.position);
   if (!saved.ok) {
     std::string text = "The read state could not be stored in " + packet.data.packetFileName + " (" +
                        saved.error + "). ";

@@ -166,7 +166,7 @@ void KeepReadStateAside(App& app) {
   const std::optional<PacketKey> found = OpenPacketKey(app);
   if (!found) return;
   const PacketKey& key = *found;
-  if (KeepBookmark(packet.opening.homeHostPath, key, BookmarkText(packet.read.readFlags, packet.read.bookmark)))
+  if (KeepBookmark(packet.opening.homeHostPath, key, BookmarkText(packet.read.readFlags, packet.read.position)))
     packet.opening.keptBookmark = KeptBookmarkPath(packet.opening.homeHostPath, key).string();
 }
 
@@ -346,11 +346,12 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   // Headers are read against the conferences the packet holds; byte mode
   // starts off.
   packet.data.conferenceNumbering = ConferenceNumbering::Of(packet.data.control.conferenceTable.conferenceNumbers);
-  packet.read.pendingResume = BookmarkRecord{};
+  packet.read.position = BookmarkRecord{};
   TakeKeptBookmark(app);
-  if (files.FileExists(work + "tw.bmk")) packet.read.pendingResume = ReadBookmark(files, work, packet.read.readFlags);
+  if (files.FileExists(work + "tw.bmk")) packet.read.position = ReadBookmark(files, work, packet.read.readFlags);
   // Leaving without opening a conference keeps the place of the last visit.
-  packet.read.bookmark = packet.read.pendingResume;
+  packet.read.resumeEntry = packet.read.position.listPosition != 0;
+  packet.read.resumeMessage = packet.read.position.messagePosition != 0;
   files.SetDosError(0);
   // From here on the work directory holds the replies of the visit: nothing
   // may empty it before they are in the REP packet.

@@ -13,7 +13,7 @@ namespace tw {
 enum class ListAction {
   Continue,  // back to the menu as it is
   Rebuild,   // read the list again and show it
-  Restart,   // RestartProgram
+  Restart,   // the program starts again (Next::Restart)
   End,       // the program has ended
 };
 

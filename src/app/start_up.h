@@ -1,7 +1,7 @@
 #pragma once
 // Program start-up: everything from the home directory to the twit list, in
-// the program's fixed order. RestartProgram is the main loop running this
-// again from its first step.
+// the program's fixed order. Next::Restart is the main loop running
+// this again from its first step.
 #include <filesystem>
 #include <optional>
 #include <string_view>

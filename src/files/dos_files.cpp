@@ -467,8 +467,6 @@ std::vector<std::string> DosFiles::MatchingNames(std::string_view pattern, bool 
 
 void DosFiles::ListNames(std::vector<std::string>& list) { ListShortNames(list, Want::kFiles); }
 
-void DosFiles::ListDirs(std::vector<std::string>& list) { ListShortNames(list, Want::kDirs); }
-
 void DosFiles::FileInfo(std::string_view name, FileInfoRecord& info) {
   error_ = 0;
   info = FileInfoRecord{};

@@ -20,7 +20,7 @@
 //   OpenFile opens it for reading only.
 // - File searches (FileExists, CountFiles, ListFiles, ListNames) see regular
 //   files that are neither hidden nor system; directory searches (CountDirs,
-//   ListDirs) see directories with no other attribute; FileInfo sees every
+//   MatchingNames of directories) see directories with no other attribute; FileInfo sees every
 //   entry. Entries that vanish, and broken links, are skipped.
 // - A pattern whose last part has no "*" or "?" is looked up as a name (so long
 //   host names are found too); otherwise DOS wildcard rules apply to the names
@@ -115,8 +115,7 @@ class DosFiles {
   int CountDirs(std::string_view pattern);
   void ListFiles(std::vector<std::string>& list);  // element 0 holds the pattern
   void ListNames(std::vector<std::string>& list);
-  void ListDirs(std::vector<std::string>& list);
-  // ListFiles and ListNames/ListDirs in one search, without the count first:
+  // ListFiles and ListNames (or the directories) in one search, without the count first:
   // the lines or blank-filled names of every match, in directory order. An
   // empty result with DosError 0 means nothing matched.
   std::vector<std::string> FileListing(std::string_view pattern);
@@ -171,7 +170,7 @@ class DosFiles {
   // Opens an existing, writable regular file to change its size or stamp; -1
   // on failure.
   int OpenToChange(std::string_view name);
-  // ListNames and ListDirs: the listed names, blank-filled to 12 characters.
+  // ListNames: the listed names, blank-filled to 12 characters.
   void ListShortNames(std::vector<std::string>& list, Want want);
   bool SyncHostDirectory();
   bool Fail(int number) {

@@ -23,7 +23,7 @@ void ReplaceAll(std::string& text, std::string_view search, std::string_view rep
 
 // The message lines as Save and the ANSI view write them, each turned from
 // the board's ANSI markers (back-quote or 0xFA before "[") into ESC "[" in
-// MessageLines itself. With ansiMode the text ends before a "---" tear line
+// messageLines itself. With ansiMode the text ends before a "---" tear line
 // and no closing empty line follows; ansiMode is cleared either way.
 std::vector<std::string> MessageTextLines(ReaderState& reader);
 

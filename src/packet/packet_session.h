@@ -25,7 +25,7 @@ struct PacketData {
   std::string packetFileName;
   // WORKDRIVE + "\TW$$WORK\": every file of the open packet is there.
   std::string workDirectory;
-  ControlData control;      // ControlLines, BbsId, ConferenceTable ...
+  ControlData control;      // controlLines, bbsId, ConferenceTable ...
   std::string controlName;  // the mail door's name from DOOR.ID
   // Files attached to the packet's messages, from "attached.lst".
   std::vector<AttachedFileRecord> attachedFiles;
@@ -71,12 +71,14 @@ struct ReadState {
   // Slot 1 Replies, slot 2 Personal, 3 onward the conferences with an index
   // file, in list order.
   ReadFlags readFlags;
-  // The place the bookmark asked to resume at; cleared once it is used.
-  BookmarkRecord pendingResume;
-  // The pair the closing writes into the bookmark: the list position
-  // remembered when an entry was opened, and the message position the reader
-  // remembered at its last load.
-  BookmarkRecord bookmark;
+  // Where the user reads: the list position of the entry opened last and the
+  // message position of the message loaded last. The opening reads it from
+  // the bookmark, the closing writes it back.
+  BookmarkRecord position;
+  // The opening's position waits to be resumed: the conference list opens
+  // its entry, the reader's next load goes to its message.
+  bool resumeEntry = false;
+  bool resumeMessage = false;
 };
 
 // The replies written for the packet.
@@ -96,7 +98,7 @@ struct ConferenceListState {
   // after the conference number (MarkerIndex; the reader updates it on
   // leaving).
   std::vector<std::string> entries;
-  int pseudoCount = 0;  // PseudoCount: Replies and Personal come first
+  int pseudoCount = 0;  // Replies and Personal come first
   // The read-flag slot of each list position (element p - 1); 0 for a
   // conference that has no index file.
   std::vector<int> slots;
@@ -110,15 +112,15 @@ struct ConferenceListState {
 
 // The conference the list hands the reader when it opens an entry.
 struct OpenConference {
-  // Bare names of the index (ConferenceIndex) and the message file in the
+  // Bare names of the index (conferenceIndex) and the message file in the
   // work directory, and the name shown for the conference.
   std::string indexName;
   std::string messageFileName;
   std::string name;
-  int slot = 0;  // CurrentSlot: its read-flag slot
+  int slot = 0;  // its read-flag slot
   // The message position the reader starts at.
   int messagePosition = 1;
-  // SkipReadOnEntry: set each time the list is entered.
+  // skipReadOnEntry: set each time the list is entered.
   bool skipReadOnEntry = false;
 
   // The Replies pseudo-conference is open: the replies' own index.

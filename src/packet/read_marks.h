@@ -14,8 +14,8 @@
 namespace tw {
 
 inline constexpr int kLastReadBit = 997;  // the last position of the fixed part
-inline constexpr int kVisitedBit = 998;   // VisitedBit
-inline constexpr int kAllReadBit = 999;   // AllReadBit
+inline constexpr int kVisitedBit = 998;
+inline constexpr int kAllReadBit = 999;
 
 inline constexpr int kRepliesSlot = 1;
 inline constexpr int kPersonalSlot = 2;

@@ -3,7 +3,7 @@
 // screen and its text, the page shown and the direction flags. The message
 // display owns it; the reader commands, search, print and save and the reply
 // screens read and move it. The conference list's hand-over (the index and
-// message file names, CurrentSlot, the conference name, SkipReadOnEntry) is
+// message file names, slot, the conference name, skipReadOnEntry) is
 // the packet's OpenConference; the Marked position and the search text last
 // the whole run and are in RunMemory.
 #include <cstdint>
@@ -43,20 +43,20 @@ struct ReaderState {
   std::optional<IndexFile> conferenceIndex;
   std::optional<MessageFile> messageFile;
 
-  int messagePosition = 1;  // MessagePosition, from 1
-  std::int64_t messageCount = 0;  // MessageCount, taken again at every load
-  std::int64_t readerCurrentBlock = 0;       // ReaderCurrentBlock
-  std::int64_t readerCurrentBlockCount = 0;  // ReaderCurrentBlockCount
+  int messagePosition = 1;  // from 1
+  std::int64_t messageCount = 0;  // taken again at every load
+  std::int64_t readerCurrentBlock = 0;
+  std::int64_t readerCurrentBlockCount = 0;
 
   MessageHeader header;  // the message on screen, conference number corrected
-  // MessageLines: the message's own lines, any number, kept as the packet
+  // messageLines: the message's own lines, any number, kept as the packet
   // has them (Save, Print, quoting and the tagline steal use these).
   MessageText messageLines;
   // The rows the text window pages through, made from messageLines: control
-  // lines left out, tabs expanded, long lines wrapped. TopLine, LastTopLine
+  // lines left out, tabs expanded, long lines wrapped. topLine, lastTopLine
   // and "[Line N]" count these rows.
   ScreenRowIndex screenRows;
-  std::string routeLine;                  // RouteLine: "->" + address, or empty
+  std::string routeLine;                  // "->" + address, or empty
 
   // What the message says beyond its 128-byte header (HEADERS.DAT, QWKE
   // lines, @-kludges): whole names and subject in code page 437, its
@@ -84,18 +84,18 @@ struct ReaderState {
   int hitLength = 0;
   bool locatePending = false;
 
-  // TopLine kept once by the next load after a stored reply was edited
+  // topLine kept once by the next load after a stored reply was edited
   // (0: the page starts at line 1).
   int keptTopLine = 0;
 
-  int topLine = 1;      // TopLine
-  int lastTopLine = 1;  // LastTopLine: screen line count - 17, at least 1
+  int topLine = 1;
+  int lastTopLine = 1;  // screen line count - 17, at least 1
   bool atEnd = false;   // AtEnd
 
-  bool backwardMode = false;  // BackwardMode
-  bool fromEndMode = false;   // FromEndMode
-  bool showAsIs = false;      // ShowAsIs
-  std::string statusText;     // StatusText, 20 characters
+  bool backwardMode = false;
+  bool fromEndMode = false;
+  bool showAsIs = false;
+  std::string statusText;     // 20 characters
 
   // The ANSI view is on (print and save write "ansi.msg" for it).
   bool ansiMode = false;

@@ -11,12 +11,12 @@ struct RunMemory {
   int markedPosition = 0;
   // The Locate command's search text, offered again at the next Locate.
   std::string searchText;
-  // TaglineIndex: the tagline entry the list highlights, kept from one reply
+  // taglineIndex: the tagline entry the list highlights, kept from one reply
   // to the next and never saved; 0 until a tagline is first preselected.
   int taglineIndex = 0;
-  // PickIndex: the pick-list entry highlighted last, kept for the whole run.
+  // pickIndex: the pick-list entry highlighted last, kept for the whole run.
   int pickIndex = 0;
-  // PvtAnswer: the header form's private answer, "Y" or "N"; a message whose
+  // pvtAnswer: the header form's private answer, "Y" or "N"; a message whose
   // status says neither keeps the answer of the form before.
   std::string pvtAnswer = "N";
 };

@@ -72,7 +72,7 @@ void WriteBookmark(DosFiles& files, std::string_view workDirectory, const ReadFl
                    std::optional<BookmarkRecord> record);
 
 // Reads workDirectory + "tw.bmk" (call it only when the file exists): returns
-// PendingResume (0 and 0 without a record), cuts the record off the file and
+// the position it keeps (0 and 0 without a record), cuts the record off the file and
 // copies its lines into readFlags from entry 0 on, then appends the bytes of
 // the section after the lines to their entries. When the file has more lines
 // than readFlags has entries nothing is copied. A section that does not read

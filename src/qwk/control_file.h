@@ -3,7 +3,7 @@
 // read once when a packet is opened. Neither file is ever written.
 //
 // Functions take the file services and the work directory as a DOS name
-// ending in "\" (the WorkDirectory); the files are found through HostPath.
+// ending in "\" (the workDirectory); the files are found through HostPath.
 #include <array>
 #include <string>
 #include <string_view>
@@ -29,7 +29,7 @@ struct ConferenceTable {
 };
 
 struct ControlData {
-  std::array<std::string, kControlLineCount> controlLines;  // ControlLines 1-11 as read
+  std::array<std::string, kControlLineCount> controlLines;  // lines 1-11 as read
   // The board's identifier, exactly as read (no trimming). It is packet text:
   // files named after it must use BbsFileName (safe_name.h).
   std::string bbsId;
@@ -57,7 +57,7 @@ std::string WholeConferenceName(std::string_view nameLine);
 // conferences read.
 ControlData ReadControlFile(DosFiles& files, std::string_view workDirectory);
 
-// The ControlName from workDirectory + "DOOR.ID": "QMAIL" when the file is
+// The controlName from workDirectory + "DOOR.ID": "QMAIL" when the file is
 // missing, and also when it holds no line or the name found is empty, since
 // requests addressed to nobody could not reach the door.
 std::string ReadDoorId(DosFiles& files, std::string_view workDirectory);

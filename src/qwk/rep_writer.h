@@ -2,7 +2,7 @@
 // Storing replies in the REP message file: WriteReply appends one (or, for an
 // edited reply, hands over to ReplaceReply), both keep "reply.ndx" in step.
 //
-// Block 1 of the file is BbsId in upper case padded with spaces; each reply is
+// Block 1 of the file is bbsId in upper case padded with spaces; each reply is
 // a header block and (block count - 1) text blocks, the text cut into 128-byte
 // blocks with the last padded with spaces. There is no limit on the length of
 // a reply or on the number of replies other than the six-digit block count
@@ -27,9 +27,9 @@ struct ReplyJob {
   // written afterwards.
   MessageHeader header;
   std::string replyText;    // ReplyText: lines each followed by 0xE3
-  bool headerOnly = false;  // HeaderOnly: the Add and Drop requests; cleared by the write
+  bool headerOnly = false;  // the Add and Drop requests; cleared by the write
   bool editReply = false;   // EditReply: replace the reply shown in the reader
-  // ReaderCurrentBlock and ReaderCurrentBlockCount of the reply being replaced.
+  // readerCurrentBlock and readerCurrentBlockCount of the reply being replaced.
   std::int64_t readerCurrentBlock = 0;
   std::int64_t readerCurrentBlockCount = 0;
 };
@@ -57,7 +57,7 @@ bool WriteReply(DosFiles& files, ReplyStore& store, ReplyJob& job, const DateTim
 void ReplaceReply(DosFiles& files, ReplyStore& store, ReplyJob& job);
 
 // Removes the reply at firstBlock (blockCount blocks) the same way and
-// returns ReplyCount after it. With no reply left, the rebuild deletes the
+// returns replyCount after it. With no reply left, the rebuild deletes the
 // message file and "reply.ndx". The reader closes its files before.
 int RemoveReply(DosFiles& files, ReplyStore& store, std::int64_t firstBlock, std::int64_t blockCount);
 

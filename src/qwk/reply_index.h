@@ -1,5 +1,5 @@
 #pragma once
-// The replies of the open packet: the REP message file (BbsId + ".msg") and
+// The replies of the open packet: the REP message file (bbsId + ".msg") and
 // its index "reply.ndx" in the work directory, one 5-byte record per reply:
 // the MBF block number of the reply's header block and the character "0".
 #include <cstdint>
@@ -17,7 +17,7 @@ struct ReplyStore {
   std::string workDirectory;  // DOS name ending in "\"
   std::string bbsId;          // as read from control.dat (packet text)
   std::string userName;       // line 7 of control.dat: From of every reply
-  int replyCount = 0;         // ReplyCount: records in "reply.ndx"
+  int replyCount = 0;         // records in "reply.ndx"
   // Set by the last rebuild of the index: the message file holds a part that
   // no record reaches (kept as it is; new replies go after it).
   bool unreadablePart = false;
@@ -41,7 +41,7 @@ std::string ReplyIndexRecords(const std::filesystem::path& messagePath, bool* wh
 // past the end of the file (recorded, then the walk ends). A file of nothing
 // but its identification block is deleted. "reply.ndx" is left absent when
 // there is no reply. Files are closed on return: a reader that had them open
-// opens them again and sets its MessagePosition itself. Changes nothing when
+// opens them again and sets its messagePosition itself. Changes nothing when
 // the message file is missing but sets replyCount to 0. On a failure the
 // files and replyCount stay as they were and the error is raised.
 int RebuildReplyIndex(DosFiles& files, ReplyStore& store);

@@ -1,6 +1,6 @@
 #pragma once
 // Names made from packet text. Text from a packet never becomes a path: every
-// file name built from it (BbsId + ".msg" and ".rep", names of attached files,
+// file name built from it (bbsId + ".msg" and ".rep", names of attached files,
 // names in "attached.lst" and "attxref.dat") must go through SafeBareName or
 // BbsFileName before it reaches the file services, and an empty result must be
 // refused. Then it can only name a file in the directory the program chose.

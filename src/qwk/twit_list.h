@@ -13,7 +13,7 @@ namespace tw {
 // Stored for a blank line so that a blank line can never match everything.
 inline constexpr std::string_view kTwitPlaceholder = "!#%&(@$^*)";
 
-// TwitList entries 1 to TwitCount are elements 0 to size() - 1.
+// The twit names, in the order of the file.
 using TwitList = std::vector<std::string>;
 
 // Reads every line of the named file (found through the file

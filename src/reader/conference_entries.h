@@ -50,15 +50,15 @@ void ShowUnreadCounts(PacketContext& ctx);
 std::size_t MarkerIndex(std::string_view entry);
 void SetEntryMarker(std::string& entry, char marker);
 
-// The marker of a slot: 0xFE when AllReadBit is set, 0xF9 when only
-// VisitedBit is, a blank otherwise (also for a slot that does not exist).
+// The marker of a slot: 0xFE when kAllReadBit is set, 0xF9 when only
+// kVisitedBit is, a blank otherwise (also for a slot that does not exist).
 char SlotMarker(const ReadFlags& readFlags, int slot);
 
 // What a list position shows.
 enum class EntryKind { kNone, kReplies, kPersonal, kConference };
 EntryKind KindOfEntry(const PacketSession& packet, int position);
 
-// Builds ListEntries, PseudoCount, the slots and counts of the open packet
+// Builds the entries, pseudoCount, the slots and counts of the open packet
 // from the index files in its work directory and writes "reply.lst" every
 // time. The first build leaves Personal's and the conferences' indexes as
 // they are and marks them for their first pass (PrepareIndexForReading).

@@ -122,7 +122,7 @@ void WriteNewMessage(PacketContext& ctx) {
 // conference whose index file is missing.
 std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
   PacketSession& packet = ctx.packet;
-  packet.read.bookmark.listPosition = position;
+  packet.read.position.listPosition = position;
   // The kind comes from the entry's place in the list, not from its text, so
   // a conference that happens to be named "Replies" opens as a conference.
   switch (KindOfEntry(packet, position)) {
@@ -190,9 +190,9 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
       // 0 after the opening: the first entry with messages; otherwise the
       // one after the entry last open.
       packet.list.position = NextListPosition(packet, packet.list.position);
-      if (packet.read.pendingResume.listPosition != 0) {
-        const int resume = packet.read.pendingResume.listPosition;
-        packet.read.pendingResume.listPosition = 0;
+      if (packet.read.resumeEntry) {
+        const int resume = packet.read.position.listPosition;
+        packet.read.resumeEntry = false;
         if (resume >= 1 && resume <= static_cast<int>(packet.list.entries.size())) {
           packet.list.position = resume;
           if (const std::optional<PacketExit> exit = OpenEntry(ctx, resume)) {

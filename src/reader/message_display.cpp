@@ -172,12 +172,12 @@ bool LoadMessage(PacketContext& ctx, ReaderState& reader) {
   for (;;) {
     DrawFrame(ctx);
     reader.messageCount = reader.conferenceIndex ? reader.conferenceIndex->EntryCount() : 0;
-    if (packet.read.pendingResume.messagePosition != 0) {
-      reader.messagePosition = packet.read.pendingResume.messagePosition;
-      packet.read.pendingResume.messagePosition = 0;
+    if (packet.read.resumeMessage) {
+      reader.messagePosition = packet.read.position.messagePosition;
+      packet.read.resumeMessage = false;
     }
     if (reader.messagePosition < 1) reader.messagePosition = 1;
-    packet.read.bookmark.messagePosition = reader.messagePosition;
+    packet.read.position.messagePosition = reader.messagePosition;
     packet.conference.messagePosition = reader.messagePosition;
 
     const std::int64_t block =

@@ -38,32 +38,32 @@ struct PositionCells {
 PositionCells PositionCellsOf(std::int64_t position, std::int64_t count);
 void CloseConferenceFiles(ReaderState& reader);
 
-// Loads the message at MessagePosition: draws the empty frame, skips read
+// Loads the message at messagePosition: draws the empty frame, skips read
 // messages (only on entry) and twit matches, reads the header. False when the
 // index has no entry there: the conference is finished.
 bool LoadMessage(PacketContext& ctx, ReaderState& reader);
 
 // Draws the status line, the header rows and the mouse labels of the loaded
-// message and reads its text into MessageLines and the window's rows.
+// message and reads its text into messageLines and the window's rows.
 // tone: sound the addressee tone when due.
 void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone);
 // Draws frame, status line and header again for the message in memory, after
 // something covered the screen.
 void DrawMessageScreen(PacketContext& ctx, ReaderState& reader);
-// The text window (the screen lines from TopLine), the line number and
+// The text window (the screen lines from topLine), the line number and
 // "[More]", the attached-file line.
 void DrawPage(PacketContext& ctx, ReaderState& reader);
 
-// StatusText of a status byte.
+// statusText of a status byte.
 std::string StatusTextOf(char status);
-// RouteLine of a message's lines: "->" and the address of the last
+// routeLine of a message's lines: "->" and the address of the last
 // PostLink(tm) line, or empty.
 std::string RouteLineOf(const MessageText& lines);
 
 // The end of the index: the notice, then leaving the conference.
 void EndOfConference(PacketContext& ctx, ReaderState& reader);
-// Leaving the conference: VisitedBit and AllReadBit of the current slot and
-// the list entry's marker; MessagePosition back to 1.
+// Leaving the conference: kVisitedBit and kAllReadBit of the current slot and
+// the list entry's marker; messagePosition back to 1.
 void LeaveConference(PacketContext& ctx, ReaderState& reader);
 
 }  // namespace tw

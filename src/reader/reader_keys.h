@@ -9,9 +9,9 @@ namespace tw {
 
 // What the reader does after a command.
 enum class CommandOutcome {
-  kShow,         // load and show the message at MessagePosition
+  kShow,         // load and show the message at messagePosition
   kPage,         // the same message from its first line, screen drawn again
-  kRedraw,       // the page again with the current TopLine
+  kRedraw,       // the page again with the current topLine
   kConferences,  // leave the conference for the list
   kExit,         // leave the packet and end the program
 };

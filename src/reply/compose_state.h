@@ -21,10 +21,10 @@ struct ComposeState {
   // as "To"; the writer moves it into To when the reply is stored.
   MessageHeader header;
   std::string conferenceName;  // the name of header.conferenceNumber
-  std::string quoteName;       // QuoteName: the To field as last entered, 25 characters
+  std::string quoteName;       // the To field as last entered, 25 characters
   std::string routeFlag = "NO";  // RouteFlag: "YES" or "NO"
   std::string taglineText;     // TaglineText, empty when taglines are off
-  int replyNumber = 1;         // ReplyNumber: the reply written or edited, from 1
+  int replyNumber = 1;         // the reply written or edited, from 1
   // Kept apart from the packet's tables until the reply is stored, so that a
   // cancelled or aborted reply changes no stored reply's attachment.
   ReplyAttachment attachment;

@@ -26,7 +26,7 @@ struct MacroValues {
 // The values for a reply being composed. While a reply is composed its
 // header's From field holds the addressee (the writer moves it to To when it
 // stores the reply), so "#TO#" takes the From field; the user's name and the
-// board's name come from ControlLines 7 and 1. Names, subject and conference
+// board's name come from controlLines 7 and 1. Names, subject and conference
 // name are trimmed of spaces and NUL bytes at both ends; now is the local
 // date and time.
 MacroValues MacroValuesOf(const MessageHeader& composing, const ControlData& control,

@@ -7,7 +7,7 @@
 namespace tw {
 
 // Shows the list of the conference being read; a message picked moves
-// MessagePosition to it (ShowAsIs set).
+// messagePosition to it (showAsIs set).
 void ShowIndexList(PacketContext& ctx, ReaderState& reader);
 
 }  // namespace tw

@@ -7,10 +7,10 @@
 namespace tw {
 
 // Asks "Kill this message?" and, on Y, removes the reply on screen
-// (ReaderCurrentBlock, its block count, reply number MessagePosition). The
+// (readerCurrentBlock, its block count, reply number messagePosition). The
 // reader's message and index files are closed; the caller opens them again
 // when replies are left. With none left, the REP packet already built and
-// "attxref.dat" go too. Returns ReplyCount after the kill, or -1 when the
+// "attxref.dat" go too. Returns replyCount after the kill, or -1 when the
 // answer was not Y or the files could not be written (the user is told), and
 // every reply is as it was.
 int KillReply(PacketContext& ctx, ReaderState& reader);

@@ -52,7 +52,7 @@ std::string GapBottomBorder();
 
 // What a quoted reply is made of besides the message on screen.
 struct QuotedReplySource {
-  std::string quoteName;  // QuoteName: the addressee as the form showed it
+  std::string quoteName;  // the addressee as the form showed it
   std::string routeFlag;  // RouteFlag: "YES" or "NO"
   std::string sysopLine;  // line 4 of control.dat
   // The header block of the message on screen, written when HDRINREPLY is on.

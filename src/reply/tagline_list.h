@@ -11,7 +11,7 @@
 
 namespace tw {
 
-// Returns the chosen TaglineText (TaglineWidth characters), an empty text
+// Returns the chosen TaglineText (kTaglineWidth characters), an empty text
 // when taglines are off, there is no tagline file or the list is empty, or
 // nullopt for Esc ("back"). Keeps ctx.memory.taglineIndex on the highlighted
 // entry. draw is used for TAGTYPE "RAND".

@@ -17,13 +17,12 @@
 namespace tw {
 
 inline constexpr std::string_view kTaglineFile = "tarnwick.tag";
-// TaglineWidth: a reply's tagline text is exactly this long.
+// kTaglineWidth: a reply's tagline text is exactly this long.
 inline constexpr int kTaglineWidth = 58;
 // The edit fields for a tagline accept one character more.
 inline constexpr int kTaglineFieldWidth = 59;
 
-// TaglineList entries 1 to TaglineCount are elements 0 to size() - 1, in
-// file order.
+// The taglines, in file order.
 using TaglineList = std::vector<std::string>;
 
 // Reads the tagline file whole (found through the file services, normally
@@ -57,7 +56,7 @@ using TaglineDraw = std::function<int(int count)>;
 // it from the clock).
 TaglineDraw SeededTaglineDraw(std::uint64_t seed);
 
-// The TaglineIndex for the next showing of the list: Random draws an entry
+// The taglineIndex for the next showing of the list: Random draws an entry
 // (no draw when the list is empty), Sequential moves to the next entry and
 // after the last (or from beyond it) starts again at entry 1, Sticky and None
 // keep the index.
@@ -68,11 +67,11 @@ int PreselectTagline(TagType type, int taglineIndex, int taglineCount, const Tag
 int HighlightedTagline(int taglineIndex, int taglineCount);
 
 // TaglineText for a chosen entry: padded with spaces or cut to exactly
-// TaglineWidth characters.
+// kTaglineWidth characters.
 std::string TaglineText(std::string_view entry);
 
 // The tagline the steal command offers for a message's lines, cut to
-// TaglineWidth: the line after the first line holding "---" among the last
+// kTaglineWidth: the line after the first line holding "---" among the last
 // six, trimmed; for a "■ MegaMail" line the text after its first ":";
 // otherwise with up to two leading marks ("■", else "*") and what stands
 // before them taken off. Empty when the message shows no tagline.

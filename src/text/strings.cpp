@@ -153,9 +153,6 @@ bool TestBit(std::string_view bits, int bit) {
   return (static_cast<unsigned char>(bits[index]) & mask) != 0;
 }
 
-// ArrayDelete and ArrayInsert: the slice must hold count + 1 elements; a
-// shorter slice limits the count to what it holds (nothing outside it is
-// touched), so inserting into a full slice pushes its last element out.
 int LastUsed(std::span<const std::string> items) {
   for (std::size_t i = items.size(); i > 0; --i)
     if (!items[i - 1].empty()) return static_cast<int>(i);

@@ -33,7 +33,7 @@ class TextField {
         attr_(attr),
         start_((con.CursorRow() - 1) * kScreenCols + (con.CursorColumn() - 1)) {}
 
-  // Runs the field; returns the FieldExit and leaves the edited text in text.
+  // Runs the field; returns the fieldExit and leaves the edited text in text.
   int Run(std::string& text) {
     Start(original_);
     while (pos_ <= maxLen_) {

@@ -7,7 +7,7 @@
 
 namespace tw {
 
-// FieldExit values.
+// fieldExit values.
 inline constexpr int kFieldNext = 0;    // Enter, Tab, Down, past the field's end
 inline constexpr int kFieldBack = 1;    // Shift-Tab, Up, Left at the first position
 inline constexpr int kFieldCancel = 2;  // Esc

@@ -51,7 +51,7 @@ TEST_F(ErrorTrapTest, AFullWorkDriveWhileClosingKeepsTheReadStateAside) {
   Answer(" ");
   Open([&](PacketContext& ctx) {
     SetBit(ctx.packet.read.readFlags[3], 1, 1);
-    ctx.packet.read.bookmark = {3, 1};
+    ctx.packet.read.position = {3, 1};
     // The closing's first write is tw.bmk in the work directory.
     ArmFileFaults({true, 1, kDiskFull});
     return PacketExit::ToPacketList;
@@ -67,7 +67,7 @@ TEST_F(ErrorTrapTest, AFullWorkDriveWhileClosingKeepsTheReadStateAside) {
   BookmarkRecord resumed;
   bool read = false;
   Open([&](PacketContext& ctx) {
-    resumed = ctx.packet.read.pendingResume;
+    resumed = ctx.packet.read.position;
     read = ctx.packet.read.readFlags.size() > 3 && TestBit(ctx.packet.read.readFlags[3], 1) != 0;
     return PacketExit::ToPacketList;
   });

@@ -109,7 +109,7 @@ Pristine MakePristine() {
   rig.Keys(4);
   rig.Open([](PacketContext& ctx) {
     SetBit(ctx.packet.read.readFlags[1], 1, 1);
-    ctx.packet.read.bookmark = {1, 1};
+    ctx.packet.read.position = {1, 1};
     return PacketExit::ToPacketList;
   });
   // The waiting reply has a file attached.
@@ -270,7 +270,7 @@ class FileFaultTest : public ::testing::Test {
     rig.Keys(6);
     rig.Open([&](PacketContext& ctx) {
       reopened = true;
-      EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, ResumePosition(effective));
+      EXPECT_EQ(ctx.packet.read.position.listPosition, ResumePosition(effective));
       outcome.replyCount = ctx.packet.replies.store.replyCount;
       return PacketExit::ToPacketList;
     });
@@ -322,7 +322,7 @@ ReplyJob AReply() {
 TEST_F(FileFaultTest, OpeningAPacketWithABookmarkAndAWaitingRep) {
   RunAll({"opening", false, true, false, [](PacketContext& ctx, bool&) {
             EXPECT_EQ(ctx.packet.replies.store.replyCount, 1);
-            EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 1);
+            EXPECT_EQ(ctx.packet.read.position.listPosition, 1);
           }});
 }
 
@@ -340,7 +340,7 @@ TEST_F(FileFaultTest, StoringAReplyAndClosing) {
 TEST_F(FileFaultTest, ClosingWithOnlyTheReadStateToStore) {
   RunAll({"storing the read state", false, false, true, [](PacketContext& ctx, bool&) {
             SetBit(ctx.packet.read.readFlags[2], 1, 1);
-            ctx.packet.read.bookmark = {2, 1};
+            ctx.packet.read.position = {2, 1};
           }});
 }
 
@@ -374,9 +374,9 @@ TEST_F(FileFaultTest, EditingTheWaitingReplyAndClosing) {
 // state in the packet and the side file goes.
 TEST_F(FileFaultTest, ClosingAPacketWhoseReadStateWaitedInTheSideFile) {
   RunAll({"storing the read state kept aside", true, false, true, [](PacketContext& ctx, bool&) {
-            EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 2);
+            EXPECT_EQ(ctx.packet.read.position.listPosition, 2);
             SetBit(ctx.packet.read.readFlags[2], 1, 1);
-            ctx.packet.read.bookmark = {2, 1};
+            ctx.packet.read.position = {2, 1};
           }});
 }
 

@@ -222,7 +222,7 @@ TEST_F(LeftRepliesTest, TheReadStateOfAKilledVisitIsWhereTheNextOpeningResumes) 
   MakePacket(Board("TESTBBS"));
   KilledVisit([](PacketContext& ctx) {
     SetBit(ctx.packet.read.readFlags[3], 1, 1);
-    ctx.packet.read.bookmark = {3, 1};
+    ctx.packet.read.position = {3, 1};
     ASSERT_TRUE(ctx.readStateChanged);
     ctx.readStateChanged();  // as leaving the conference does
     Store(ctx, "Kept");
@@ -232,7 +232,7 @@ TEST_F(LeftRepliesTest, TheReadStateOfAKilledVisitIsWhereTheNextOpeningResumes) 
   BookmarkRecord resumed;
   bool marked = false;
   Open([&](PacketContext& ctx) {
-    resumed = ctx.packet.read.pendingResume;
+    resumed = ctx.packet.read.position;
     marked = TestBit(ctx.packet.read.readFlags[3], 1) != 0;
     return PacketExit::ToPacketList;
   });

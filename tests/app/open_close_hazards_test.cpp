@@ -227,7 +227,7 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
     Answer(" ");
     Open([&](PacketContext& ctx) {
       ctx.packet.read.readFlags[1] = flags;
-      ctx.packet.read.bookmark = {1, 1};
+      ctx.packet.read.position = {1, 1};
       return PacketExit::ToPacketList;
     });
     EXPECT_EQ(ReadHost(Qwk()), before) << "the packet is untouched";
@@ -243,7 +243,7 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
     Answer(" ");
     bool resumed = false;
     Open([&](PacketContext& ctx) {
-      resumed = ctx.packet.read.pendingResume.listPosition == 1 && ctx.packet.read.readFlags[1] == flags;
+      resumed = ctx.packet.read.position.listPosition == 1 && ctx.packet.read.readFlags[1] == flags;
       return PacketExit::ToPacketList;
     });
     EXPECT_TRUE(resumed);
@@ -256,7 +256,7 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
       MakePacket(OneMessagePacket());
       // A different packet: its key does not match, so nothing is taken.
       Open([&](PacketContext& ctx) {
-        EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 0);
+        EXPECT_EQ(ctx.packet.read.position.listPosition, 0);
         return PacketExit::ToPacketList;
       });
       EXPECT_EQ(SideFiles().size(), 1u) << "the old side file is not this packet's";
@@ -265,7 +265,7 @@ TEST_F(HazardTest, AReadStateThePacketCanNotTakeIsKeptForTheNextOpening) {
     fs::permissions(Qwk(), fs::perms::owner_write, fs::perm_options::add);
     resumed = false;
     Open([&](PacketContext& ctx) {
-      resumed = ctx.packet.read.pendingResume.listPosition == 1 && ctx.packet.read.readFlags[1] == flags;
+      resumed = ctx.packet.read.position.listPosition == 1 && ctx.packet.read.readFlags[1] == flags;
       return PacketExit::ToPacketList;
     });
     EXPECT_TRUE(resumed);
@@ -287,7 +287,7 @@ TEST_F(HazardTest, AFullPacketDirectoryLeavesThePacketAndNothingBesideIt) {
   std::unique_ptr<FileSizeLimit> limit;
   Answer(" ");
   Open([&](PacketContext& ctx) {
-    ctx.packet.read.bookmark = {1, 1};
+    ctx.packet.read.position = {1, 1};
     // Room for the bookmark in the work directory, none for a larger packet.
     limit = std::make_unique<FileSizeLimit>(before.size() + 10);
     return PacketExit::ToPacketList;

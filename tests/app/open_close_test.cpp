@@ -92,7 +92,7 @@ TEST_F(OpenCloseTest, OpeningEmptiesTheWorkDirectorySortsConferencesAndMakesTheS
     EXPECT_EQ(ctx.packet.read.readFlags.size(), 6u);
     EXPECT_TRUE(ctx.packet.read.readFlags[0].empty());
     EXPECT_EQ(ctx.packet.read.readFlags[5], std::string(125, '\0'));
-    EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 0);
+    EXPECT_EQ(ctx.packet.read.position.listPosition, 0);
     EXPECT_EQ(ctx.packet.replies.store.replyCount, 0);
     // The notice over the packet list.
     EXPECT_EQ(ctx.con.screen().Text(9, 11, 29), "Let's read in the indexes and");
@@ -114,7 +114,7 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   SetBit(flags, 2, 1);
   Open([&](PacketContext& ctx) {
     ctx.packet.read.readFlags[3] = flags;
-    ctx.packet.read.bookmark = {4, 17};
+    ctx.packet.read.position = {4, 17};
     return PacketExit::ToPacketList;
   });
   // Stored as TW.BMK: the read-flag lines, then the record.
@@ -132,8 +132,8 @@ TEST_F(OpenCloseTest, ClosingStoresTheBookmarkInThePacketAndReopeningResumes) {
   bool resumed = false;
   Open([&](PacketContext& ctx) {
     resumed = true;
-    EXPECT_EQ(ctx.packet.read.pendingResume.listPosition, 4);
-    EXPECT_EQ(ctx.packet.read.pendingResume.messagePosition, 17);
+    EXPECT_EQ(ctx.packet.read.position.listPosition, 4);
+    EXPECT_EQ(ctx.packet.read.position.messagePosition, 17);
     EXPECT_EQ(ctx.packet.read.readFlags[3], flags);
     return PacketExit::ToPacketList;
   });
@@ -165,7 +165,7 @@ TEST_F(OpenCloseTest, BigConferenceReadToTheEndKeepsEveryMarkAfterReopening) {
     for (int position = 1; position <= kCount; ++position) MarkMessageRead(ctx.packet.read, kSlot, position);
     MarkMessageRead(ctx.packet.read, kSlot + 1, 1500);
     LeaveConference(ctx, reader);
-    ctx.packet.read.bookmark = {2, 1};
+    ctx.packet.read.position = {2, 1};
     return PacketExit::ToPacketList;
   });
   const std::string bookmark = ReadArchiveEntry(Qwk(), "tw.bmk").data;
@@ -184,7 +184,7 @@ TEST_F(OpenCloseTest, BigConferenceReadToTheEndKeepsEveryMarkAfterReopening) {
     EXPECT_TRUE(AllMessagesRead(read, kSlot, kCount));
     EXPECT_TRUE(TestBit(*SlotFlags(read, kSlot), kVisitedBit));
     EXPECT_TRUE(TestBit(*SlotFlags(read, kSlot), kAllReadBit));
-    EXPECT_EQ(read.pendingResume.listPosition, 2);
+    EXPECT_EQ(read.position.listPosition, 2);
     return PacketExit::ToPacketList;
   });
   EXPECT_TRUE(reopened);

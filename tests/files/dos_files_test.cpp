@@ -106,9 +106,7 @@ TEST_F(DosFilesTest, LongHostNamesAreListedAndReachedThroughTheirAlias) {
   files().ListFiles(lines);
   EXPECT_EQ(files().DosError(), 0);
   EXPECT_EQ(lines[1].substr(0, 21), "MYLONG~1.QWK    12345");
-  std::vector<std::string> dirs = {"C:\\*.*", ""};
-  files().ListDirs(dirs);
-  EXPECT_EQ(dirs[1], "LONGDI~1    ");
+  EXPECT_EQ(files().MatchingNames("C:\\*.*", true), std::vector<std::string>{"LONGDI~1    "});
 }
 
 TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
@@ -126,15 +124,15 @@ TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
     const int count = dirs ? files().CountDirs(pattern) : files().CountFiles(pattern);
     std::vector<std::string> list(static_cast<std::size_t>(std::max(count, 0)) + 1, std::string(37, ' '));
     list[0] = pattern;
-    if (dirs) files().ListDirs(list);
-    else if (lines) files().ListFiles(list);
+    if (lines) files().ListFiles(list);
     else files().ListNames(list);
     return std::vector<std::string>(list.begin() + 1, list.end());
   };
   for (const std::string pattern : {"C:\\PK\\*.*", "C:\\pk\\*.q??", "C:\\PK\\MY*.*", "C:\\PK\\b.qwk"}) {
     EXPECT_EQ(files().FileListing(pattern), counted(pattern, true, false)) << pattern;
     EXPECT_EQ(files().MatchingNames(pattern, false), counted(pattern, false, false)) << pattern;
-    EXPECT_EQ(files().MatchingNames(pattern, true), counted(pattern, false, true)) << pattern;
+    EXPECT_EQ(files().MatchingNames(pattern, true).size(), static_cast<std::size_t>(files().CountDirs(pattern)))
+        << pattern;
   }
   EXPECT_EQ(files().FileListing("C:\\PK\\*.*").size(), 4u);
   EXPECT_EQ(files().MatchingNames("C:\\PK\\*.*", true),
@@ -259,16 +257,10 @@ TEST_F(DosFilesTest, CountDirsOfAPlainPathAndOfPatterns) {
     EXPECT_EQ(files().CountDirs(c.pattern), c.count) << c.pattern;
     EXPECT_EQ(files().DosError(), c.error) << c.pattern;
   }
-  std::vector<std::string> dirs(4);
-  dirs[0] = "C:\\QWK\\*.*";
-  files().ListDirs(dirs);
+  EXPECT_EQ(files().MatchingNames("C:\\QWK\\*.*", true), (std::vector<std::string>{"B.DIR       ", "a           "}));
   EXPECT_EQ(files().DosError(), 0);
-  EXPECT_EQ(dirs[1], "B.DIR       ");
-  EXPECT_EQ(dirs[2], "a           ");
-  EXPECT_EQ(dirs[3], "");
-  dirs[0] = "C:\\QWK\\A\\*.*";
-  files().ListDirs(dirs);
-  EXPECT_EQ(files().DosError(), kFileNotFound);
+  EXPECT_TRUE(files().MatchingNames("C:\\QWK\\A\\*.*", true).empty());
+  EXPECT_EQ(files().DosError(), 0);
 }
 
 TEST_F(DosFilesTest, ListFilesElements) {

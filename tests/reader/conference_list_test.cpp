@@ -547,7 +547,7 @@ TEST_F(ConferenceListTest, ReturningFromAConferenceHighlightsTheNextWithMessages
   // Open 3, leave the reader: back at 1 after the wrap; then leave the list.
   tc.term.Key("\t").Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
-  EXPECT_EQ(session.read.bookmark.listPosition, 3);
+  EXPECT_EQ(session.read.position.listPosition, 3);
   EXPECT_EQ(session.list.position, 1);
   EXPECT_EQ(ShownAttr(4, 3), kFrameAttr);
 }
@@ -582,7 +582,7 @@ TEST_F(ConferenceListTest, OpeningAConferenceHandsOverItsIndexAndSlot) {
   EXPECT_EQ(session.conference.messageFileName, "messages.dat");
   EXPECT_EQ(session.conference.slot, 4);
   EXPECT_EQ(session.conference.name.substr(0, 3), "Six");
-  EXPECT_EQ(session.read.bookmark.listPosition, 2);
+  EXPECT_EQ(session.read.position.listPosition, 2);
 }
 
 // Leaving a conference hands the read state to be kept aside, with the
@@ -594,7 +594,7 @@ TEST_F(ConferenceListTest, LeavingAConferenceKeepsTheReadStateAside) {
   Messages(6, 2);
   Open();
   std::vector<int> kept;
-  ctx.readStateChanged = [&] { kept.push_back(session.read.bookmark.listPosition); };
+  ctx.readStateChanged = [&] { kept.push_back(session.read.position.listPosition); };
   tc.term.Scan(80).Key("\r").Key("\x1b", 0.5).Key("\x1b", 0.5);
   Run();
   EXPECT_EQ(kept, std::vector<int>{2});
@@ -625,14 +625,16 @@ TEST_F(ConferenceListTest, PendingResumeOpensAtOnce) {
   Conference(3, "Three");
   for (int n = 1; n <= 3; ++n) Messages(n, 2);
   Open();
-  session.read.pendingResume = {3, 2};
+  session.read.position = {3, 2};
+  session.read.resumeEntry = session.read.resumeMessage = true;
   tc.term.Key("\x1b", 0.5).Key("\x1b", 0.5);  // out of the reader, then out of the list
   Run();
-  EXPECT_EQ(session.read.bookmark.listPosition, 3);
+  EXPECT_EQ(session.read.position.listPosition, 3);
+  EXPECT_EQ(session.read.position.messagePosition, 2);
   EXPECT_EQ(session.conference.indexName, "003.ndx");
   EXPECT_EQ(session.conference.slot, 5);
-  EXPECT_EQ(session.read.pendingResume.listPosition, 0);
-  EXPECT_EQ(session.read.pendingResume.messagePosition, 0);  // taken by the reader
+  EXPECT_FALSE(session.read.resumeEntry);
+  EXPECT_FALSE(session.read.resumeMessage);  // taken by the reader
   EXPECT_EQ(session.list.position, 1);  // advanced past 3 on the return
 }
 
@@ -650,7 +652,7 @@ TEST_F(ConferenceListTest, MouseActions) {
   tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b").Wait(1).Click(6, 5).Click(6, 5, 1, 0.1)
       .Wait(1).Key("\x1b").Wait(1).Click(10, 60, 2);
   EXPECT_EQ(Run(), PacketExit::ToPacketList);
-  EXPECT_EQ(session.read.bookmark.listPosition, 3);
+  EXPECT_EQ(session.read.position.listPosition, 3);
   EXPECT_EQ(session.conference.indexName, "003.ndx");
 }
 
@@ -662,7 +664,7 @@ TEST_F(ConferenceListTest, ClickOnStatusLineOpensTheHighlightedEntry) {
   Open();
   tc.term.Click(20, 60).Wait(1).Click(25, 10).Wait(1).Key("\x1b").Wait(1).Key("\x1b");
   Run();
-  EXPECT_EQ(session.read.bookmark.listPosition, 2);
+  EXPECT_EQ(session.read.position.listPosition, 2);
   EXPECT_EQ(session.list.position, 1);
 }
 
@@ -797,7 +799,7 @@ TEST_F(ConferenceListTest, ResetClearsTheSlotAndOpensTheConference) {
   EXPECT_NE(session.list.entries[1][kMarkerIndex], '\xFE');
   EXPECT_EQ(session.conference.indexName, "002.ndx");
   EXPECT_EQ(session.conference.slot, 4);
-  EXPECT_EQ(session.read.bookmark.listPosition, 2);
+  EXPECT_EQ(session.read.position.listPosition, 2);
 }
 
 TEST_F(ConferenceListTest, ResetOnAConferenceWithoutIndexIsRefused) {

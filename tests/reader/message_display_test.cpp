@@ -80,7 +80,7 @@ TEST_F(ReaderTest, HeaderRowsCellForCell) {
   EXPECT_EQ(LastText(24, 1, 80), std::string(80, '\xC4'));
   EXPECT_EQ(LastText(25, 1, 29), " Tarnwick Test Bo \xB3 TESTBBS  ");
   EXPECT_EQ(LastText(25, 33, 13), "Tarnwick v1.0");
-  EXPECT_EQ(session.read.bookmark.messagePosition, 5);
+  EXPECT_EQ(session.read.position.messagePosition, 5);
 }
 
 // The conference row shows the number whole and as much of the name as

@@ -53,7 +53,7 @@ struct Fixture {
     }
     unpacked = root / "unpacked";
     fs::create_directory(unpacked);
-    if (!tw::UnpackArchive(packet, unpacked).ok) std::abort();
+    if (!tw::UnpackArchive(packet, unpacked)) std::abort();
   }
   ~Fixture() {
     std::error_code ec;
@@ -82,7 +82,7 @@ void BM_Unpack(benchmark::State& state) {
     fs::path dir = f.Fresh("engine");
     state.ResumeTiming();
     tw::ArchiveResult result = tw::UnpackArchive(f.packet, dir);
-    if (!result.ok) state.SkipWithError(result.error.c_str());
+    if (!result) state.SkipWithError(result.reason.c_str());
   }
 }
 

@@ -137,7 +137,7 @@ struct BenchPacket {
     }
     const fs::path work = root / "TW$$WORK";
     fs::create_directory(work);
-    if (!UnpackArchive(packet, work).ok) std::abort();
+    if (!UnpackArchive(packet, work)) std::abort();
     messagesDat = FindAnyCase(work, "MESSAGES.DAT");
 
     session.data.workDirectory = kWork;

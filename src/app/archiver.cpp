@@ -16,11 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ArchiverResult Failed(std::string error, bool builtIn) {
+ArchiverResult Failed(std::string error, bool builtIn, OutcomeKind kind = OutcomeKind::kFailed) {
   ArchiverResult result;
-  result.ok = false;
+  result.Fail(std::move(error), kind);
   result.builtIn = builtIn;
-  result.error = std::move(error);
   return result;
 }
 
@@ -71,24 +70,15 @@ ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_vie
     auto target = HostOf(files, directory);
     if (!archivePath || !target) return Failed("the names can not be resolved", true);
     ArchiveResult unpacked = UnpackArchive(*archivePath, *target, {}, progress);
-    if (!unpacked) {
-      ArchiverResult failed = Failed(unpacked.error, true);
-      failed.diskFull = unpacked.diskFull;
-      failed.encrypted = unpacked.encrypted;
-      failed.engineMissing = unpacked.engineMissing;
-      return failed;
-    }
+    if (!unpacked) return Failed(unpacked.reason, true, unpacked.kind);
     ArchiverResult result;
     result.builtIn = true;
     return result;
   }
   CommandResult run = RunCommand(files, screen, WithoutTerminal(command, archive, directory));
   if (!run.started) return Failed("the unarchiver could not be started", false);
-  if (auto target = HostOf(files, directory); target && FileSystemFull(*target)) {
-    ArchiverResult full = Failed("the disk is full", false);
-    full.diskFull = true;
-    return full;
-  }
+  if (auto target = HostOf(files, directory); target && FileSystemFull(*target))
+    return Failed("the disk is full", false, OutcomeKind::kDiskFull);
   return {};
 }
 
@@ -117,7 +107,7 @@ ArchiverResult AddToArchive(DosFiles& files, CommandScreen& screen, std::string_
     if (KeepsArchiveDate(command) && fs::is_regular_file(*archivePath, ec))
       keptTime = fs::last_write_time(*archivePath, ec);
     ArchiveResult added = AddFileToZip(*archivePath, *filePath);
-    if (!added) return Failed(added.error, true);
+    if (!added) return Failed(added.reason, true);
     if (keptTime) fs::last_write_time(*archivePath, *keptTime, ec);
     ArchiverResult result;
     result.builtIn = true;

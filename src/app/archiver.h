@@ -9,19 +9,16 @@
 #include <string_view>
 
 #include "files/dos_files.h"
+#include "files/outcome.h"
 #include "files/run_command.h"
 #include "qwk/archive_engine.h"
 
 namespace tw {
 
-struct ArchiverResult {
-  bool ok = true;
+// A failure's reason is for the user; its kind as the built-in engine's
+// (ArchiveResult), and kDiskFull also after an external unarchiver.
+struct ArchiverResult : Outcome {
   bool builtIn = false;  // the built-in engine did the job
-  bool encrypted = false;  // the built-in engine found the archive encrypted
-  std::string error;     // why it failed, for the user
-  bool diskFull = false; // the unpack filled the target's disk
-  bool engineMissing = false;  // the built-in engine's library could not be loaded
-  explicit operator bool() const { return ok; }
 };
 
 // True when command's first word is programName (compared without regard to
@@ -32,10 +29,10 @@ bool UsesBuiltInArchiver(std::string_view command, std::string_view programName)
 // replacing files of the same name. An external command runs without the
 // terminal (no input, output discarded) while the screen stays shown. The
 // built-in engine reports each file it writes to progress, and refuses an
-// encrypted archive (encrypted is set).
+// encrypted archive (kEncrypted).
 // An external unarchiver fails only when it can not be started: its exit
 // status has no agreed meaning, and a packet it could not unpack shows itself
-// by a missing "control.dat". diskFull is set when the built-in engine ran out
+// by a missing "control.dat". kDiskFull when the built-in engine ran out
 // of room, or when the target's file system has no room left after an
 // external run.
 ArchiverResult Unarchive(DosFiles& files, CommandScreen& screen, std::string_view command,

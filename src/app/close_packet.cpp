@@ -174,7 +174,7 @@ bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& me
     if (!in) return false;
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     ArchiveEntryData held = ReadArchiveEntry(*rep, name);
-    return held.ok && held.data == bytes;
+    return held.Ok() && held.data == bytes;
   };
   if (!same(messageName)) return false;
   std::vector<std::string> attached;
@@ -182,7 +182,7 @@ bool RepAlreadyHolds(App& app, const std::string& repPath, const std::string& me
   for (const std::string& name : attached)
     if (!same(name)) return false;
   ArchiveEntryData heldXref = ReadArchiveEntry(*rep, "attxref.dat");
-  return xref.empty() ? !heldXref.ok : heldXref.ok && heldXref.data == xref;
+  return xref.empty() ? !heldXref.Ok() : heldXref.Ok() && heldXref.data == xref;
 }
 
 }  // namespace
@@ -197,8 +197,7 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
   // Kept aside from memory: the work drive may be what is full.
   auto keepAside = [&](std::string error) {
     BookmarkSaveResult result;
-    result.ok = false;
-    result.error = std::move(error);
+    result.Fail(std::move(error));
     auto packetPath = HostOf(app.files, packetName);
     if (packetPath && !packet.opening.homeHostPath.empty())
       result.kept = KeepBookmark(packet.opening.homeHostPath, PacketKeyOf(*packetPath),
@@ -228,8 +227,8 @@ BookmarkSaveResult SaveBookmarkIntoPacket(App& app, std::optional<BookmarkRecord
   ArchiverResult added = AddToArchive(app.files, app.commands, app.state.settings.archive, packetName,
                                       packet.data.workDirectory + "tw.bmk");
   app.files.SetDosError(0);
-  if (added.ok) return {};
-  return keepAside(added.error);
+  if (added.Ok()) return {};
+  return keepAside(added.reason);
 }
 
 RepPackResult PackReplies(App& app, bool carryStamp) {
@@ -250,8 +249,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
       result.unchanged = true;
       return result;
     }
-    result.ok = false;
-    result.error = std::move(error);
+    result.Fail(std::move(error));
     result.keptCopy = KeepReplyCopy(app, messageName);
     return result;
   };
@@ -262,7 +260,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   auto add = [&](const std::string& name) {
     return AddToArchive(files, app.commands, settings.archive, tempPath, packet.data.workDirectory + name);
   };
-  if (ArchiverResult r = add(messageName); !r) return fail(r.error);
+  if (ArchiverResult r = add(messageName); !r) return fail(r.reason);
   // The whole To and Subject of the replies for a board that sent HEADERS.DAT.
   std::string headersName;
   try {
@@ -272,14 +270,14 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   }
   if (!headersName.empty())
     if (ArchiverResult r = AddToArchive(files, app.commands, settings.archive, tempPath, headersName); !r)
-      return fail(r.error);
+      return fail(r.reason);
   std::vector<std::string> attached;
   bool xrefWritten = false;
   if (!WriteAttachXref(app, attached, xrefWritten)) return fail("attxref.dat could not be written");
   for (const std::string& name : attached)
-    if (ArchiverResult r = add(name); !r) return fail(r.error);
+    if (ArchiverResult r = add(name); !r) return fail(r.reason);
   if (xrefWritten)
-    if (ArchiverResult r = add("attxref.dat"); !r) return fail(r.error);
+    if (ArchiverResult r = add("attxref.dat"); !r) return fail(r.reason);
 
   // The new packet is complete: it replaces the old one in one rename.
   FileInfoRecord stamp;
@@ -307,8 +305,7 @@ RepPackResult PackReplies(App& app, bool carryStamp) {
   } catch (const ProgramError& error) {
     // Renamed, so not to be taken back; the mark keeps the work directory
     // until the replies are surely in a REP packet.
-    result.ok = false;
-    result.error = error.what();
+    result.Fail(error.what());
     return result;
   }
   if (stamped) {
@@ -324,9 +321,9 @@ void ClosePacket(App& app) {
   PacketSession& packet = *app.packet;
   DosFiles& files = app.files;
   BookmarkSaveResult saved = SaveBookmarkIntoPacket(app, packet.read.position);
-  if (!saved.ok) {
+  if (!saved.Ok()) {
     std::string text = "The read state could not be stored in " + packet.data.packetFileName + " (" +
-                       saved.error + "). ";
+                       saved.reason + "). ";
     text += saved.kept ? "It is kept for the next opening of the packet."
                        : "It could not be kept elsewhere either and is lost.";
     CloseProblemBox(app, text);
@@ -349,18 +346,17 @@ void ClosePacket(App& app) {
     try {
       keptAside = KeepForeignRepAside(app, repPath, packet.opening.repState);
     } catch (const ProgramError& error) {
-      packed.ok = false;
+      packed.Fail(std::string("another program's REP packet is in its place and can not be kept aside: ") +
+                  error.what());
       packed.repPath = repPath;
-      packed.error = std::string("another program's REP packet is in its place and can not be kept aside: ") +
-                     error.what();
     }
-    if (packed.ok) packed = PackReplies(app, false);
+    if (packed.Ok()) packed = PackReplies(app, false);
     if (!keptAside.empty())
       CloseProblemBox(app, repPath + " was written by another program while the packet was open. It is kept as " +
-                               keptAside + "; " + (packed.ok ? "the new REP packet holds your replies." : ""));
-    if (!packed.ok) {
+                               keptAside + "; " + (packed.Ok() ? "the new REP packet holds your replies." : ""));
+    if (!packed.Ok()) {
       keepWork = true;
-      std::string text = "Your replies could not be packed into " + packed.repPath + " (" + packed.error + ")! ";
+      std::string text = "Your replies could not be packed into " + packed.repPath + " (" + packed.reason + ")! ";
       text += "They stay in " + packet.data.workDirectory +
               " and go into the REP packet when Tarnwick starts or opens a packet and can write it.";
       if (!packed.keptCopy.empty()) text += " A copy of them is kept in " + packed.keptCopy + ".";

@@ -12,24 +12,23 @@
 #include <string>
 
 #include "app/app.h"
+#include "files/outcome.h"
 #include "qwk/bookmark.h"
 
 namespace tw {
 
-struct RepPackResult {
-  bool ok = true;
+// A failure's reason says why packing failed.
+struct RepPackResult : Outcome {
   std::string repPath;    // REPLYDIR + the REP packet's name
-  std::string error;      // why packing failed
   std::string keptCopy;   // where the REP message file was copied after a failure; empty when not
   // The new packet could not be made, but the REP packet in place already
   // holds these very replies (they came from it and were not changed): it
-  // stays, and nothing needs keeping. ok is then true.
+  // stays, and nothing needs keeping. The outcome is then kDone.
   bool unchanged = false;
 };
 
-struct BookmarkSaveResult {
-  bool ok = true;
-  std::string error;  // why the packet could not take the bookmark
+// A failure's reason says why the packet could not take the bookmark.
+struct BookmarkSaveResult : Outcome {
   bool kept = false;  // the bookmark went into the side file instead
 };
 

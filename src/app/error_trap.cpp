@@ -52,7 +52,7 @@ void SaveAfterError(App& app) {
     if (!messageName.empty() && files.FileExists(packet.data.workDirectory + messageName)) {
       const std::string repPath = app.state.settings.replyDir + BbsFileName(packet.data.control.bbsId, ".rep");
       KeepForeignRepAside(app, repPath, packet.opening.repState);
-      repliesSafe = PackReplies(app, false).ok;
+      repliesSafe = PackReplies(app, false).Ok();
     }
   } catch (const std::exception&) {
     repliesSafe = false;

@@ -231,14 +231,13 @@ bool RecoverLeftReplies(App& app) {
     }
   } catch (const std::exception& error) {
     nothingToDo = false;
-    packed.ok = false;
-    packed.error = error.what();
+    packed.Fail(error.what());
   }
   files.SetDosError(0);
-  if (!nothingToDo && !packed.ok) {
+  if (!nothingToDo && !packed.Ok()) {
     app.packet.reset();
     TellUser(app, "The replies an earlier run left in " + work + " could not be packed into " + repPath + " (" +
-                      packed.error + "). They stay there, and no packet is opened until they can be packed.");
+                      packed.reason + "). They stay there, and no packet is opened until they can be packed.");
     return false;
   }
   const std::string editorText = KeepEditorText(files, work, messageName, settings.replyDir);

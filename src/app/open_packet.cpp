@@ -242,17 +242,17 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   con.MouseShow();
   packet.opening.phase = OpeningPhase::kNone;
   // A full work drive is no fault of the packet: it is reported as what it is.
-  if (!unpacked && unpacked.diskFull) RaiseError(kDiskFull, unpacked.error);
+  if (unpacked.Is(OutcomeKind::kDiskFull)) RaiseError(kDiskFull, unpacked.reason);
   // Nor is a missing archive library (a broken installation): an error, not
   // a damaged packet to be offered for deletion.
-  if (!unpacked && unpacked.engineMissing) RaiseError(kFileNotFound, unpacked.error);
+  if (unpacked.Is(OutcomeKind::kEngineMissing)) RaiseError(kFileNotFound, unpacked.reason);
 
   // Read DOOR.ID and control.dat. A board identifier that leaves no usable file
   // name could not name its REP packet: the packet is as good as damaged.
   packet.data.controlName = ReadDoorId(files, work);
   packet.opening.phase = OpeningPhase::kCheckingPacket;
-  packet.opening.encrypted = unpacked.encrypted;
-  if (!unpacked) RaiseError(kFileNotFound, unpacked.error);
+  packet.opening.encrypted = unpacked.Is(OutcomeKind::kEncrypted);
+  if (!unpacked) RaiseError(kFileNotFound, unpacked.reason);
   packet.data.control = ReadControlFile(files, work);
   if (BbsFileName(packet.data.control.bbsId, ".rep").empty()) RaiseError(kFileNotFound, "no usable board identifier");
   packet.opening.phase = OpeningPhase::kNone;
@@ -278,12 +278,12 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
     con.MouseShow();
     // Replies that could not be unpacked must not be replaced by a new REP
     // packet made without them: stop here as with a damaged packet.
-    if (!repUnpacked && repUnpacked.diskFull) RaiseError(kDiskFull, repUnpacked.error);
+    if (repUnpacked.Is(OutcomeKind::kDiskFull)) RaiseError(kDiskFull, repUnpacked.reason);
     packet.opening.phase = OpeningPhase::kCheckingPacket;
-    packet.opening.encrypted = repUnpacked.encrypted;
+    packet.opening.encrypted = repUnpacked.Is(OutcomeKind::kEncrypted);
     if (!repUnpacked) {
       packet.opening.damagedRep = repPath;
-      RaiseError(kFileNotFound, repUnpacked.error);
+      RaiseError(kFileNotFound, repUnpacked.reason);
     }
     broughtAttachments = TakeRepFiles(files, side, work, BbsFileName(packet.data.control.bbsId, ".msg"));
     packet.opening.phase = OpeningPhase::kNone;

@@ -35,8 +35,7 @@ std::string OpenErrorText(int code) {
 
 ArchiveResult Failure(std::string error) {
   ArchiveResult result;
-  result.ok = false;
-  result.error = std::move(error);
+  result.Fail(std::move(error));
   return result;
 }
 
@@ -145,14 +144,14 @@ ArchiveResult AddFileToZip(const std::filesystem::path& archivePath, const std::
     std::ifstream in(file, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     if (in.good() || in.eof()) {
-      const AppendResult appended = AppendEntryInPlace(archivePath, entryName, bytes);
-      if (appended.outcome == AppendOutcome::kAppended) {
+      const Outcome appended = AppendEntryInPlace(archivePath, entryName, bytes);
+      if (appended.kind == OutcomeKind::kDone) {
         ArchiveResult result;
         result.written.push_back(entryName);
         return result;
       }
-      if (appended.outcome == AppendOutcome::kFailed)
-        return Failure("cannot write " + archivePath.filename().string() + ": " + appended.error);
+      if (appended.kind == OutcomeKind::kFailed)
+        return Failure("cannot write " + archivePath.filename().string() + ": " + appended.reason);
     }
   }
   return AddFilesToZip(archivePath, std::span<const std::filesystem::path>(&file, 1));

@@ -94,7 +94,7 @@ std::pair<std::uint16_t, std::uint16_t> DosStamp() {
           static_cast<std::uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday)};
 }
 
-AppendResult NotPossible() { return {AppendOutcome::kNotPossible, {}}; }
+Outcome NotPossible() { return {OutcomeKind::kNotPossible, {}}; }
 
 bool WriteAll(int fd, std::int64_t offset, const std::uint8_t* data, std::size_t count, int& error) {
   for (std::size_t done = 0; done < count;) {
@@ -139,7 +139,7 @@ bool CopyStart(int from, int to, std::int64_t count, int& error) {
 // Writes the archive's first keep bytes and then tail into a new file beside
 // it and renames that over it. Until the rename the archive is untouched;
 // the copy keeps its permissions and modification time.
-AppendResult ReplaceByCopy(int fd, const std::filesystem::path& path, const struct stat& st, std::int64_t keep,
+Outcome ReplaceByCopy(int fd, const std::filesystem::path& path, const struct stat& st, std::int64_t keep,
                            const std::vector<std::uint8_t>& tail) {
   int error = FileFault(FileOperation::kWrite);
   std::filesystem::path copy;
@@ -149,7 +149,7 @@ AppendResult ReplaceByCopy(int fd, const std::filesystem::path& path, const stru
     out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0 && errno != EEXIST) error = errno;
   }
-  if (out < 0) return {AppendOutcome::kFailed, std::strerror(error != 0 ? error : EEXIST)};
+  if (out < 0) return {OutcomeKind::kFailed, std::strerror(error != 0 ? error : EEXIST)};
   bool done = CopyStart(fd, out, keep, error) && WriteAll(out, keep, tail.data(), tail.size(), error);
   if (done && (fchmod(out, st.st_mode & 07777) != 0 || fdatasync(out) != 0)) {
     error = errno;
@@ -169,14 +169,14 @@ AppendResult ReplaceByCopy(int fd, const std::filesystem::path& path, const stru
   }
   if (!done) {
     unlink(copy.c_str());
-    return {AppendOutcome::kFailed, std::strerror(error)};
+    return {OutcomeKind::kFailed, std::strerror(error)};
   }
-  return {AppendOutcome::kAppended, {}};
+  return {OutcomeKind::kDone, {}};
 }
 
 }  // namespace
 
-AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_view entryName, std::string_view data) {
+Outcome AppendEntryInPlace(const std::filesystem::path& path, std::string_view entryName, std::string_view data) {
   if (entryName.empty() || entryName.size() > 255 || data.size() > 0xFFFFFFFFu) return NotPossible();
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return NotPossible();
@@ -335,10 +335,10 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
     // the others read.
     static constexpr std::uint8_t kCleared[4] = {0, 0, 0, 0};
     if (pwrite(fd, kCleared, sizeof kCleared, static_cast<off_t>(endOffset)) != static_cast<ssize_t>(sizeof kCleared))
-      return {AppendOutcome::kAppended, {}};
+      return {OutcomeKind::kDone, {}};
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(fd, times);
-    return {AppendOutcome::kAppended, {}};
+    return {OutcomeKind::kDone, {}};
   }
   // Whatever got written goes again: the archive is as it was.
   const int error = writeError != 0 ? writeError : errno;
@@ -346,7 +346,7 @@ AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_v
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(fd, times);
   }
-  return {AppendOutcome::kFailed, std::strerror(error)};
+  return {OutcomeKind::kFailed, std::strerror(error)};
 }
 
 }  // namespace tw

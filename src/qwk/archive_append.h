@@ -21,26 +21,18 @@
 #include <string>
 #include <string_view>
 
+#include "files/outcome.h"
+
 namespace tw {
 
-enum class AppendOutcome {
-  kAppended,     // the archive now holds the entry
-  kNotPossible,  // not an archive this can append to: rewrite it instead
-  kFailed,       // the write failed; the archive is as it was
-};
-
-struct AppendResult {
-  AppendOutcome outcome = AppendOutcome::kNotPossible;
-  std::string error;
-};
-
 // Adds data under entryName (stored as given, replacing an entry of the same
-// bare name compared without regard to case) to the ZIP archive at path.
-// kNotPossible for anything but a plain single-disk ZIP archive that ends
+// bare name compared without regard to case) to the ZIP archive at path:
+// kDone when the archive holds it, kFailed when the write failed and the
+// archive is as it was, kNotPossible (rewrite it instead) for anything but a plain single-disk ZIP archive that ends
 // with its end record (ZIP64, a damaged end, bytes after the end, too many
 // entries), and when the archive's dead space would grow past its share of
 // the file even in the copy. The archive's
 // modification time (and, for the copy, its permissions) is kept.
-AppendResult AppendEntryInPlace(const std::filesystem::path& path, std::string_view entryName, std::string_view data);
+Outcome AppendEntryInPlace(const std::filesystem::path& path, std::string_view entryName, std::string_view data);
 
 }  // namespace tw

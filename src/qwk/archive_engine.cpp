@@ -25,8 +25,7 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
   ArchiveEntryData result;
   ArchiveReader reader;
   if (!reader.OpenFile(archivePath)) {
-    result.ok = false;
-    result.error = reader.Error();
+    result.Fail(reader.Error());
     return result;
   }
   archive_entry* entry = nullptr;
@@ -35,8 +34,7 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_RETRY) continue;
     if (r < ARCHIVE_WARN) {
-      result.ok = false;
-      result.error = reader.Error();
+      result.Fail(reader.Error());
       return result;
     }
     const char* name = archive_entry_pathname(entry);
@@ -48,21 +46,18 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
       la_ssize_t n = archive_read_data(reader.Get(), buffer, sizeof buffer);
       if (n == 0) return result;
       if (n < 0) {
-        result.ok = false;
-        result.error = reader.Error();
+        result.Fail(reader.Error());
         return result;
       }
       if (result.data.size() + static_cast<std::size_t>(n) > maxBytes) {
-        result.ok = false;
-        result.error = "entry larger than " + std::to_string(maxBytes) + " bytes";
+        result.Fail("entry larger than " + std::to_string(maxBytes) + " bytes");
         result.data.clear();
         return result;
       }
       result.data.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  result.ok = false;
-  result.error = "no entry named " + std::string(bareName);
+  result.Fail("no entry named " + std::string(bareName));
   return result;
 }
 

@@ -29,11 +29,8 @@ namespace tw {
 ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std::filesystem::path& targetDir,
                                   const ArchiveLimits& limits = {}, const UnpackProgress& progress = {});
 
-struct ArchiveEntryData {
-  bool ok = true;
-  std::string error;
+struct ArchiveEntryData : Outcome {
   std::string data;
-  explicit operator bool() const { return ok; }
 };
 
 // The data of the first regular-file entry whose bare name equals bareName

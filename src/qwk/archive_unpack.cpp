@@ -234,6 +234,11 @@ class FileSink {
   bool directoryInTheWay_ = false;
 };
 
+// How a failed write of the sink fails the unpack.
+OutcomeKind FailureKind(const FileSink& sink) {
+  return sink.DiskFull() ? OutcomeKind::kDiskFull : OutcomeKind::kFailed;
+}
+
 // Why an entry is not unpacked, or empty when it is a regular file with a
 // usable name.
 std::string SkipReason(archive_entry* entry, const std::string& bare) {
@@ -289,8 +294,7 @@ bool UnzipEntry(const std::filesystem::path& unzip, const std::filesystem::path&
   for (const std::string& name : names) {
     FileSink sink(target, wanted.bare);
     if (!sink.IsOpen()) {
-      result.ok = false;
-      result.error = sink.Error();
+      result.Fail(sink.Error());
       return false;
     }
     std::uint64_t entryBytes = 0;
@@ -311,8 +315,7 @@ bool UnzipEntry(const std::filesystem::path& unzip, const std::filesystem::path&
     });
     budget.Use(entryBytes);
     if (!refused.empty() || writeFailed) {
-      result.ok = false;
-      result.error = writeFailed ? sink.Error() : refused;
+      result.Fail(writeFailed ? sink.Error() : refused);
       return false;
     }
     constexpr int kNoMatch = 11;
@@ -324,9 +327,7 @@ bool UnzipEntry(const std::filesystem::path& unzip, const std::filesystem::path&
         result.skipped.push_back(wanted.name + ": " + sink.Error());
         return true;
       }
-      result.ok = false;
-      result.error = sink.Error();
-      result.diskFull = sink.DiskFull();
+      result.Fail(sink.Error(), FailureKind(sink));
       return false;
     }
     result.written.push_back(wanted.bare);
@@ -352,8 +353,7 @@ void UnzipFallback(const std::filesystem::path& archivePath, TargetDir& target,
   }
   std::string templ = (targetPath / ".tw-unzip-XXXXXX").string();
   if (!mkdtemp(templ.data())) {
-    result.ok = false;
-    result.error = "cannot create a temporary directory: " + ErrnoText(errno);
+    result.Fail("cannot create a temporary directory: " + ErrnoText(errno));
     return;
   }
   const std::filesystem::path privateDir = templ;
@@ -361,8 +361,7 @@ void UnzipFallback(const std::filesystem::path& archivePath, TargetDir& target,
   std::error_code ec;
   std::filesystem::create_symlink(archivePath, link, ec);
   if (ec) {
-    result.ok = false;
-    result.error = "cannot reach the archive for unzip: " + ec.message();
+    result.Fail("cannot reach the archive for unzip: " + ec.message());
   } else {
     for (const FallbackEntry& entry : wanted) {
       const std::size_t before = result.written.size();
@@ -381,8 +380,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
   ArchiveResult result;
   TargetDir target(targetPath);
   if (target.Fd() < 0) {
-    result.ok = false;
-    result.error = "cannot open the target directory: " + ErrnoText(target.OpenError());
+    result.Fail("cannot open the target directory: " + ErrnoText(target.OpenError()));
     return result;
   }
   SizeBudget budget(limits, archiveBytes);
@@ -396,15 +394,13 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_RETRY) continue;
     if (r == ARCHIVE_FATAL) {
-      result.ok = false;
-      result.error = reader.Error();
       // Formats that encrypt their headers too fail here.
-      result.encrypted = archive_read_has_encrypted_entries(a) > 0;
+      result.Fail(reader.Error(), archive_read_has_encrypted_entries(a) > 0 ? OutcomeKind::kEncrypted
+                                                                             : OutcomeKind::kFailed);
       break;
     }
     if (++entryCount > limits.maxEntries) {
-      result.ok = false;
-      result.error = "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
+      result.Fail("the archive holds more than " + std::to_string(limits.maxEntries) + " entries");
       break;
     }
     const char* rawName = archive_entry_pathname(entry);
@@ -416,9 +412,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     // An encrypted entry stops the unpack before its data is asked for: the
     // data can not be had without a password, and unzip would ask for one.
     if (archive_entry_is_encrypted(entry)) {
-      result.ok = false;
-      result.encrypted = true;
-      result.error = shownName + " is encrypted";
+      result.Fail(shownName + " is encrypted", OutcomeKind::kEncrypted);
       break;
     }
     std::string bare = ArchiveBareName(shownName);
@@ -430,16 +424,13 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
       std::int64_t declared = archive_entry_size(entry);
       if (std::string refused = budget.Refuse(declared < 0 ? 0 : static_cast<std::uint64_t>(declared));
           !refused.empty()) {
-        result.ok = false;
-        result.error = refused;
+        result.Fail(refused);
         break;
       }
     }
     FileSink sink(target, bare);
     if (!sink.IsOpen()) {
-      result.ok = false;
-      result.error = sink.Error();
-      result.diskFull = sink.DiskFull();
+      result.Fail(sink.Error(), FailureKind(sink));
       break;
     }
     std::uint64_t entryBytes = 0;
@@ -458,37 +449,31 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
         } else if (n == ARCHIVE_FAILED) {
           result.skipped.push_back(shownName + ": " + error);
         } else {
-          result.ok = false;
-          result.error = error;
+          result.Fail(error);
         }
         entryFailed = true;
         break;
       }
       entryBytes += static_cast<std::uint64_t>(n);
       if (std::string refused = budget.Refuse(entryBytes); !refused.empty()) {
-        result.ok = false;
-        result.error = refused;
+        result.Fail(refused);
         entryFailed = true;
         break;
       }
       if (!sink.Write(buffer.data(), static_cast<std::size_t>(n))) {
-        result.ok = false;
-        result.error = sink.Error();
-      result.diskFull = sink.DiskFull();
+        result.Fail(sink.Error(), FailureKind(sink));
         entryFailed = true;
         break;
       }
     }
-    if (!result.ok) break;
+    if (!result.Ok()) break;
     if (entryFailed) continue;  // the sink removes its temporary file
     if (!sink.Commit()) {
       if (sink.DirectoryInTheWay()) {
         result.skipped.push_back(shownName + ": " + sink.Error());
         continue;
       }
-      result.ok = false;
-      result.error = sink.Error();
-      result.diskFull = sink.DiskFull();
+      result.Fail(sink.Error(), FailureKind(sink));
       break;
     }
     budget.Use(entryBytes);
@@ -497,7 +482,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
     result.written.push_back(bare);
     if (progress) progress(result.written.size());
   }
-  if (result.ok && !needFallback.empty()) {
+  if (result.Ok() && !needFallback.empty()) {
     UnzipFallback(fallbackArchive, target, targetPath, needFallback, budget, result, progress);
   }
   return result;
@@ -511,16 +496,13 @@ ArchiveResult UnpackArchive(const std::filesystem::path& archivePath, const std:
   std::uintmax_t size = std::filesystem::file_size(archivePath, ec);
   if (ec) {
     ArchiveResult result;
-    result.ok = false;
-    result.error = "cannot read " + archivePath.filename().string() + ": " + ec.message();
+    result.Fail("cannot read " + archivePath.filename().string() + ": " + ec.message());
     return result;
   }
   ArchiveReader reader;
   if (!reader.OpenFile(archivePath)) {
     ArchiveResult result;
-    result.ok = false;
-    result.error = reader.Error();
-    result.engineMissing = !reader.Loaded();
+    result.Fail(reader.Error(), !reader.Loaded() ? OutcomeKind::kEngineMissing : OutcomeKind::kFailed);
     return result;
   }
   return Unpack(reader, size, targetDir, limits, std::filesystem::absolute(archivePath, ec), progress);
@@ -531,8 +513,7 @@ ArchiveResult UnpackArchiveMemory(std::span<const std::byte> archive, const std:
   ArchiveReader reader;
   if (!reader.OpenMemory(archive)) {
     ArchiveResult result;
-    result.ok = false;
-    result.error = reader.Error();
+    result.Fail(reader.Error());
     return result;
   }
   return Unpack(reader, archive.size(), targetDir, limits, {}, progress);

@@ -37,7 +37,7 @@ TEST_F(ErrorTrapTest, AnExceptionOfTheStandardLibraryReachesTheTrap) {
   EXPECT_TRUE(EverShown("Oh no, looks like an error:"));
   EXPECT_EQ(status, 1) << "an end by an error is no success";
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, replies) << "the replies are packed";
-  EXPECT_TRUE(ReadArchiveEntry(Qwk(), "tw.bmk").ok) << "the read state is in the packet";
+  EXPECT_TRUE(ReadArchiveEntry(Qwk(), "tw.bmk").Ok()) << "the read state is in the packet";
   EXPECT_FALSE(fs::exists(Work()));
 }
 

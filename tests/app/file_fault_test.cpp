@@ -58,7 +58,7 @@ std::map<std::string, std::string> Members(const fs::path& archive) {
   std::map<std::string, std::string> members;
   for (const ArchiveEntryInfo& entry : ListArchive(archive).entries) {
     ArchiveEntryData data = ReadArchiveEntry(archive, entry.name);
-    members[AsciiUpperCopy(ArchiveBareName(entry.name))] = data.ok ? data.data : "(unreadable)";
+    members[AsciiUpperCopy(ArchiveBareName(entry.name))] = data.Ok() ? data.data : "(unreadable)";
   }
   return members;
 }

@@ -339,7 +339,7 @@ TEST_F(HazardTest, ACopyOfTheRepliesCutShortLeavesNothing) {
     fs::remove(Work() / "TESTBBS.MSG");
     return PacketExit::ToPacketList;
   });
-  EXPECT_FALSE(packed.ok);
+  EXPECT_FALSE(packed.Ok());
   EXPECT_TRUE(packed.keptCopy.empty());
   EXPECT_TRUE(Names("rep").empty()) << "no empty copy, no temporary file";
 }

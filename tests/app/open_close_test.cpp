@@ -701,7 +701,7 @@ TEST_F(OpenCloseTest, ARepForABoardWithHeadersDatCarriesOneOfItsOwn) {
   });
   ASSERT_TRUE(fs::exists(Rep("TODAY.rep")));
   const ArchiveEntryData headers = ReadArchiveEntry(Rep("TODAY.rep"), "HEADERS.DAT");
-  ASSERT_TRUE(headers.ok);
+  ASSERT_TRUE(headers.Ok());
   EXPECT_EQ(headers.data, "[80]\r\nTo: All\r\nSubject: " + subject +
                               "\r\nIn-Reply-To: <1234.7@vert.synchro.net>\r\n\r\n");
 }

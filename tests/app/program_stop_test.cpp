@@ -47,7 +47,7 @@ TEST_P(StopWithAPacketOpen, SavesTheReadStateAndTheRepliesAndEnds) {
   EXPECT_TRUE(tc.term.ScriptEmpty());
   // The read flags: a line end, then 125 bytes and a line end per slot.
   const ArchiveEntryData bookmark = ReadArchiveEntry(Qwk(), "tw.bmk");
-  ASSERT_TRUE(bookmark.ok) << "no bookmark in the packet";
+  ASSERT_TRUE(bookmark.Ok()) << "no bookmark in the packet";
   EXPECT_GT(bookmark.data.size(), 2u);
   EXPECT_EQ((bookmark.data.size() - 2) % 127, 0u);
   EXPECT_EQ(ReadArchiveEntry(Rep(), "TESTBBS.MSG").data, replies);

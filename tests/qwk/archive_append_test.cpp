@@ -46,7 +46,7 @@ class AppendTest : public ::testing::Test {
     const fs::path into = temp.path() / ("unpacked" + std::to_string(++unpacks));
     fs::create_directory(into);
     const ArchiveResult result = UnpackArchive(archive, into);
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.Ok()) << result.reason;
     std::map<std::string, std::string> members;
     for (const auto& e : fs::directory_iterator(into)) members[e.path().filename().string()] = ReadFile(e.path());
     fs::remove_all(into);
@@ -108,8 +108,8 @@ TEST_F(AppendTest, TheBookmarkGoesInAndTheArchiveIsNotRewritten) {
   for (int close = 1; close <= 30; ++close) {
     // A bookmark of read bits, as large packets have: compressible.
     const std::string bookmark = "new bookmark " + std::to_string(close) + std::string(20000, '\xFF');
-    const AppendResult appended = AppendEntryInPlace(Packet(), "TW.BMK", bookmark);
-    ASSERT_EQ(appended.outcome, AppendOutcome::kAppended) << close << " " << appended.error;
+    const Outcome appended = AppendEntryInPlace(Packet(), "TW.BMK", bookmark);
+    ASSERT_EQ(appended.kind, OutcomeKind::kDone) << close << " " << appended.reason;
     const std::string now = ReadFile(Packet());
     // Nothing before the append changed but the old end record's signature.
     std::string kept = previous;
@@ -134,7 +134,7 @@ TEST_F(AppendTest, TheBookmarkGoesInAndTheArchiveIsNotRewritten) {
 TEST_F(AppendTest, AnAppendCutShortAnywhereLeavesTheOldArchiveReadable) {
   MakePacket();
   const std::string before = ReadFile(Packet());
-  ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark").outcome, AppendOutcome::kAppended);
+  ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark").kind, OutcomeKind::kDone);
   const std::string after = ReadFile(Packet());
   ASSERT_GT(after.size(), before.size());
   const fs::path cut = temp.path() / "CUT.QWK";
@@ -160,9 +160,9 @@ TEST_F(AppendTest, AnAppendCutShortAnywhereLeavesTheOldArchiveReadable) {
   // The next close finds bytes after the end and leaves the work to a
   // rewrite, which makes the archive whole again.
   cutAt(before.size() + 7);
-  EXPECT_EQ(AppendEntryInPlace(cut, "TW.BMK", "later").outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(cut, "TW.BMK", "later").kind, OutcomeKind::kNotPossible);
   const fs::path bookmark = temp.Write("tw.bmk", "later");
-  ASSERT_TRUE(AddFileToZip(cut, bookmark).ok);
+  ASSERT_TRUE(AddFileToZip(cut, bookmark).Ok());
   EXPECT_EQ(Unpacked(cut)["TW.BMK"], "later");
   EXPECT_EQ(LibzipBookmark(cut), "later");
 }
@@ -172,16 +172,16 @@ TEST_F(AppendTest, AnAppendCutShortAnywhereLeavesTheOldArchiveReadable) {
 // dead space has grown past its share.
 TEST_F(AppendTest, WhatItDoesNotAppendToIsLeftAsItWas) {
   const fs::path text = temp.Write("NOTES.QWK", "plain text");
-  EXPECT_EQ(AppendEntryInPlace(text, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(text, "TW.BMK", "x").kind, OutcomeKind::kNotPossible);
   EXPECT_EQ(ReadFile(text), "plain text");
-  EXPECT_EQ(AppendEntryInPlace(temp.path() / "absent.qwk", "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(temp.path() / "absent.qwk", "TW.BMK", "x").kind, OutcomeKind::kNotPossible);
 
   MakePacket();
   const std::string before = ReadFile(Packet());
   std::mt19937 random(7);
   std::string noise(40000, ' ');
   for (char& c : noise) c = static_cast<char>(random());
-  EXPECT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", noise).outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", noise).kind, OutcomeKind::kNotPossible);
   EXPECT_TRUE(ReadFile(Packet()) == before);
 
   // Replaced bookmarks of 20 KB each pile up: a small packet is soon handed
@@ -190,7 +190,7 @@ TEST_F(AppendTest, WhatItDoesNotAppendToIsLeftAsItWas) {
   int appends = 0;
   for (; appends < 100; ++appends) {
     for (char& c : small) c = static_cast<char>('a' + random() % 4);
-    if (AppendEntryInPlace(Packet(), "TW.BMK", small).outcome != AppendOutcome::kAppended) break;
+    if (AppendEntryInPlace(Packet(), "TW.BMK", small).kind != OutcomeKind::kDone) break;
   }
   EXPECT_LT(appends, 100);
   EXPECT_GT(appends, 0);
@@ -210,8 +210,8 @@ TEST_F(AppendTest, AManyMemberPacketTakesTheBookmarkThroughACopy) {
   const fs::path second = temp.path() / "SECOND.QWK";
   fs::create_hard_link(Packet(), second);
   const std::string unchanged = ReadFile(Packet());
-  EXPECT_EQ(AppendEntryInPlace(link, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
-  EXPECT_EQ(AppendEntryInPlace(second, "TW.BMK", "x").outcome, AppendOutcome::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(link, "TW.BMK", "x").kind, OutcomeKind::kNotPossible);
+  EXPECT_EQ(AppendEntryInPlace(second, "TW.BMK", "x").kind, OutcomeKind::kNotPossible);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(ReadFile(Packet()) == unchanged);
   fs::remove(link);
@@ -221,8 +221,8 @@ TEST_F(AppendTest, AManyMemberPacketTakesTheBookmarkThroughACopy) {
   ASSERT_EQ(stat(Packet().c_str(), &old), 0);
   for (int close = 1; close <= 3; ++close) {
     const std::string bookmark = "new bookmark " + std::to_string(close);
-    const AppendResult appended = AppendEntryInPlace(Packet(), "TW.BMK", bookmark);
-    ASSERT_EQ(appended.outcome, AppendOutcome::kAppended) << close << " " << appended.error;
+    const Outcome appended = AppendEntryInPlace(Packet(), "TW.BMK", bookmark);
+    ASSERT_EQ(appended.kind, OutcomeKind::kDone) << close << " " << appended.reason;
     std::map<std::string, std::string> members = Unpacked(Packet());
     EXPECT_EQ(members.size(), 1203u);
     EXPECT_EQ(members["TW.BMK"], bookmark);
@@ -250,11 +250,11 @@ TEST_F(AppendTest, AnAppendInPlaceAlwaysLeavesTheOldEndWhereReadersLook) {
   for (const int files : {10, 150, 250, 400, 600}) {
     SCOPED_TRACE(files);
     MakeManyMemberPacket(files);
-    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "second bookmark").outcome, AppendOutcome::kAppended);
+    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "second bookmark").kind, OutcomeKind::kDone);
     const std::string before = ReadFile(Packet());
     struct stat old {};
     ASSERT_EQ(stat(Packet().c_str(), &old), 0);
-    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark").outcome, AppendOutcome::kAppended);
+    ASSERT_EQ(AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark").kind, OutcomeKind::kDone);
     struct stat now {};
     ASSERT_EQ(stat(Packet().c_str(), &now), 0);
     if (now.st_ino != old.st_ino) continue;  // the copy: nothing was appended in place
@@ -279,15 +279,15 @@ TEST_F(AppendTest, ACopyCutShortAtAnyStepLeavesTheOldPacket) {
   int steps = 0;
   for (int step = 1; step < 20; ++step) {
     ArmFileFaults({true, step, kDiskFull, false});
-    const AppendResult appended = AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark");
+    const Outcome appended = AppendEntryInPlace(Packet(), "TW.BMK", "new bookmark");
     const bool fired = FileFaultFired();
     DisarmFileFaults();
     if (!fired) {
-      ASSERT_EQ(appended.outcome, AppendOutcome::kAppended) << appended.error;
+      ASSERT_EQ(appended.kind, OutcomeKind::kDone) << appended.reason;
       break;
     }
     ++steps;
-    EXPECT_EQ(appended.outcome, AppendOutcome::kFailed) << step;
+    EXPECT_EQ(appended.kind, OutcomeKind::kFailed) << step;
     ASSERT_TRUE(ReadFile(Packet()) == before) << "step " << step;
     EXPECT_TRUE(Beside().empty()) << step;
 

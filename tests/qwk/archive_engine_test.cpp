@@ -52,7 +52,7 @@ TEST_F(ArchiveEngineTest, UnpacksUnderBareNamesReplacingFilesOfTheSameName) {
 
     ArchiveResult result = UnpackArchive(archive(), target());
 
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.Ok()) << result.reason;
     EXPECT_EQ(result.written, (std::vector<std::string>{"control.dat", "messages.dat", "001.NDX"}));
     EXPECT_EQ(DirectoryNames(target()), (std::vector<std::string>{"001.NDX", "control.dat", "messages.dat"}));
     EXPECT_EQ(ReadFile(target() / "control.dat"), "BOARD\r\n");
@@ -75,7 +75,7 @@ TEST_F(ArchiveEngineTest, NamesThatDifferOnlyInCaseLeaveTheLastOneWritten) {
 
   ArchiveResult result = UnpackArchive(archive(), target());
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(DirectoryNames(target()), (std::vector<std::string>{"OTHER.DAT", "Readme.TXT", "readme.txt"}));
   EXPECT_EQ(ReadFile(target() / "readme.txt"), "third");
   EXPECT_EQ(ReadFile(target() / "OTHER.DAT"), "last other");
@@ -97,7 +97,7 @@ TEST_F(ArchiveEngineTest, EscapingNamesLandInsideTheTargetOrAreSkipped) {
 
   ArchiveResult result = UnpackArchive(archive("names.tar"), target());
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     if (c.landsAs) expected.push_back(c.landsAs);
@@ -118,7 +118,7 @@ TEST_F(ArchiveEngineTest, LinksDevicesFifosAndDirectoriesAreSkipped) {
 
   ArchiveResult result = UnpackArchive(archive("odd.tar"), target());
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"real.txt"});
   EXPECT_EQ(result.skipped.size(), 5u);
 }
@@ -128,7 +128,7 @@ TEST_F(ArchiveEngineTest, SymlinkLinksInAZipAreSkipped) {
 
   ArchiveResult result = UnpackArchive(archive(), target());
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"ok.txt"});
 }
 
@@ -139,7 +139,7 @@ TEST_F(ArchiveEngineTest, ALinkAlreadyInTheTargetIsReplacedNotFollowed) {
 
   ArchiveResult result = UnpackArchive(archive(), target());
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(ReadFile(outside), "keep me");
   EXPECT_FALSE(fs::is_symlink(target() / "control.dat"));
   EXPECT_EQ(ReadFile(target() / "control.dat"), "new");
@@ -154,8 +154,8 @@ TEST_F(ArchiveEngineTest, AGigabyteBombIsStoppedWithNothingLeftBehind) {
 
     ArchiveResult result = UnpackArchive(bomb, target());
 
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("decompression bomb"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.reason.find("decompression bomb"), std::string::npos) << result.reason;
     EXPECT_TRUE(DirectoryNames(target()).empty());
     fs::remove(bomb);
   }
@@ -171,16 +171,16 @@ TEST_F(ArchiveEngineTest, DataBeyondTheLimitsStopsWhileWriting) {
 
   ArchiveResult result = UnpackArchive(archive(), target(), limits);
 
-  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.Ok());
   EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"a.txt"});
 
   ArchiveLimits perEntry;
   perEntry.maxEntryBytes = 2999;
-  EXPECT_FALSE(UnpackArchive(archive(), target(), perEntry).ok);
+  EXPECT_FALSE(UnpackArchive(archive(), target(), perEntry).Ok());
 
   ArchiveLimits fewEntries;
   fewEntries.maxEntries = 1;
-  EXPECT_FALSE(UnpackArchive(archive(), target(), fewEntries).ok);
+  EXPECT_FALSE(UnpackArchive(archive(), target(), fewEntries).Ok());
 }
 
 bool HaveUnzip() { return access("/usr/bin/unzip", X_OK) == 0 || access("/bin/unzip", X_OK) == 0; }
@@ -203,7 +203,7 @@ TEST_F(ArchiveEngineTest, OldZipMethodsFallBackToUnzip) {
 
   ArchiveResult result = UnpackArchive(archive("old[1].zip"), target());
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   std::vector<std::string> expected;
   for (const auto& [name, text] : files) {
     // The bare name of "B\C.TXT" is "C.TXT".
@@ -234,8 +234,8 @@ TEST_F(ArchiveEngineTest, ABombThroughUnzipStopsAtTheLimit) {
 
   ArchiveResult result = UnpackArchive(archive("bomb.zip"), target(), limits);
 
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("decompression bomb"), std::string::npos) << result.error;
+  EXPECT_FALSE(result.Ok());
+  EXPECT_NE(result.reason.find("decompression bomb"), std::string::npos) << result.reason;
   EXPECT_EQ(result.written, std::vector<std::string>{"A.DAT"});
   EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"A.DAT"});
   EXPECT_TRUE(ReadFile(target() / "A.DAT") == unpacked);
@@ -244,7 +244,7 @@ TEST_F(ArchiveEngineTest, ABombThroughUnzipStopsAtTheLimit) {
   fs::remove(target() / "A.DAT");
   test::ScopedEnv noUnzip("PATH", (temp.path() / "empty").string());
   ArchiveResult without = UnpackArchive(archive("bomb.zip"), target(), limits);
-  EXPECT_TRUE(without.ok) << without.error;
+  EXPECT_TRUE(without.Ok()) << without.reason;
   EXPECT_EQ(without.skipped.size(), 3u);
   EXPECT_TRUE(DirectoryNames(target()).empty());
 }
@@ -278,8 +278,8 @@ TEST_F(FakeUnzipTest, UnzipIsStoppedAtTheFirstBytePastTheLimit) {
 
   ArchiveResult result = UnpackArchive(archive("old.zip"), target(), limits);
 
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("decompression bomb"), std::string::npos) << result.error;
+  EXPECT_FALSE(result.Ok());
+  EXPECT_NE(result.reason.find("decompression bomb"), std::string::npos) << result.reason;
   EXPECT_EQ(Marks(), "started\n");
   EXPECT_TRUE(DirectoryNames(target()).empty());
 }
@@ -298,15 +298,15 @@ TEST_F(FakeUnzipTest, EncryptedEntriesAreRefusedBeforeAnyFallback) {
 
     ArchiveResult result = UnpackArchive(archive("locked.zip"), target());
 
-    EXPECT_FALSE(result.ok) << method;
-    EXPECT_TRUE(result.encrypted) << method;
+    EXPECT_FALSE(result.Ok()) << method;
+    EXPECT_TRUE(result.Is(OutcomeKind::kEncrypted)) << method;
     EXPECT_EQ(DirectoryNames(target()), std::vector<std::string>{"CONTROL.DAT"}) << method;
     EXPECT_EQ(Marks(), "") << method;
   }
   temp.Write("open.zip", test::RawZip({{"CONTROL.DAT", "plain", 0, 5, test::Crc32("plain")}}));
   ArchiveResult plain = UnpackArchive(archive("open.zip"), target());
-  EXPECT_TRUE(plain.ok) << plain.error;
-  EXPECT_FALSE(plain.encrypted);
+  EXPECT_TRUE(plain.Ok()) << plain.reason;
+  EXPECT_FALSE(plain.Is(OutcomeKind::kEncrypted));
 }
 
 TEST_F(ArchiveEngineTest, OldZipMethodsInMemoryAreSkippedWithAReason) {
@@ -314,7 +314,7 @@ TEST_F(ArchiveEngineTest, OldZipMethodsInMemoryAreSkippedWithAReason) {
 
   ArchiveResult result = UnpackArchiveMemory(std::as_bytes(std::span(zip)), target());
 
-  EXPECT_TRUE(result.ok);
+  EXPECT_TRUE(result.Ok());
   EXPECT_TRUE(DirectoryNames(target()).empty());
   ASSERT_EQ(result.skipped.size(), 1u);
 }
@@ -322,10 +322,10 @@ TEST_F(ArchiveEngineTest, OldZipMethodsInMemoryAreSkippedWithAReason) {
 TEST_F(ArchiveEngineTest, WhatIsNotAnArchiveFails) {
   temp.Write("junk.qwk", "This is not an archive at all, just text.\r\n");
   ArchiveResult result = UnpackArchive(archive("junk.qwk"), target());
-  EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.error.empty());
-  EXPECT_FALSE(UnpackArchive(archive("missing.qwk"), target()).ok);
-  EXPECT_FALSE(UnpackArchive(archive("junk.qwk"), temp.path() / "no-such-dir").ok);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_FALSE(result.reason.empty());
+  EXPECT_FALSE(UnpackArchive(archive("missing.qwk"), target()).Ok());
+  EXPECT_FALSE(UnpackArchive(archive("junk.qwk"), temp.path() / "no-such-dir").Ok());
 }
 
 TEST_F(ArchiveEngineTest, AddingReplacesTheSameBareNameIgnoringCaseAndUpperCasesIt) {
@@ -335,7 +335,7 @@ TEST_F(ArchiveEngineTest, AddingReplacesTheSameBareNameIgnoringCaseAndUpperCases
 
   ArchiveResult result = AddFileToZip(archive(), bookmark);
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(result.written, std::vector<std::string>{"TW.BMK"});
   ArchiveListing listing = ListArchive(archive());
   ASSERT_TRUE(listing.ok) << listing.error;
@@ -344,7 +344,7 @@ TEST_F(ArchiveEngineTest, AddingReplacesTheSameBareNameIgnoringCaseAndUpperCases
   EXPECT_EQ(names, (std::vector<std::string>{"control.dat", "messages.dat", "TW.BMK"}));
   EXPECT_EQ(ReadArchiveEntry(archive(), "tw.bmk").data, "new bookmark");
   EXPECT_EQ(ReadArchiveEntry(archive(), "CONTROL.DAT").data, "control");
-  EXPECT_FALSE(ReadArchiveEntry(archive(), "absent").ok);
+  EXPECT_FALSE(ReadArchiveEntry(archive(), "absent").Ok());
 }
 
 TEST_F(ArchiveEngineTest, AddingCreatesTheArchiveAndAdditionsAccumulate) {
@@ -352,10 +352,10 @@ TEST_F(ArchiveEngineTest, AddingCreatesTheArchiveAndAdditionsAccumulate) {
   fs::path xref = temp.Write("attxref.dat", "\r\n");
   fs::path rep = archive("MYBBS.REP");
 
-  ASSERT_TRUE(AddFileToZip(rep, msg).ok);
-  ASSERT_TRUE(AddFileToZip(rep, xref).ok);
+  ASSERT_TRUE(AddFileToZip(rep, msg).Ok());
+  ASSERT_TRUE(AddFileToZip(rep, xref).Ok());
   fs::path newer = temp.Write("sub/MyBbs.Msg", "second");
-  ASSERT_TRUE(AddFileToZip(rep, newer).ok);
+  ASSERT_TRUE(AddFileToZip(rep, newer).Ok());
 
   ArchiveListing listing = ListArchive(rep);
   ASSERT_EQ(listing.entries.size(), 2u);
@@ -371,15 +371,15 @@ TEST_F(ArchiveEngineTest, AFailedAddLeavesTheArchiveUntouched) {
 
   // A file that vanishes, one that fails while it is read (at the commit),
   // and an archive that is not a ZIP.
-  EXPECT_FALSE(AddFileToZip(archive(), temp.path() / "missing.msg").ok);
+  EXPECT_FALSE(AddFileToZip(archive(), temp.path() / "missing.msg").Ok());
   const std::vector<fs::path> failingRead = {good, "/proc/self/mem"};
   ArchiveResult result = AddFilesToZip(archive(), failingRead);
-  EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.error.empty());
+  EXPECT_FALSE(result.Ok());
+  EXPECT_FALSE(result.reason.empty());
   EXPECT_EQ(ReadFile(archive()), before);
 
   fs::path notZip = temp.Write("not.zip", "plain text, no archive");
-  EXPECT_FALSE(AddFileToZip(notZip, good).ok);
+  EXPECT_FALSE(AddFileToZip(notZip, good).Ok());
   EXPECT_EQ(ReadFile(notZip), "plain text, no archive");
 
   // No temporary files left beside the archives.

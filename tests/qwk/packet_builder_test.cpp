@@ -159,7 +159,7 @@ TEST(PacketBuilderTest, RoundTripThroughTheArchiveEngine) {
 
     ArchiveResult unpacked = UnpackArchive(packet, temp.path() / "work");
 
-    ASSERT_TRUE(unpacked.ok) << unpacked.error;
+    ASSERT_TRUE(unpacked.Ok()) << unpacked.reason;
     EXPECT_EQ(unpacked.written.size(), built.files.size());
     ExpectMessagesReadBack(d, temp.path() / "work");
     EXPECT_EQ(ReadFile(temp.path() / "work" / "CONTROL.DAT"), ControlFileText(d, built.messageCount));
@@ -594,7 +594,7 @@ TEST(PacketBuilderTest, ArchiveMethodAndDate) {
     // The program's own unpacking reads it all back.
     fs::create_directory(temp.path() / "work");
     ArchiveResult unpacked = UnpackArchive(packet, temp.path() / "work");
-    ASSERT_TRUE(unpacked.ok) << unpacked.error;
+    ASSERT_TRUE(unpacked.Ok()) << unpacked.reason;
     ExpectMessagesReadBack(parsed.description, temp.path() / "work");
   }
 }
@@ -624,7 +624,7 @@ TEST(PacketBuilderTest, WithoutNewDirectivesPacketsAreAsBefore) {
   // The archive is what the archive engine makes of the loose files.
   std::vector<fs::path> paths;
   for (const std::string& name : built.files) paths.push_back(temp.path() / "loose" / name);
-  ASSERT_TRUE(AddFilesToZip(temp.path() / "engine.zip", paths, 1).ok);
+  ASSERT_TRUE(AddFilesToZip(temp.path() / "engine.zip", paths, 1).Ok());
   std::vector<ZipMember> ours = ZipMembers(temp.path() / "TESTBBS.QWK");
   std::vector<ZipMember> engine = ZipMembers(temp.path() / "engine.zip");
   EXPECT_EQ(MemberNames(ours), MemberNames(engine));

@@ -224,7 +224,7 @@ BuildResult BuildPacket(const PacketDescription& d, const fs::path& archivePath)
     // The fastest level: large test packets are made in about a second.
     packed = AddFilesToZip(fresh, paths, 1);
   }
-  if (!packed.ok) return Failure(packed.error);
+  if (!packed) return Failure(packed.reason);
   std::error_code ec;
   fs::rename(fresh, archivePath, ec);
   if (ec) return Failure("cannot write " + archivePath.string() + ": " + ec.message());

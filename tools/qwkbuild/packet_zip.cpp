@@ -23,8 +23,7 @@ zip_uint16_t DosDate(const MemberDate& d) {
 
 ArchiveResult Failure(std::string error) {
   ArchiveResult result;
-  result.ok = false;
-  result.error = std::move(error);
+  result.Fail(std::move(error));
   return result;
 }
 

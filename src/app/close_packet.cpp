@@ -18,7 +18,7 @@
 #include "files/dos_error.h"
 #include "files/file_faults.h"
 #include "files/temp_files.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
 #include "qwk/safe_name.h"

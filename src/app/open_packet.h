@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

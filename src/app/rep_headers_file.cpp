@@ -4,7 +4,7 @@
 
 #include "app/work_directory.h"
 #include "files/dos_error.h"
-#include "packet/packet_headers.h"
+#include "session/packet_headers.h"
 #include "qwk/reply_index.h"
 #include "qwk/rep_headers.h"
 #include "qwk/work_files.h"

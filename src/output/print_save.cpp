@@ -9,7 +9,7 @@
 #include "files/run_command.h"
 #include "text/strings.h"
 #include "output/save_name.h"
-#include "packet/header_block.h"
+#include "session/header_block.h"
 #include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"

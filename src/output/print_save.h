@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/header_block.h"
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/header_block.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The file attached to the message on screen, offered for extraction.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/dos_error.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "text/strings.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "qwk/bookmark.h"
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

@@ -3,7 +3,7 @@
 // Replies and Personal pseudo-conferences and every conference of the packet
 // with its message count and read marker, and runs until the user leaves the
 // packet (or the reader ends the program).
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // The conference list's requests to the mail door (Add and Drop, stored as
 // header-only messages through the REP writer) and the reset of a
 // conference's read flags.
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

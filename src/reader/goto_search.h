@@ -1,8 +1,8 @@
 #pragma once
 // Goto and Locate: they change reader.messagePosition (and reader.showAsIs)
 // and the reader loads the message there.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

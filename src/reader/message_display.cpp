@@ -11,7 +11,7 @@
 #include "qwk/message_header.h"
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "reader/conference_entries.h"
 #include "reader/message_extensions.h"
 #include "ui/msg_box.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 #include "reader/screen_lines.h"
 
 namespace tw {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "packet/packet_context.h"
-#include "packet/packet_headers.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/packet_headers.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
 #include "reader/attached_file.h"
 #include "reader/goto_search.h"
 #include "reader/side_screens.h"
 #include "reader/reader_keys.h"
-#include "packet/reader_state.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The hand-over from the conference list to the message reader.
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

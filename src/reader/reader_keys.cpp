@@ -11,7 +11,7 @@
 #include "text/strings.h"
 #include "reader/message_display.h"
 #include "output/print_save.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "reader/attached_file.h"
 #include "reader/conference_entries.h"
 #include "reader/goto_search.h"

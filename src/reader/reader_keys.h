@@ -2,8 +2,8 @@
 // The reader's commands: the wait for a key, a mouse click or a choice of the
 // command menu while a message is on screen, and what each command does to
 // the reader state.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

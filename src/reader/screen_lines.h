@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/reader_state.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

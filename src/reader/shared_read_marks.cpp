@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"

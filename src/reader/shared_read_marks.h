@@ -2,8 +2,8 @@
 // A message is one message wherever it is read: the Personal entry lists
 // messages that also stand in their conference, so marking one read marks
 // the other too.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The side screens of the packet: bulletins, new files, news, welcome and
 // good-bye.
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // The window that attaches a file to a reply: the file's name and the
 // directory it is in, checked, and copied into the work directory under a
 // name no file there has yet.
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 #include "reply/compose_state.h"
 
 namespace tw {

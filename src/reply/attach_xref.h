@@ -3,7 +3,7 @@
 // tables while the packet is open, so that a run that ends without closing
 // leaves each attached file named beside the reply it belongs to.
 #include "files/dos_files.h"
-#include "packet/packet_session.h"
+#include "session/packet_session.h"
 
 namespace tw {
 

@@ -11,8 +11,8 @@
 
 #include "text/cp437.h"
 #include "files/dos_error.h"
-#include "packet/header_block.h"
-#include "packet/packet_headers.h"
+#include "session/header_block.h"
+#include "session/packet_headers.h"
 #include "qwk/message_kludges.h"
 #include "qwk/rep_writer.h"
 #include "qwk/safe_name.h"

@@ -3,7 +3,7 @@
 // In one window it edits the addressee, the subject, the private, route and
 // header-in-reply answers, the conference, the attached file and the
 // tagline, and ends with "Everything Ok? ".
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 #include "reply/compose_state.h"
 #include "reply/taglines.h"
 

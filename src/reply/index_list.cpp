@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "text/strings.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "reply/index_list.h"
 #include "ui/fast_file.h"
 #include "ui/vert_menu.h"

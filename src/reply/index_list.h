@@ -1,8 +1,8 @@
 #pragma once
 // The Index command: the conference's messages listed from its list file,
 // read ones marked, and the one picked shown next.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Kill command: the stored reply on screen deleted from the REP message
 // file, its index and the attachment tables, after the user says yes.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 #include "ui/vert_menu.h"
 
 namespace tw {

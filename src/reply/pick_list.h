@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 
 namespace tw {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "packet/reader_state.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The reader's steal-tagline command: the tagline of the message on screen,
 // offered for editing and added to the tagline file.
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

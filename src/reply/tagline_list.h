@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 #include "reply/taglines.h"
 
 namespace tw {

@@ -6,7 +6,7 @@
 #include "files/dos_error.h"
 #include "files/file_faults.h"
 #include "open_close_fixture.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 
 namespace tw::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "text/strings.h"
 #include "files/temp_files.h"
 #include "open_close_fixture.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "qwk/message_header.h"
 #include "qwk/rep_writer.h"
 #include "qwk/work_files.h"

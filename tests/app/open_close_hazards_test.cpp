@@ -19,7 +19,7 @@
 #include "file_size_limit.h"
 #include "open_close_fixture.h"
 #include "qwk/rep_writer.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "qwk/archive_engine.h"
 #include "qwk/reply_index.h"
 #include "archive_listing.h"

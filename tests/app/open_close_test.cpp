@@ -28,7 +28,7 @@
 #include "qwk/rep_writer.h"
 #include "qwk/reply_index.h"
 #include "qwk/work_files.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "reader/conference_entries.h"
 #include "reader/message_display.h"
 #include "archive_listing.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "text/strings.h"
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 #include "qwk_fixture.h"
 
 namespace tw {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "text/strings.h"
-#include "packet/header_block.h"
+#include "session/header_block.h"
 #include "qwk/message_kludges.h"
 #include "reader/message_display.h"
 #include "reader_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/dos_error.h"
-#include "packet/run_memory.h"
+#include "session/run_memory.h"
 #include "temp_dir.h"
 
 namespace tw {

@@ -11,7 +11,7 @@
 #include "reader/attached_file.h"
 #include "reader/goto_search.h"
 #include "reader/side_screens.h"
-#include "packet/reader_state.h"
+#include "session/reader_state.h"
 
 namespace tw::test {
 

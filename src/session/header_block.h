@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "packet/packet_context.h"
-#include "packet/reader_state.h"
+#include "session/packet_context.h"
+#include "session/reader_state.h"
 
 namespace tw {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "packet/packet_session.h"
+#include "session/packet_session.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The open packet's HEADERS.DAT, read when it is first asked for: opening a
 // packet does not wait for it.
-#include "packet/packet_context.h"
+#include "session/packet_context.h"
 #include "qwk/headers_dat.h"
 
 namespace tw {

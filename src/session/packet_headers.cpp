@@ -1,4 +1,4 @@
-#include "packet/packet_headers.h"
+#include "session/packet_headers.h"
 
 #include "qwk/work_files.h"
 

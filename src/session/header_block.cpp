@@ -1,4 +1,4 @@
-#include "packet/header_block.h"
+#include "session/header_block.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "packet/read_marks.h"
+#include "session/read_marks.h"
 
 #include <gtest/gtest.h>
 

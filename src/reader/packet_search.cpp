@@ -100,7 +100,7 @@ void DrawHitScreen(PacketContext& ctx) {
   top.resize(80, ' ');
   con.PrintAt(top, 1, 1, kStatusLineAttr);
   con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
-  con.PrintAt("Esc", 1, 36, kKeyLetterAttr);
+  con.PrintAt("Esc", 1, 35, kKeyLetterAttr);
   DrawStatusLine(con, "Found: " + ctx.memory.searchText, ProgramTitle(), 34, kStatusLineAttr);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "packet/read_marks.h"
+#include "ui/status_line.h"
 #include "reader_fixture.h"
 
 namespace tw::test {
@@ -96,6 +97,10 @@ TEST_F(PacketSearchTest, TheChosenHitIsReadAndEscReturnsToTheList) {
 
   const Screen* list = ShownWith("[ Conference ]", 2);
   ASSERT_NE(list, nullptr);
+  // The help line's keys in yellow, as on the other lists.
+  EXPECT_EQ(list->Text(1, 7, 32), "<Enter> reads the message  <Esc>");
+  for (const int col : {8, 12, 35, 37}) EXPECT_EQ(list->At(1, col).attr, 30) << col;
+  EXPECT_EQ(list->At(1, 34).attr, kStatusLineAttr);
   EXPECT_EQ(list->Text(3, 5, 15), "General        ");
   EXPECT_EQ(list->Text(3, 21, 7), "      2");
   EXPECT_EQ(list->Text(4, 5, 15), "Garden         ");

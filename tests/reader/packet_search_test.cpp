@@ -123,6 +123,36 @@ TEST_F(PacketSearchTest, TheChosenHitIsReadAndEscReturnsToTheList) {
   EXPECT_EQ(ShownAttr(4, 3), ctx.settings.attr.confHilite);
 }
 
+// Leaving the reader by Esc or by the right button comes back to the hits,
+// and the click does not act on them or on the conference list after them.
+class ReaderBackTest : public PacketSearchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReaderBackTest, TheReaderGoesBackToTheHits) {
+  Orchard();
+  Open();
+  tc.term.Key("s", 0.1).Keys("apple\r", 0.1).Key("\r", 0.1);
+  if (GetParam())
+    tc.term.Click(10, 60, 2, 1).Wait(1);
+  else
+    tc.term.Key("\x1b", 1);
+  tc.term.Key("\x1b", 1).Key("\x1b", 1);
+  EXPECT_EQ(Run(), PacketExit::ToPacketList);
+  EXPECT_TRUE(tc.term.ScriptEmpty());
+  // The screens after the reader's: the hits, then the conference list.
+  std::size_t reader = 0;
+  for (std::size_t k = 0; k < tc.term.screens.size(); ++k)
+    if (tc.term.screens[k].Text(1, 61, 8) == " 2 of 2 ") reader = k;
+  ASSERT_NE(reader, 0u);
+  bool hitsAfter = false;
+  for (std::size_t k = reader; k < tc.term.screens.size(); ++k)
+    if (tc.term.screens[k].RowText(2).find("[ Conference ]") != std::string::npos) hitsAfter = true;
+  EXPECT_TRUE(hitsAfter);
+  EXPECT_NE(Shown().RowText(1).find("<A>dd Conf"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EscOrRightClick, ReaderBackTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "RightClick" : "Esc"); });
+
 TEST_F(PacketSearchTest, AReadMessageOpensWithTheHitMarked) {
   Conference(1, "General");
   Say(1, "SYSOP", "One", {"First."});

@@ -461,8 +461,11 @@ void BM_SearchWholePacket(benchmark::State& state, BenchPacket& (*packet)()) {
     benchmark::ClobberMemory();
   }
   if (hits != 0) state.SkipWithError("the search found something");
+  // The conferences' messages: Personal lists some of them again.
   std::int64_t messages = 0;
-  for (const std::int64_t count : p.session.list.counts) messages += count;
+  for (int k = 1; k <= static_cast<int>(p.session.list.counts.size()); ++k)
+    if (KindOfEntry(p.session, k) == EntryKind::kConference)
+      messages += p.session.list.counts[static_cast<std::size_t>(k - 1)];
   state.SetItemsProcessed(state.iterations() * messages);
   state.SetLabel(Counted(messages, " messages"));
 }

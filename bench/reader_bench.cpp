@@ -50,6 +50,7 @@
 #include "reader/message_display.h"
 #include "reader/attached_file.h"
 #include "reader/goto_search.h"
+#include "reader/packet_search.h"
 #include "session/packet_context.h"
 #include "reader/reader_keys.h"
 #include "reader/screen_lines.h"
@@ -449,6 +450,26 @@ void BM_GrepMessagesDat(benchmark::State& state, const char* option) {
     if (!tw::bench::RunQuiet({"grep", option, kAbsentText, dat})) state.SkipWithError("grep could not be run");
 }
 
+// The search over the whole packet (S on the conference list) for a text
+// that no message holds: every index read, every message of every
+// conference tested, messages.dat read once in file order.
+void BM_SearchWholePacket(benchmark::State& state, BenchPacket& (*packet)()) {
+  BenchPacket& p = packet();
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    hits += FindInPacket(p.ctx, kAbsentText).size();
+    benchmark::ClobberMemory();
+  }
+  if (hits != 0) state.SkipWithError("the search found something");
+  // The conferences' messages: Personal lists some of them again.
+  std::int64_t messages = 0;
+  for (int k = 1; k <= static_cast<int>(p.session.list.counts.size()); ++k)
+    if (KindOfEntry(p.session, k) == EntryKind::kConference)
+      messages += p.session.list.counts[static_cast<std::size_t>(k - 1)];
+  state.SetItemsProcessed(state.iterations() * messages);
+  state.SetLabel(Counted(messages, " messages"));
+}
+
 BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PreviousMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -464,6 +485,8 @@ BENCHMARK_CAPTURE(BM_ReadMessagesDat, search, SearchPacket)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_CatMessagesDat, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_c, "-c")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_ci, "-ci")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchWholePacket, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchWholePacket, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tw

@@ -5,7 +5,8 @@
 # conference of two long messages), and Locate through a whole conference of
 # 20,000 messages for a text that none holds, beside one read(2) of
 # messages.dat, `cat messages.dat > /dev/null` and `grep -c`/`grep -ci` of
-# the same text in the same run. Prints the
+# the same text in the same run, and the search over the whole packet on
+# both packets. Prints the
 # commands in microseconds and Locate with its ratios to the plain reads.
 #
 # Usage: scripts/bench_reader.sh
@@ -71,4 +72,9 @@ awk -F, '
     printf "\nthe 100,000-message messages.dat (milliseconds)\n"
     printf "  %-52s %9.2f   next message / read %.4f\n", "read(2)", read100, t["BM_NextMessageKey/real_time"] / 1000 / read100
     printf "  %-52s %9.2f\n", "cat", t["BM_CatMessagesDat/reader/real_time"]
+    search20 = t["BM_SearchWholePacket/search/real_time"]
+    search100 = t["BM_SearchWholePacket/reader/real_time"]
+    printf "\nthe search over the whole packet (S), text not found (milliseconds)\n"
+    printf "  %-52s %9.2f   search / grep -ci %6.1f\n", "the 20,000-message packet", search20, search20 / grepi20
+    printf "  %-52s %9.2f   search / read %6.1f\n", "the 100,000-message packet", search100, search100 / read100
   }' "$work/results.csv"

@@ -1,12 +1,15 @@
 #include "app/packet_commands.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 
 #include "config/configure_command.h"
 #include "ui/shell_command.h"
 #include "host/command_runner.h"
+#include "files/dos_names.h"
 #include "text/strings.h"
-#include "qwk/safe_name.h"
 #include "ui/edit_field.h"
 #include "ui/text_in.h"
 
@@ -58,6 +61,23 @@ int NumberValue(std::string_view text) {
 }
 
 
+// The rename field: 13 columns as for a DOS name, scrolling for a host name.
+constexpr int kRenameFieldWidth = 13;
+constexpr int kRenameNameLength = 64;
+
+// newName with the extension in lower case when oldName's has no upper-case
+// letter: "enigma-large.qwk" becomes "enigma-large.qw1".
+std::string WithExtensionCaseOf(std::string_view oldName, std::string newName) {
+  const std::size_t oldDot = oldName.rfind('.');
+  const std::size_t newDot = newName.rfind('.');
+  if (oldDot == std::string_view::npos || newDot == std::string::npos) return newName;
+  const std::string_view oldExtension = oldName.substr(oldDot + 1);
+  if (std::any_of(oldExtension.begin(), oldExtension.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return newName;
+  for (std::size_t i = newDot + 1; i < newName.size(); ++i) newName[i] = AsciiLower(newName[i]);
+  return newName;
+}
+
 }  // namespace
 
 std::string RenamedPacketName(std::string_view name, int k) {
@@ -108,13 +128,22 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
     con.PlayTune(tune::kRefused);
     return ListAction::Continue;
   }
-  if (oldName.size() >= 2 && oldName.compare(oldName.size() - 2, 2, "99") == 0) {
+  // A packet whose host name is no 8.3 name (the list shows it, not its
+  // alias) is offered under that name, its case kept; the alias would
+  // become the packet's new name on the host.
+  const std::optional<std::filesystem::path> oldHost = files.HostPath(qwkDir + oldName);
+  files.SetDosError(0);
+  const std::string hostName = oldHost ? oldHost->filename().string() : oldName;
+  const bool shortName = IsShortName(hostName);
+  const std::string& shownName = shortName ? oldName : hostName;
+  if (shownName.size() >= 2 && shownName.compare(shownName.size() - 2, 2, "99") == 0) {
     con.PlayTune(tune::kProblem);
     return ListAction::Continue;
   }
   std::string newName;
   for (int k = 1;; ++k) {
-    newName = RenamedPacketName(oldName, k);
+    newName = RenamedPacketName(shownName, k);
+    if (!shortName) newName = WithExtensionCaseOf(shownName, newName);
     if (!files.FileExists(qwkDir + newName)) break;
   }
   files.SetDosError(0);
@@ -125,15 +154,22 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
   MsgBox(con, app.msgBox, "Rename this packet to : ", 37, app.state.popupColours);
   con.Locate(15, 46, false);
   int fieldExit = 0;
-  TextIn(con, newName, 13, false, true, fieldExit, boxText);
+  // A host name may be longer than the field: it scrolls. Upper case as
+  // DOS names were typed, a host name's case as it is.
+  ScrollingTextIn(con, newName, kRenameFieldWidth, kRenameNameLength, shortName, fieldExit, boxText);
   MsgBox(con, app.msgBox, "", 37, app.state.popupColours);
   if (fieldExit != kFieldNext) return ListAction::Continue;
 
   // The typed name stays in QWKDIR: no drive, no directory, no wildcard.
-  if (newName.empty() || SafeBareName(newName) != newName) {
+  if (!IsBareFileName(newName)) {
     con.PlayTune(tune::kRefused);
     return ListAction::Rebuild;
   }
+  // The packet's own name, in any case or as its alias: nothing to do. The
+  // overwrite question would delete the packet before renaming it.
+  const std::optional<std::filesystem::path> newHost = files.HostPath(qwkDir + newName);
+  files.SetDosError(0);
+  if (oldHost && newHost && *oldHost == *newHost) return ListAction::Rebuild;
   if (files.FileExists(qwkDir + newName)) {
     con.Locate(14, 42, false);
     MsgBox(con, app.msgBox, "  ", 41, app.state.popupColours);

@@ -130,6 +130,17 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
   return shown;
 }
 
+bool IsBareFileName(std::string_view name) {
+  constexpr std::size_t kHostNameMax = 255;
+  if (name.empty() || name.size() > kHostNameMax || name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+  }
+  return true;
+}
+
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 bool MatchesDosPattern(std::string_view name, std::string_view pattern) {

@@ -26,6 +26,13 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNa
 
 bool HasWildcards(std::string_view text);
 
+// Whether a name the user typed names a file directly inside a directory, as
+// a host name (any length up to 255 bytes, any case) or a DOS one: not empty,
+// not "." or "..", no drive or directory separator ("\", "/", ":"), no
+// wildcard, no control character, and no trailing dot or blank (the file
+// services drop those, so the name would stand for another file).
+bool IsBareFileName(std::string_view name);
+
 // Whether a (valid 8.3) name matches a DOS pattern, as DOS compares them: both
 // are spread into 8 + 3 places, "*" fills the rest of its part with "?",
 // characters after a "*" or beyond a part's length are ignored, "?" matches any

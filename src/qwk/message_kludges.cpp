@@ -108,7 +108,10 @@ TopKludges TakeTopKludges(MessageText& lines, const MessageHeader& header) {
 
 std::string QwkeReplyLines(std::string_view to, std::string_view subject) {
   std::string lines;
-  if (TrimRight(to).size() > kNameWidth) lines += "To: " + std::string(TrimRight(to)) + kLineEnd;
+  // The header holds a name of up to 25 characters in upper case: a longer
+  // one, or one whose case the header would lose, is given whole.
+  const std::string_view name = TrimRight(to);
+  if (name.size() > kNameWidth || AsciiUpperCopy(name) != name) lines += "To: " + std::string(name) + kLineEnd;
   if (TrimRight(subject).size() > kNameWidth) lines += "Subject: " + std::string(TrimRight(subject)) + kLineEnd;
   if (!lines.empty()) lines += kLineEnd;
   return lines;

@@ -32,8 +32,9 @@ TopKludges TakeTopKludges(MessageText& lines, const MessageHeader& header);
 
 // The QWKE lines a reply's text starts with so that a board reads its To and
 // Subject whole: "To: " and "Subject: " for those longer than the header's
-// 25 characters (trailing blanks dropped), then a blank line; each line
-// ended by 0xE3. Empty when both fit the header.
+// 25 characters (trailing blanks dropped), and "To: " for a name with
+// lower-case letters, which the header holds in upper case; then a blank
+// line; each line ended by 0xE3. Empty when both fit the header as they are.
 std::string QwkeReplyLines(std::string_view to, std::string_view subject);
 
 // Whether a control line at the top of the text marks it UTF-8

@@ -14,6 +14,7 @@
 #include "reader/read_conference.h"
 #include "reader/attached_file.h"
 #include "reader/goto_search.h"
+#include "reader/packet_search.h"
 #include "reader/side_screens.h"
 #include "reply/compose_reply.h"
 #include "ui/choose_columns.h"
@@ -118,9 +119,10 @@ void WriteNewMessage(PacketContext& ctx) {
   ComposeReply(ctx, state, nullptr, SeededTaglineDraw(ctx.con.clock().Ticks()));
 }
 
-// Opens the entry at position in the reader. Nothing happens (nullopt) for a
-// conference whose index file is missing.
-std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
+// Opens the entry at position in the reader (at a hit of the search over the
+// packet, when given). Nothing happens (nullopt) for a conference whose index
+// file is missing.
+std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position, const PacketHit* hit = nullptr) {
   PacketSession& packet = ctx.packet;
   packet.read.position.listPosition = position;
   // The kind comes from the entry's place in the list, not from its text, so
@@ -154,11 +156,42 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
     }
   }
   PrepareIndexForReading(ctx, packet.conference.indexName);
+  if (hit) StartAtHit(ctx, *hit);
   const PacketExit exit = ReadConference(ctx);
   // The reader's clicks were the reader's: none of them acts on the list.
   ctx.con.ForgetPresses();
   if (ctx.readStateChanged) ctx.readStateChanged();
   return exit;
+}
+
+// S: the search over every conference. The highlight is where it was when
+// the search ends; the entries show what was read meanwhile.
+std::optional<PacketExit> SearchWholePacket(PacketContext& ctx) {
+  PacketSession& packet = ctx.packet;
+  const int highlighted = packet.list.position;
+  const std::optional<PacketExit> exit = SearchPacket(ctx, [&](const PacketHit& hit) -> std::optional<PacketExit> {
+    const int position = ListPositionOfConference(packet, hit.conferenceNumber);
+    if (position == 0) return std::nullopt;
+    // The reader sets the marker of the list's entry when it is left.
+    packet.list.position = position;
+    return OpenEntry(ctx, position, &hit);
+  });
+  if (exit == PacketExit::EndProgram) return exit;
+  if (packet.list.needsRebuild)
+    BuildConferenceEntries(ctx);
+  else
+    ShowUnreadCounts(ctx);
+  packet.conference.skipReadOnEntry = true;
+  packet.list.position = highlighted;
+  return std::nullopt;
+}
+
+// The search's key on the frame's bottom edge: the top line has no room.
+void DrawSearchKey(PacketContext& ctx) {
+  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.list.entries.size()));
+  const int row = kFirstEntryRow + geometry.rows;
+  ctx.con.PrintAt(" <S>earch all ", row, kFirstEntryColumn + 1, kStatusLineAttr);
+  ctx.con.PrintAt("S", row, kFirstEntryColumn + 3, kKeyLetterAttr);
 }
 
 PacketExit LeavePacket(PacketContext& ctx) {
@@ -204,7 +237,10 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
       }
     }
     if (redraw == Redraw::kScreen) DrawListScreen(ctx);
-    if (redraw != Redraw::kEntries) DrawListFrame(ctx);
+    if (redraw != Redraw::kEntries) {
+      DrawListFrame(ctx);
+      DrawSearchKey(ctx);
+    }
     redraw = Redraw::kEntries;
 
     const ChooseColumnsState choice = ChooseEntry(ctx);
@@ -229,6 +265,9 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
     } else if (IsKey(key, 'E')) {
       WriteNewMessage(ctx);
       entering = true;
+    } else if (IsKey(key, 'S')) {
+      if (SearchWholePacket(ctx) == PacketExit::EndProgram) return PacketExit::EndProgram;
+      redraw = Redraw::kScreen;
     } else if (key == -scan::kF10) {
       MemoryReport(ctx.con, ctx.windows, ctx.settings.attr.box, ctx.settings.attr.boxText);
       redraw = Redraw::kFrame;

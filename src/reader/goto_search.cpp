@@ -11,6 +11,7 @@
 #include "reader/message_extensions.h"
 #include "qwk/message_scan.h"
 #include "reader/goto_search.h"
+#include "reader/message_match.h"
 #include "reader/message_display.h"
 #include "reader/screen_lines.h"
 #include "ui/field_window.h"
@@ -34,16 +35,6 @@ constexpr int kLocateWindow = 1;
 constexpr std::size_t kRowsPerLook = 256;
 // How long "No more matches" stays up.
 constexpr int kNoMoreTicks = 18;
-
-// The search's containment rule (FindWild's): "?" stands for any character
-// and letters compare without regard to case. An empty search text matches
-// at once. The header fields are tested as they stand in the block.
-bool HeaderMatches(std::span<const std::uint8_t, kBlockSize> header, const WildSearch& search) {
-  const char* bytes = reinterpret_cast<const char*>(header.data());
-  for (const std::size_t at : {kToAt, kFromAt, kSubjectAt})
-    if (search.In(std::string_view(bytes + at, kNameWidth))) return true;
-  return false;
-}
 
 // Marks the first hit in the text window's rows from row from (1-based) on:
 // reader.hitRow and the rest, with the page moved so that the row is in view.
@@ -141,8 +132,6 @@ bool LocateMessage(PacketContext& ctx, ReaderState& reader) {
   int activity = 0;
   const int remembered = reader.messagePosition;
   int position = remembered;
-  // Whole names and subjects of a board that sends HEADERS.DAT are searched
-  // too (those in QWKE lines are part of the text).
   const HeadersDat* headersDat = ctx.packet.conference.IsReplies() ? nullptr : &PacketHeadersDat(ctx);
   while (index.BlockNumber(position) != 0) {
     ++position;
@@ -163,11 +152,8 @@ bool LocateMessage(PacketContext& ctx, ReaderState& reader) {
     }
     const std::optional<MessageWindow::View> message = messages.Read(block);
     if (!message) continue;
-    if (HeaderMatches(message->header, search)) break;
-    if (const ExtendedHeader* whole = headersDat ? headersDat->Find(HeaderOffset(block)) : nullptr)
-      if (search.In(whole->to) || search.In(whole->from) || search.In(whole->subject)) break;
-    // The text is searched with one space in front of it.
-    if (search.In(' ', message->text)) break;
+    const ExtendedHeader* whole = headersDat ? headersDat->Find(HeaderOffset(block)) : nullptr;
+    if (MessageMatches(message->header, whole, message->text, search)) break;
   }
   reader.messagePosition = position;
   reader.locatePending = true;

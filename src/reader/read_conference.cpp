@@ -1,6 +1,7 @@
 #include "reader/read_conference.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "session/read_marks.h"
 #include "reader/conference_entries.h"
@@ -17,6 +18,7 @@ PacketExit ReadConference(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
   ReaderState reader;
   reader.messagePosition = packet.conference.messagePosition > 0 ? packet.conference.messagePosition : 1;
+  reader.locatePending = std::exchange(packet.conference.markSearchHit, false);
   if (!OpenConferenceFiles(ctx, reader)) return PacketExit::ToPacketList;
 
   for (;;) {

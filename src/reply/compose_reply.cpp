@@ -253,6 +253,10 @@ bool ComposeReply(PacketContext& ctx, ComposeState& state, ReaderState* reader, 
   // text as it always did.
   if (packet.data.qwke || !PacketHeadersDat(ctx).empty())
     job.replyText.insert(0, QwkeReplyLines(state.header.from, state.header.subject));
+  // The 128-byte header holds the addressee in upper case, as boards have
+  // always had it; the name as typed travels in the QWKE line above, where
+  // the board reads one.
+  job.header.from = AsciiUpperCopy(job.header.from);
   job.editReply = editing;
   if (editing) {
     job.readerCurrentBlock = reader->readerCurrentBlock;

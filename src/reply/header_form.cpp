@@ -174,7 +174,9 @@ class Form {
     con_.PrintAt(pickFile ? std::string(kPickHint) : std::string(kHintWidth, ' '), 12, 23, hintAttr_);
     MessageHeader& header = state_.header;
     state_.quoteName = header.from;
-    const int exit = EditText(header.from, 10, true);
+    // The name keeps the case the user typed; only the 128-byte header's
+    // copy is upper-cased when the reply is stored.
+    const int exit = EditText(header.from, 10, false);
     if (exit == kFieldCancel) return Field::Cancel;
     if (exit == kFieldBack) return Field::To;
     if (exit == kFieldAccept) {

@@ -122,6 +122,9 @@ struct OpenConference {
   int messagePosition = 1;
   // skipReadOnEntry: set each time the list is entered.
   bool skipReadOnEntry = false;
+  // Opened from the search over the whole packet: the reader marks the
+  // search text in the first message it shows.
+  bool markSearchHit = false;
 
   // The Replies pseudo-conference is open: the replies' own index.
   bool IsReplies() const { return EndsWithNoCase(indexName, kReplyIndexName); }

@@ -88,7 +88,7 @@ TEST_F(CommandTest, RenameRefusesQ99AndNamesOutsideThePacketDirectory) {
   File("qwk/NAME.QWK");
   Alt(scan::kAltR);  // LAST.Q99: only a tune
   tc.term.Scan(scan::kDown, 0.2);
-  for (const char* typed : {"..\\UP.QWK", "C:\\UP.QWK", "/tmp/UP.QWK", "*.QWK"}) {
+  for (const char* typed : {"..\\UP.QWK", "C:\\UP.QWK", "/tmp/UP.QWK", "*.QWK", "../a-long-escaping-name.qwk"}) {
     Alt(scan::kAltR);
     Alt(scan::kAltC);
     Keys(typed);
@@ -102,6 +102,62 @@ TEST_F(CommandTest, RenameRefusesQ99AndNamesOutsideThePacketDirectory) {
   EXPECT_FALSE(Exists("UP.QWK"));
   EXPECT_FALSE(EverShown(15, "Rename this packet to : LAST.Q"));
   EXPECT_GE(tc.term.bells, 2);
+}
+
+// A packet listed under its host name is offered for renaming under that
+// name, and a host name typed in the field is taken as it is.
+TEST_F(CommandTest, RenameOffersAndTakesHostNames) {
+  File("qwk/enigma-large.qwk", "2024-01-01 10:00", "large");
+  Alt(scan::kAltR);
+  Key("\r");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(dir.Read("qwk/enigma-large.qw1"), "large");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "qwk"), {}), 1);
+
+  File("qwk/enigma-small.qwk", "2024-01-01 10:00", "small");
+  std::filesystem::remove(dir.path() / "qwk" / "enigma-large.qw1");
+  Alt(scan::kAltR);
+  Alt(scan::kAltC);
+  Keys("Enigma Small, kept.qwk\r");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(dir.Read("qwk/Enigma Small, kept.qwk"), "small");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "qwk"), {}), 1);
+}
+
+// Typing the packet's own name, in any case or as its alias, renames
+// nothing and deletes nothing, even when the overwrite question would have
+// been answered Y; another packet's host name is overwritten only after Y.
+TEST_F(CommandTest, RenameToItsOwnNameKeepsThePacket) {
+  for (const char* typed : {"enigma-large.qwk", "ENIGMA-LARGE.QWK", "ENIGMA~1.QWK", "NAME.QWK"}) {
+    SCOPED_TRACE(typed);
+    File("qwk/enigma-large.qwk", "2024-01-01 10:00", "large");
+    File("qwk/NAME.QWK", "2024-01-01 10:00", "name");
+    if (std::string(typed) == "NAME.QWK") tc.term.Scan(scan::kDown, 0.2);
+    Alt(scan::kAltR);
+    Alt(scan::kAltC);
+    Keys(typed);
+    Key("\r");
+    Key("y");
+    Esc();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(dir.Read("qwk/enigma-large.qwk"), "large");
+    EXPECT_EQ(dir.Read("qwk/NAME.QWK"), "name");
+    std::filesystem::remove_all(dir.path() / "qwk");
+    std::filesystem::create_directories(dir.path() / "qwk");
+  }
+  File("qwk/enigma-large.qwk", "2024-01-01 10:00", "large");
+  File("qwk/enigma-small.qwk", "2024-01-01 10:00", "small");
+  Alt(scan::kAltR);
+  Alt(scan::kAltC);
+  Keys("enigma-small.qwk\r");
+  Key("y");
+  Esc();
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(EverShown(15, "enigma-small.qwk already exists, overwrite? "));
+  EXPECT_EQ(dir.Read("qwk/enigma-small.qwk"), "large");
+  EXPECT_FALSE(Exists("qwk/enigma-large.qwk"));
 }
 
 TEST_F(CommandTest, DeleteAskedYesRemovesThePacketAndHighlightsTheNext) {

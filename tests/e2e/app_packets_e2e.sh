@@ -107,7 +107,8 @@ finish
 echo "ok delete"
 
 # Names from outside: listed under the host's names (a long one cut with
-# "..."), deleted and renamed as the files they stand for, nothing run.
+# "..."), deleted and renamed as the files they stand for (a long one under
+# its own name), nothing run.
 fresh QWKSORT=NAME
 for name in 'a;touch pwned.qwk' '$(touch pwned).qwk' 'b`touch pwned`.qwk' \
             'a-very-long-packet-name-from-some-board.qwk'; do
@@ -126,8 +127,9 @@ wait_until "one name deleted" files_are 3
 tm send-keys -t "$session" M-r
 wait_until "rename offer" screen_has "Rename this packet to : "
 tm send-keys -t "$session" Enter
-renamed() { ls "$qwk" | grep -q 'QW1$'; }
-wait_until "renamed to QW1" renamed
+# The long name is offered as the host has it, not as its alias.
+renamed() { [ -e "$qwk/a-very-long-packet-name-from-some-board.qw1" ]; }
+wait_until "renamed to its host name with .qw1" renamed
 [ "$(ls "$qwk" | wc -l)" -eq 3 ] || fail "files lost or added"
 [ -z "$(find "$work" -name 'pwned*' -print)" ] || fail "a name was run as a command"
 finish

@@ -6,8 +6,9 @@
 # The shell (Alt-L) starts on a cleared terminal each time.
 # Double clicks open the packet and the conference; a click on the text
 # pages once and a click on [>] moves once, whether its press and release
-# come in one write or in two with a pause between. Exits 77 when tmux is
-# missing.
+# come in one write or in two with a pause between; after [>], a click on
+# the text and a right click the conference list shows and stays. Exits 77
+# when tmux is missing.
 # Usage: terminal_input_e2e.sh path/to/tarnwick path/to/qwkbuild
 set -u
 
@@ -33,6 +34,9 @@ printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'MESSAGESORT=NUMBER' >"$home/t
     for l in $(seq 1 "$lines"); do echo "Line $l of message $n."; done
     printf '%s\n' . end
   done
+  # Conference 2, for the right click that must not open it.
+  printf '%s\n' "conference 2 Other" message "  conference 2" "  from OTHERWRITER" "  subject Other" "  text" \
+    "Other text." . end
 } >"$work/terminal.desc"
 "$qwkbuild" "$work/terminal.desc" "$qwk/TEST.QWK" >/dev/null || fail "qwkbuild packet"
 
@@ -142,4 +146,16 @@ settles "a click on [>] in one write moves once" showing 2 5 WRITER2
 click 1 79 0.15
 settles "a click on [>] in two writes moves once" showing 3 5 WRITER3
 echo "ok mouse"
+
+# Click [>], click on the text, then the right button: the conference list
+# shows and stays; no click of the reader's opens a conference there or
+# leaves the packet.
+click 1 79
+settles "a click on [>] moves once more" showing 4 5 WRITER4
+click 20 40
+sleep 1
+right=$(mouse_report 2 10 60 press)$(mouse_report 2 10 60 release)
+tm send-keys -t "$session" -l "$right"
+settles "the right click shows the conference list" eval 'in_list && screen_has "Other" && ! screen_has "OTHERWRITER" && ! screen_has "Compressing"'
+echo "ok right click back to the conference list"
 echo "PASS"

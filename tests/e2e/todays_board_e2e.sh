@@ -86,10 +86,15 @@ head -n 1 "$work/rep.txt" | grep -qx 'To: Dave Long-Name-That-Is-Over-Twenty-Fiv
   fail "no QWKE To line: $(head -n 3 "$work/rep.txt")"
 grep -qx 'Subject: Re: A subject that is definitely longer than 25 characters' "$work/rep.txt" ||
   fail "no QWKE Subject line"
+# The 128-byte header holds the name's first 25 characters in upper case;
+# HEADERS.DAT has it whole, as the form showed it.
+to_field=$(unzip -p "$rep" TODAY.MSG | head -c 256 | tail -c 128 | cut -b 22-46)
+[ "$to_field" = "DAVE LONG-NAME-THAT-IS-OV" ] || fail "the header's To: '$to_field'"
 unzip -p "$rep" HEADERS.DAT | tr -d '\r' >"$work/headers.dat"
 grep -qx '\[80\]' "$work/headers.dat" || fail "no section for the reply: $(cat "$work/headers.dat")"
 grep -qx 'Subject: Re: A subject that is definitely longer than 25 characters' "$work/headers.dat" ||
   fail "no whole subject in HEADERS.DAT"
 grep -qx 'In-Reply-To: <3.d3a3c0e1@enigma-bbs>' "$work/headers.dat" || fail "no In-Reply-To: $(cat "$work/headers.dat")"
+grep -qx 'To: Dave Long-Name-That-Is-Over-Twenty-Five-Chars' "$work/headers.dat" || fail "no whole To in HEADERS.DAT"
 echo "ok the REP carries the whole fields and In-Reply-To"
 echo "PASS"

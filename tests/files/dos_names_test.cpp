@@ -26,6 +26,17 @@ TEST(DosNames, WhichHostNamesAreShortNames) {
   for (const Case& c : cases) EXPECT_EQ(IsShortName(c.name), c.shortName) << c.name;
 }
 
+// A typed name names a file inside the directory, at any length and case,
+// and never one elsewhere.
+TEST(DosNames, BareFileNamesStayInTheirDirectory) {
+  for (const std::string& name : std::vector<std::string>{"NAME.QW1", "enigma-large.qw1", "a b.qwk", ".hidden", "caf\xc3\xa9.qwk",
+                                 std::string(255, 'x')})
+    EXPECT_TRUE(IsBareFileName(name)) << name;
+  for (const std::string& name : std::vector<std::string>{"", ".", "..", "..\\UP.QWK", "../up.qwk", "C:UP.QWK", "/tmp/up.qwk", "*.QWK",
+                                 "UP?.QWK", "up.qwk.", "up.qwk ", "a\tb.qwk", std::string(256, 'x')})
+    EXPECT_FALSE(IsBareFileName(name)) << name;
+}
+
 TEST(DosNames, AliasesAreNumberedInOrderAndNeverClash) {
   std::vector<std::string> names = {"LONGFI~1.TXT", "Long File Name.txt", "longfilename2.txt",
                                     "short.txt"};

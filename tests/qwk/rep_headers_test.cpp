@@ -14,10 +14,13 @@ namespace fs = std::filesystem;
 const fs::path kPackets = fs::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets";
 const std::string kLongSubject = "Accents, the euro sign and a Cyrillic word in one text";
 
-TEST(RepHeadersTest, QwkeReplyLinesOnlyForValuesLongerThanTheHeader) {
+TEST(RepHeadersTest, QwkeReplyLinesOnlyForValuesTheHeaderCannotHold) {
   const std::string end(1, kLineEnd);
   EXPECT_EQ(QwkeReplyLines(PadField("ALL", 25), PadField("Short", 25)), "");
-  EXPECT_EQ(QwkeReplyLines(std::string(25, 'a'), std::string(25, 'b')), "");
+  EXPECT_EQ(QwkeReplyLines(std::string(25, 'A'), std::string(25, 'b')), "");
+  // The header's copy of a name is upper case: the name as typed is given.
+  EXPECT_EQ(QwkeReplyLines(PadField("Ann Smith", 25), PadField("Short", 25)), "To: Ann Smith" + end + end);
+  EXPECT_EQ(QwkeReplyLines(std::string(25, 'a'), std::string(25, 'b')), "To: " + std::string(25, 'a') + end + end);
   EXPECT_EQ(QwkeReplyLines("DAVE LONG-NAME-THAT-IS-OVER-TWENTY-FIVE-CHARS   ", PadField("Short", 25)),
             "To: DAVE LONG-NAME-THAT-IS-OVER-TWENTY-FIVE-CHARS" + end + end);
   EXPECT_EQ(QwkeReplyLines(PadField("ALL", 25), kLongSubject), "Subject: " + kLongSubject + end + end);

@@ -244,12 +244,51 @@ TEST_F(ComposeTest, AReplyToATodaysBoardCarriesItsLongFieldsInQwkeLines) {
   IndexFile index(WorkPath() / "reply.ndx");
   MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
   const MessageHeader header = *messages.ReadHeader(index.BlockNumber(1));
-  EXPECT_EQ(header.to, "Dave Long-Name-That-Is-Ov");
+  EXPECT_EQ(header.to, "DAVE LONG-NAME-THAT-IS-OV");
   EXPECT_EQ(header.subject, "Re: A subject that is def");
   const std::string expected = Lines({"To: Dave Long-Name-That-Is-Over-Twenty-Five-Chars",
                                       "Subject: Re: A subject that is definitely longer than 25 characters", "",
                                       "DL> Hello John,"});
   EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
+}
+
+// A name typed in the To field keeps its case where the board reads it
+// whole (the QWKE line of a board of today); the 128-byte header holds it in
+// upper case, as a plain QWK board always had it.
+TEST_F(ComposeTest, ATypedNameKeepsItsCaseBesideTheUpperCaseHeader) {
+  struct Case {
+    bool todaysBoard;
+    std::string firstLine;  // of the stored text
+  };
+  for (const Case& c : {Case{true, "To: Ann Smith"}, Case{false, "AS> Hello"}}) {
+    SCOPED_TRACE(c.todaysBoard);
+    session = PacketSession();
+    description = packet::PacketDescription();
+    if (c.todaysBoard) {
+      const packet::ParseResult parsed = packet::ReadPacketDescription(
+          std::filesystem::path(TW_TEST_SOURCE_DIR) / "qwk" / "packets" / "todays_board.txt");
+      ASSERT_TRUE(parsed.ok) << parsed.error;
+      description = parsed.description;
+      description.doorId = {"DOOR = TESTDOOR", "CONTROLNAME = TESTDOOR"};
+    } else {
+      Conference(0, "Main Board");
+      TextMessage(0, {"Hello"}, "ALPHA SMITH");
+    }
+    std::filesystem::remove_all(WorkPath());
+    std::filesystem::create_directories(WorkPath());
+    OpenConference(0);
+    Editor(kAppend);
+    Keys({"r", std::string("\0", 1) + static_cast<char>(scan::kAltC)});
+    for (const char ch : std::string("Ann Smith")) Keys({std::string(1, ch)});
+    tc.term.Scan(scan::kF10, kKeyDelay);
+    Keys({"c"});
+    Read();
+    ASSERT_EQ(session.replies.store.replyCount, 1);
+    IndexFile index(WorkPath() / "reply.ndx");
+    MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+    EXPECT_EQ(messages.ReadHeader(index.BlockNumber(1))->to, PadField("ANN SMITH", kNameWidth));
+    EXPECT_EQ(ReplyText(1).substr(0, c.firstLine.size()), c.firstLine);
+  }
 }
 
 struct UnchangedCase {
@@ -413,7 +452,9 @@ TEST_F(ComposeTest, AnEditedReplyKeepsItsLongSubjectOnce) {
   Read();
   EXPECT_EQ(Seen(), "Old text.\r\n");
   ASSERT_EQ(session.replies.store.replyCount, 1);
-  const std::string expected = Lines({"Subject: " + subject, "", "Old text.", "My answer."}) + TearAndTagline();
+  // The name as typed ("All", which the header holds as "ALL") comes with it.
+  const std::string expected =
+      Lines({"To: All", "Subject: " + subject, "", "Old text.", "My answer."}) + TearAndTagline();
   EXPECT_EQ(ReplyText(1).substr(0, expected.size()), expected);
 }
 

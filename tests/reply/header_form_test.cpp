@@ -193,11 +193,11 @@ TEST_F(HeaderFormTest, ToAndSubjectTakeSeventyOneCharacters) {
   for (const char c : longest) keys.emplace_back(1, c);
   keys.push_back(kEnter);
   EXPECT_TRUE(Run(Join({keys, Enters(6)})));
-  EXPECT_EQ(state.header.from, AsciiUpperCopy(to));
+  EXPECT_EQ(state.header.from, to);
   EXPECT_EQ(state.header.subject, std::string(71, 'x'));
   // The fields' last cells show the end of what was typed; the rest of the
   // form stands where it stood.
-  const Screen* typing = ShownWith("-OVER-TWENTY-FIVE-CHARS", 10);
+  const Screen* typing = ShownWith("-Over-Twenty-Five-Chars", 10);
   ASSERT_NE(typing, nullptr);
   EXPECT_EQ(typing->Text(10, 45, 7), "Pvt : N");
   EXPECT_EQ(typing->Text(10, 8, 10), "To      : ");
@@ -206,7 +206,7 @@ TEST_F(HeaderFormTest, ToAndSubjectTakeSeventyOneCharacters) {
   state.header.subject = subject;
   EXPECT_TRUE(Run(Enters(8)));
   EXPECT_EQ(state.header.subject, subject);
-  EXPECT_EQ(state.header.from, AsciiUpperCopy(to));
+  EXPECT_EQ(state.header.from, to);
   const Screen* form = ShownWith("Subject : Re: A subject that is d", 11);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Text(11, 45, 12), "Conference :");

@@ -1,5 +1,5 @@
 // The pick list: a vertical menu run in steps over the names of the pick-list
-// file, with the list's own keys handled between the menu's polls.
+// file, with the list's own keys in a table.
 #include "reply/pick_list.h"
 
 #include <algorithm>
@@ -10,7 +10,8 @@
 
 #include "terminal/console.h"
 #include "text/strings.h"
-#include "reply/list_menu.h"
+#include "reply/edited_lists.h"
+#include "ui/list_screen.h"
 #include "reply/taglines.h"
 
 namespace tw {
@@ -36,33 +37,34 @@ enum class ListEnd { Chosen, Back, Reopen };
 ListEnd RunList(PacketContext& ctx, const PickNames& names, std::vector<std::string>& list,
                 int& current) {
   const int attr = ctx.settings.attr.tagPopup;
-  ListMenu menu(ctx, list, {kListTop, kListLeft, kListWidth, kListRowLimit, attr, kLabel, kLabelCol, attr});
-  for (;;) {
-    const std::optional<int> code = menu.Poll(current);
-    if (menu.Finished()) return code == kEscape ? ListEnd::Back : ListEnd::Chosen;
-    if (!code) continue;
-    if (*code == -scan::kAltT || *code == -scan::kAltF) {
+  ListScreen menu(ctx.con, list, {kListTop, kListLeft, kListWidth, kListRowLimit, kLabel, kLabelCol, attr},
+                  ListColours(ctx, attr));
+  const auto add = [&](const std::string& name) {
+    return [&, name](int& current) {
       menu.Close(current);
-      const std::string& name = *code == -scan::kAltT ? names.answeredTo : names.addressee;
       // The new name takes the highlighted place; an empty list gets it first.
       const std::size_t at = current >= 1 ? static_cast<std::size_t>(current) - 1 : 0;
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), name);
-      return ListEnd::Reopen;
-    }
-    if (*code == -scan::kAltD) {
-      if (list.empty()) continue;  // nothing to delete
-      // The last name stays: the list never runs empty by deleting.
-      if (list.size() == 1) {
-        ShowKeptLastEntry(ctx, kOnlyOneLeft, kOnlyOneWidth, kOnlyOneRow);
-        menu.Close(current);
-        return ListEnd::Reopen;
-      }
+      return ListStep::kLeave;
+    };
+  };
+  const auto remove = [&](int& current) {
+    if (list.empty()) return ListStep::kStay;  // nothing to delete
+    // The last name stays: the list never runs empty by deleting.
+    if (list.size() == 1) {
+      ShowKeptLastEntry(ctx, kOnlyOneLeft, kOnlyOneWidth, kOnlyOneRow);
       menu.Close(current);
-      if (current >= 1 && current <= static_cast<int>(list.size()))
-        list.erase(list.begin() + (current - 1));
-      return ListEnd::Reopen;
+      return ListStep::kLeave;
     }
-  }
+    menu.Close(current);
+    if (current >= 1 && current <= static_cast<int>(list.size())) list.erase(list.begin() + (current - 1));
+    return ListStep::kLeave;
+  };
+  const ListKey keys[] = {{-scan::kAltT, add(names.answeredTo)}, {-scan::kAltF, add(names.addressee)},
+                          {-scan::kAltD, remove}};
+  const int code = menu.Run(current, keys);
+  if (menu.Finished()) return code == kEscape ? ListEnd::Back : ListEnd::Chosen;
+  return ListEnd::Reopen;
 }
 
 }  // namespace

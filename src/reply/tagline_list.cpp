@@ -1,5 +1,5 @@
 // The tagline list: a vertical menu run in steps over the tagline file's
-// entries, with the list's own keys handled between the menu's polls.
+// entries, with the list's own keys in a table.
 #include "reply/tagline_list.h"
 
 #include <algorithm>
@@ -8,7 +8,8 @@
 
 #include "terminal/console.h"
 #include "text/strings.h"
-#include "reply/list_menu.h"
+#include "reply/edited_lists.h"
+#include "ui/list_screen.h"
 #include "ui/text_in.h"
 
 namespace tw {
@@ -45,37 +46,43 @@ bool EditTagline(PacketContext& ctx, std::string& text) {
 ListEnd RunList(PacketContext& ctx, TaglineList& list, int& current) {
   const int attr = ctx.settings.attr.tagPopup;
   // The label is black on the list's background.
-  ListMenu menu(ctx, list, {kListTop, kListLeft, kTaglineWidth, kListRowLimit, attr, kLabel, kLabelCol, attr & 0x70});
-  for (;;) {
-    const std::optional<int> code = menu.Poll(current);
-    if (menu.Finished()) return code == kEscape ? ListEnd::Back : ListEnd::Chosen;
-    if (!code || (list.empty() && (*code == -scan::kAltD || *code == -scan::kAltE))) continue;  // nothing to act on
-    if (*code == -scan::kAltD) {
-      // The last tagline stays: the list never runs empty by deleting.
-      if (list.size() == 1) {
-        ShowKeptLastEntry(ctx, kOnlyOneLeft, kOnlyOneWidth, kListTop);
-        menu.Close(current);
-        return ListEnd::Changed;
-      }
+  ListScreen menu(ctx.con, list, {kListTop, kListLeft, kTaglineWidth, kListRowLimit, kLabel, kLabelCol, attr & 0x70},
+                  ListColours(ctx, attr));
+  ListEnd end = ListEnd::Changed;
+  const auto remove = [&](int& current) {
+    if (list.empty()) return ListStep::kStay;  // nothing to delete
+    // The last tagline stays: the list never runs empty by deleting.
+    if (list.size() == 1) {
+      ShowKeptLastEntry(ctx, kOnlyOneLeft, kOnlyOneWidth, kListTop);
       menu.Close(current);
-      if (current >= 1 && current <= static_cast<int>(list.size()))
-        list.erase(list.begin() + (current - 1));
-      return ListEnd::Changed;
+      return ListStep::kLeave;
     }
-    if (*code == -scan::kAltE || *code == -scan::kAltA) {
-      const bool adding = *code == -scan::kAltA;
+    menu.Close(current);
+    if (current >= 1 && current <= static_cast<int>(list.size())) list.erase(list.begin() + (current - 1));
+    return ListStep::kLeave;
+  };
+  const auto edit = [&](bool adding) {
+    return [&, adding](int& current) {
+      if (!adding && list.empty()) return ListStep::kStay;  // nothing to edit
       std::string text = adding ? std::string() : list[static_cast<std::size_t>(current) - 1];
       const bool accepted = EditTagline(ctx, text);
       menu.Close(current);
-      if (!accepted) return ListEnd::Reread;
+      if (!accepted) {
+        end = ListEnd::Reread;
+        return ListStep::kLeave;
+      }
       const std::size_t at = current >= 1 ? static_cast<std::size_t>(current) - 1 : 0;
       if (adding)
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), text);
       else
         list[at] = text;
-      return ListEnd::Changed;
-    }
-  }
+      return ListStep::kLeave;
+    };
+  };
+  const ListKey keys[] = {{-scan::kAltD, remove}, {-scan::kAltE, edit(false)}, {-scan::kAltA, edit(true)}};
+  const int code = menu.Run(current, keys);
+  if (menu.Finished()) return code == kEscape ? ListEnd::Back : ListEnd::Chosen;
+  return end;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "session/read_marks.h"
 #include "reply/index_list.h"
 #include "ui/fast_file.h"
-#include "ui/vert_menu.h"
+#include "ui/list_screen.h"
 
 namespace tw {
 
@@ -53,28 +53,15 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
   const int labelAttr = ctx.settings.attr.ndxPopup & 0x70;  // black on the menu's background
   const bool replies = EndsWithNoCase(packet.conference.indexName, "reply.ndx");
 
-  VertMenuState menu;
   int current = reader.messagePosition;
-  MenuMode menuMode = kMenuOpen;
-  std::string key;
-  do {
-    ctx.con.Locate(kListTop, kListLeft, false);
-    ctx.con.MouseShow();
-    int rowLimit = kListRowLimit;
-    VertMenu(ctx.con, menu, items, current, width, rowLimit, key, menuMode, colours);
-    ctx.con.MouseHide();
-    ctx.con.PrintAt(replies ? "[ Cnf ]" : "[ Msg ]", kListTop, 6, labelAttr);
-    ctx.con.PrintAt("[ From ]", kListTop, 16, labelAttr);
-    ctx.con.PrintAt("[ To ]", kListTop, 36, labelAttr);
-    ctx.con.PrintAt("[ Subject ]", kListTop, 56, labelAttr);
-  } while (menuMode != kMenuFinished);
+  ListScreen menu(ctx.con, items,
+                  {kListTop, kListLeft, width, kListRowLimit,
+                   {{replies ? "[ Cnf ]" : "[ Msg ]", 6}, {"[ From ]", 16}, {"[ To ]", 36}, {"[ Subject ]", 56}},
+                   labelAttr},
+                  colours);
+  const int key = menu.Run(current, {});
 
-  std::string none;
-  int rowLimit = kListRowLimit;
-  MenuMode closeMode = kMenuClose;
-  VertMenu(ctx.con, menu, items, current, width, rowLimit, none, closeMode, colours);
-
-  reader.messagePosition = KeyNumber(key) == kEscape || current < 1 ? remembered : current;
+  reader.messagePosition = key == kEscape || current < 1 ? remembered : current;
   FastFileSave(ctx.files, listFile, lines);
   reader.showAsIs = true;
 }

@@ -37,7 +37,7 @@ enum class ListEnd { Chosen, Back, Reopen };
 ListEnd RunList(PacketContext& ctx, const PickNames& names, std::vector<std::string>& list,
                 int& current) {
   const int attr = ctx.settings.attr.tagPopup;
-  ListScreen menu(ctx.con, list, {kListTop, kListLeft, kListWidth, kListRowLimit, kLabel, kLabelCol, attr},
+  ListScreen menu(ctx.con, list, {kListTop, kListLeft, kListWidth, kListRowLimit, {{kLabel, kLabelCol}}, attr},
                   ListColours(ctx, attr));
   const auto add = [&](const std::string& name) {
     return [&, name](int& current) {

@@ -46,7 +46,7 @@ bool EditTagline(PacketContext& ctx, std::string& text) {
 ListEnd RunList(PacketContext& ctx, TaglineList& list, int& current) {
   const int attr = ctx.settings.attr.tagPopup;
   // The label is black on the list's background.
-  ListScreen menu(ctx.con, list, {kListTop, kListLeft, kTaglineWidth, kListRowLimit, kLabel, kLabelCol, attr & 0x70},
+  ListScreen menu(ctx.con, list, {kListTop, kListLeft, kTaglineWidth, kListRowLimit, {{kLabel, kLabelCol}}, attr & 0x70},
                   ListColours(ctx, attr));
   ListEnd end = ListEnd::Changed;
   const auto remove = [&](int& current) {

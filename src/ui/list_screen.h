@@ -1,5 +1,5 @@
 #pragma once
-// A list screen: a framed vertical menu run in steps, its label written on
+// A list screen: a framed vertical menu run in steps, its labels written on
 // the frame after every poll, and the screen's own keys handled between the
 // polls through a table. It owns the menu's state and the poll loop, so a
 // screen says only what its keys do.
@@ -16,13 +16,18 @@
 
 namespace tw {
 
+// A text written on the frame's top row from col.
+struct ListLabel {
+  std::string_view text;
+  int col = 1;
+};
+
 struct ListScreenLayout {
   int top = 1;   // the frame's top left corner
   int left = 1;
   int width = 1;
-  int rowLimit = 23;       // the last row the frame may use
-  std::string_view label;  // written on the top row from labelCol
-  int labelCol = 1;
+  int rowLimit = 23;  // the last row the frame may use
+  std::vector<ListLabel> labels;
   int labelAttr = 0;
 };
 

@@ -18,7 +18,7 @@ class ListScreenTest : public ::testing::Test {
  protected:
   TestConsole tc;
   std::vector<std::string> items{"Ann", "Bob", "Cid"};
-  ListScreenLayout layout{5, 10, 12, 20, "[ label ]", 12, 0x70};
+  ListScreenLayout layout{5, 10, 12, 20, {{"[ label ]", 12}}, 0x70};
   PopupColours colours{0x1E, 0x17, 0x70};
 
   void Keys(const std::vector<std::string>& keys) {

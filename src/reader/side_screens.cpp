@@ -9,7 +9,7 @@
 #include "reader/side_screens.h"
 #include "ui/text_viewer.h"
 #include "ui/msg_box.h"
-#include "ui/vert_menu.h"
+#include "ui/list_screen.h"
 
 namespace tw {
 
@@ -62,18 +62,11 @@ void ShowBulletins(PacketContext& ctx) {
   ctx.files.ListNames(list);
   std::vector<std::string> names(list.begin() + 1, list.end());
 
-  VertMenuState menu;
   int current = count;
   for (;;) {
-    ctx.con.Locate(kPickerRow, kPickerCol, false);
-    ctx.con.MouseShow();
-    std::string key;
-    int rowLimit = kPickerRowLimit;
-    MenuMode menuMode = kMenuModal;
-    VertMenu(ctx.con, menu, names, current, kPickerWidth, rowLimit, key, menuMode,
-             ctx.popupColours);
-    ctx.con.MouseHide();
-    const int k = KeyNumber(key);
+    ListScreen picker(ctx.con, names, {kPickerRow, kPickerCol, kPickerWidth, kPickerRowLimit, {}, 0},
+                      ctx.popupColours);
+    const int k = picker.Run(current, {});
     if (k != kEnter && k != kSpace) return;
     if (current < 1 || current > count) return;
     ShowTextFile(ctx.con, ctx.files,

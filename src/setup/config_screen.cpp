@@ -13,7 +13,7 @@
 #include "ui/msg_box.h"
 #include "ui/popup_colours.h"
 #include "ui/text_in.h"
-#include "ui/vert_menu.h"
+#include "ui/list_screen.h"
 
 namespace tw {
 
@@ -198,15 +198,10 @@ bool ChooseValue(Console& con, View& view, const SettingKey& key, std::string& v
   int current = 1;
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i] == AsciiUpperCopy(value)) current = static_cast<int>(i) + 1;
-  VertMenuState menu;
-  int row = std::min(kConfigFirstRow + view.current - view.top + 1, 24 - static_cast<int>(items.size()) - 2);
-  con.Locate(row, kValueCol + 1, false);
-  std::string k;
-  int rowLimit = 24;
-  MenuMode mode = kMenuModal;
+  const int row = std::min(kConfigFirstRow + view.current - view.top + 1, 24 - static_cast<int>(items.size()) - 2);
+  ListScreen menu(con, items, {row, kValueCol + 1, 16, 24, {}, 0}, view.popup);
+  const int n = menu.Run(current, {});
   con.MouseShow();
-  VertMenu(con, menu, items, current, 16, rowLimit, k, mode, view.popup);
-  const int n = KeyNumber(k);
   if ((n != kEnter && n != kSpace) || current < 1) return false;
   value = items[static_cast<std::size_t>(current) - 1];
   return true;

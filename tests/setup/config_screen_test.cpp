@@ -106,6 +106,18 @@ TEST_F(ConfigScreenTest, LeavingWithChangesAsks) {
   EXPECT_EQ(dir.Read("tarnwick.cfg"), "BEEP=YES\r\n");
 }
 
+// A key of fixed values is changed from its menu; Esc there keeps the value.
+TEST_F(ConfigScreenTest, AFixedValueIsChosenFromItsMenu) {
+  for (const bool chosen : {true, false}) {
+    dir.Write("tarnwick.cfg", "BEEP=YES\r\n");
+    Down(6);  // BEEP
+    tc.term.Key("\r").Scan(kDown).Key(chosen ? "\r" : "\x1b").Scan(kF2);
+    Run();
+    EXPECT_EQ(dir.Read("tarnwick.cfg"), chosen ? "BEEP=NO\r\n" : "BEEP=YES\r\n") << chosen;
+    EXPECT_TRUE(tc.term.ScriptEmpty()) << chosen;
+  }
+}
+
 // Ctrl-C breaks off at once, changes or not, and saves nothing.
 TEST_F(ConfigScreenTest, CtrlCLeavesWithoutSaving) {
   for (const bool change : {false, true}) {

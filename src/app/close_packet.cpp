@@ -370,7 +370,7 @@ void ClosePacket(App& app) {
   files.SetDosError(0);
   // The mark goes only once the replies are in the REP packet; without it the
   // work directory could not be emptied.
-  if (!keepWork && ClearOpenReplies(app)) RemoveWorkDirectory(files, packet.data.workDirectory);
+  if (!keepWork && ClearOpenReplies(app)) ClearAwayWorkDirectory(files, app.background, packet.data.workDirectory);
   app.packet.reset();
   app.packetLoaded = false;
 }

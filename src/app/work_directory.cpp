@@ -107,7 +107,8 @@ void RemoveTreeAt(int parentFd, const char* name) {
 
 // The directory that holds the work directory, and kAsideDirectory in it,
 // open for the calls relative to them; either descriptor is -1 when it could
-// not be opened.
+// not be opened. A background removal works through its own descriptors
+// (Release), never through a name that could be swapped under it.
 class AsideDirectory {
  public:
   AsideDirectory(const fs::path& parent, bool make) {
@@ -121,8 +122,21 @@ class AsideDirectory {
     if (parentFd_ >= 0) close(parentFd_);
   }
   bool IsOpen() const { return parentFd_ >= 0 && asideFd_ >= 0; }
-  int parentFd() const { return parentFd_; }
-  int asideFd() const { return asideFd_; }
+
+  // The two descriptors, handed to a removal that closes them when done.
+  struct Descriptors {
+    int parentFd;
+    int asideFd;
+    void Close() const {
+      close(asideFd);
+      close(parentFd);
+    }
+  };
+  Descriptors Release() {
+    const Descriptors fds{parentFd_, asideFd_};
+    parentFd_ = asideFd_ = -1;
+    return fds;
+  }
 
   // Moves the directory called name beside kAsideDirectory into it, under a
   // number not in use there. The name it got, or empty when it could not be
@@ -307,18 +321,25 @@ void ClearAwayWorkDirectory(DosFiles& files, BackgroundTasks& background, std::s
     AsideDirectory aside(host->parent_path(), true);
     const std::string moved = aside.MoveIn(host->filename().string());
     if (!moved.empty()) {
-      const int parentFd = aside.parentFd();
-      const int asideFd = aside.asideFd();
-      auto removal = [parentFd, asideFd, moved] {
-        RemoveTreeAt(asideFd, moved.c_str());
-        unlinkat(parentFd, std::string(kAsideDirectory).c_str(), AT_REMOVEDIR);
+      auto removal = [fds = aside.Release(), moved] {
+        fsync(fds.parentFd);
+        RemoveTreeAt(fds.asideFd, moved.c_str());
+        unlinkat(fds.parentFd, std::string(kAsideDirectory).c_str(), AT_REMOVEDIR);
+        fds.Close();
       };
-      if (!background.Start({parentFd, asideFd}, removal)) removal();
+      if (!background.Start(removal)) removal();
       return;
     }
   }
   // Not to be moved: removed the slow way, or refused for its replies.
   RemoveWorkDirectory(files, workDirectory);
+  if (host) {
+    const int parentFd = open(host->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd >= 0) {
+      fsync(parentFd);
+      close(parentFd);
+    }
+  }
 }
 
 void SweepAsideDirectories(DosFiles& files, BackgroundTasks& background, std::string_view workDirectory) {
@@ -327,14 +348,13 @@ void SweepAsideDirectories(DosFiles& files, BackgroundTasks& background, std::st
   if (!host) return;
   AsideDirectory aside(host->parent_path(), false);
   if (!aside.IsOpen()) return;
-  const int parentFd = aside.parentFd();
-  const int asideFd = aside.asideFd();
-  auto sweep = [parentFd, asideFd] {
+  auto sweep = [fds = aside.Release()] {
     fs::path failed;
-    RemoveContents(asideFd, kAsideDirectory, failed);
-    unlinkat(parentFd, std::string(kAsideDirectory).c_str(), AT_REMOVEDIR);
+    RemoveContents(fds.asideFd, kAsideDirectory, failed);
+    unlinkat(fds.parentFd, std::string(kAsideDirectory).c_str(), AT_REMOVEDIR);
+    fds.Close();
   };
-  if (!background.Start({parentFd, asideFd}, sweep)) sweep();
+  if (!background.Start(sweep)) sweep();
 }
 
 }  // namespace tw

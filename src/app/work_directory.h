@@ -86,11 +86,13 @@ inline constexpr std::string_view kAsideDirectory = "tw$$gone";
 
 // Takes the work directory away without making the user wait for the
 // removal of its files: it is renamed into kAsideDirectory beside it (one
-// rename, on the same file system), and a background child removes it
-// there, and kAsideDirectory once it is empty. When the rename or the child
-// can not be made, it is removed here as RemoveWorkDirectory does. A
-// directory that is already gone is no error; one with the replies mark
-// beside it is refused as EmptyDirectory refuses it, and stays.
+// rename, on the same file system), and a background thread removes it
+// there, and kAsideDirectory once it is empty; first of all it syncs the
+// directory that holds the work directory to disk (the replies mark beside
+// it may just have been removed). When the rename or the thread can not be
+// made, it is removed here as RemoveWorkDirectory does. A directory that is
+// already gone is no error; one with the replies mark beside it is refused
+// as EmptyDirectory refuses it, and stays.
 void ClearAwayWorkDirectory(DosFiles& files, BackgroundTasks& background, std::string_view workDirectory);
 
 // Starts the removal of what is left in kAsideDirectory beside the work

@@ -1,69 +1,65 @@
-// Background tasks: the work runs in a child of its own that holds only the
-// descriptors it is given, so the work drive's lock ends with the program
-// however long the child goes on.
+// Background tasks: the work runs in a thread of its own at the lowest
+// priority with every signal left to the main thread; WaitAll waits for it,
+// and the end of the owner does not.
 #include "host/background_tasks.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <optional>
-#include <string>
-
-#include "host/file_lock.h"
-#include "temp_dir.h"
+#include <atomic>
+#include <memory>
 
 namespace tw {
 namespace {
 
-using test::TempDir;
-
-// What the child wrote to the pipe, once every child has ended.
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-  return text;
-}
-
-TEST(BackgroundTasksTest, TheChildHoldsOnlyWhatItIsGivenInASessionOfItsOwn) {
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const int other = open("/dev/null", O_RDONLY);
-  ASSERT_GE(other, 0);
+TEST(BackgroundTasksTest, TheWorkRunsAtTheLowestPriorityAndWaitAllWaitsForIt) {
+  const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
   BackgroundTasks tasks;
-  const int out = report[1];
-  ASSERT_TRUE(tasks.Start({out}, [out, other] {
-    const std::string seen = std::string(fcntl(other, F_GETFD) >= 0 ? "other open" : "other closed") +
-                             (fcntl(0, F_GETFD) >= 0 ? ", stdin open" : ", stdin closed") +
-                             (getsid(0) == getpid() ? ", own session" : ", shared session");
-    (void)!write(out, seen.data(), seen.size());
-  }));
-  close(report[1]);
+  auto priority = std::make_shared<std::atomic<int>>(-100);
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  auto blocked = std::make_shared<std::atomic<bool>>(false);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(tasks.Start([priority, ran, blocked] {
+      sigset_t mask;
+      pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+      blocked->store(sigismember(&mask, SIGTERM) == 1 && sigismember(&mask, SIGHUP) == 1);
+      usleep(20000);  // still at work when WaitAll begins
+      priority->store(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+      ++*ran;
+    }));
+  }
   tasks.WaitAll();
-  EXPECT_EQ(ReadAll(report[0]), "other closed, stdin closed, own session");
-  close(report[0]);
-  close(other);
+  EXPECT_EQ(ran->load(), 3);
+  EXPECT_EQ(priority->load(), 19);
+  EXPECT_TRUE(blocked->load()) << "signals are the main thread's";
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_EQ(sigismember(&mask, SIGTERM), 0);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own) << "this thread keeps its own";
 }
 
-TEST(BackgroundTasksTest, ALockOfTheProgramEndsWhileTheChildStillWorks) {
-  TempDir dir;
-  std::optional<FileLock> lock(std::in_place, dir.path() / "tw$$work.lck");
-  ASSERT_EQ(lock->state(), FileLock::State::Held);
+TEST(BackgroundTasksTest, TheOwnersEndDoesNotWaitForWorkStillGoingOn) {
   int go[2];
   ASSERT_EQ(pipe(go), 0);
-  BackgroundTasks tasks;
-  const int wait = go[0];
-  ASSERT_TRUE(tasks.Start({wait}, [wait] {
-    char c;
-    (void)!read(wait, &c, 1);  // until the parent closes its end
-  }));
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  {
+    BackgroundTasks tasks;
+    const int wait = go[0];
+    ASSERT_TRUE(tasks.Start([wait, finished] {
+      char c;
+      (void)!read(wait, &c, 1);  // until the test lets it go
+      finished->store(true);
+    }));
+  }
+  EXPECT_FALSE(finished->load()) << "the owner ended before the work did";
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  for (int i = 0; i < 500 && !finished->load(); ++i) usleep(10000);
+  EXPECT_TRUE(finished->load());
   close(go[0]);
-  lock.reset();
-  EXPECT_EQ(FileLock(dir.path() / "tw$$work.lck").state(), FileLock::State::Held)
-      << "the child must not keep the program's lock";
   close(go[1]);
-  tasks.WaitAll();
 }
 
 }  // namespace

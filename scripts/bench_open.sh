@@ -4,10 +4,13 @@
 # tmux terminal. Opening is timed from Enter in the packet list until the
 # conference list is drawn; closing from Q there until the packet list is
 # back. Both are read off the program's output as it is written (a tmux
-# control-mode client, bench_watch.sh). Beside them, in the same rounds: plain
-# `unzip -o -qq` of the packet, `rm -rf` of what unzip wrote (the share of the
-# close that removes the work directory) and `zip -q` adding a file to a copy
-# of the packet (what closing does with the bookmark), and the peak memory of
+# control-mode client, bench_watch.sh). Beside them, in the same rounds, each
+# step after a `sync`: plain `unzip -o -qq` of the packet, `rm -rf` of what
+# unzip wrote (what the close no longer waits for: the work directory is
+# removed in the background, and the time until it is gone is shown too) and
+# `zip -q` adding a file to a copy of the packet (what closing does with the
+# bookmark). Ratios are given of the medians and as the median of each
+# round's ratio. Then the peak memory of
 # MultiMail (Debian's multimail, installed with apt-get when missing and
 # running as root) after it has opened the same packet from its download
 # directory.
@@ -74,24 +77,31 @@ echo "bookmark" >"$work/TW.BMK"
 for ((i = 1; i <= rounds; i++)); do
   # Closing moves the highlight one item down, so go back to the packet first.
   tm send-keys -t bench Home
+  # Each timed step starts with nothing left to write back from the one
+  # before, which would otherwise slow down whichever comes next.
+  sync
   sleep 0.5
   open_times+=("$(watch_time Enter "Packet: BENCH.QWK")")
   wait_for "Packet: BENCH.QWK"
   rm -rf "$work/unzipped"
+  sync
   start=$(now)
   unzip -o -qq "$work/c/qwk/BENCH.QWK" -d "$work/unzipped"
   unzip_times+=("$(elapsed "$start" "$(now)")")
   # What removing the work directory costs: the same files, just written as
   # the work directory's are, removed by rm.
+  sync
   start=$(now)
   rm -rf "$work/unzipped"
   rm_times+=("$(elapsed "$start" "$(now)")")
   if command -v zip >/dev/null 2>&1; then
     cp "$work/c/qwk/BENCH.QWK" "$work/copy.zip"
+    sync
     start=$(now)
     (cd "$work" && zip -q copy.zip TW.BMK)
     zip_times+=("$(elapsed "$start" "$(now)")")
   fi
+  sync
   sleep 0.2
   # Q leaves the packet as Esc does, without the wait that tells a lone Esc
   # from the start of a key's escape sequence.

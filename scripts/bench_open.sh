@@ -4,10 +4,13 @@
 # tmux terminal. Opening is timed from Enter in the packet list until the
 # conference list is drawn; closing from Q there until the packet list is
 # back. Both are read off the program's output as it is written (a tmux
-# control-mode client, bench_watch.sh). Beside them, in the same run: plain
-# `unzip -o -qq` of the packet, `rm -rf` of what unzip wrote (the share of the
-# close that removes the work directory) and `zip -q` adding a file to a copy
-# of the packet (what closing does with the bookmark), and the peak memory of
+# control-mode client, bench_watch.sh). Beside them, in the same rounds, each
+# step after a `sync`: plain `unzip -o -qq` of the packet, `rm -rf` of what
+# unzip wrote (what the close no longer waits for: the work directory is
+# removed in the background, and the time until it is gone is shown too) and
+# `zip -q` adding a file to a copy of the packet (what closing does with the
+# bookmark). Ratios are given of the medians and as the median of each
+# round's ratio. Then the peak memory of
 # MultiMail (Debian's multimail, installed with apt-get when missing and
 # running as root) after it has opened the same packet from its download
 # directory.
@@ -62,16 +65,55 @@ sleep 1
 watch_start bench
 open_times=()
 close_times=()
+gone_times=()
+unzip_times=()
+zip_times=()
+rm_times=()
+open_ratios=()
+close_ratios=()
+echo "bookmark" >"$work/TW.BMK"
+# The peers run in the same rounds, between the program's opening and
+# closing, so that a change in the machine's load falls on both alike.
 for ((i = 1; i <= rounds; i++)); do
   # Closing moves the highlight one item down, so go back to the packet first.
   tm send-keys -t bench Home
+  # Each timed step starts with nothing left to write back from the one
+  # before, which would otherwise slow down whichever comes next.
+  sync
   sleep 0.5
   open_times+=("$(watch_time Enter "Packet: BENCH.QWK")")
   wait_for "Packet: BENCH.QWK"
+  rm -rf "$work/unzipped"
+  sync
+  start=$(now)
+  unzip -o -qq "$work/c/qwk/BENCH.QWK" -d "$work/unzipped"
+  unzip_times+=("$(elapsed "$start" "$(now)")")
+  # What removing the work directory costs: the same files, just written as
+  # the work directory's are, removed by rm.
+  sync
+  start=$(now)
+  rm -rf "$work/unzipped"
+  rm_times+=("$(elapsed "$start" "$(now)")")
+  if command -v zip >/dev/null 2>&1; then
+    cp "$work/c/qwk/BENCH.QWK" "$work/copy.zip"
+    sync
+    start=$(now)
+    (cd "$work" && zip -q copy.zip TW.BMK)
+    zip_times+=("$(elapsed "$start" "$(now)")")
+  fi
+  sync
+  sleep 0.2
   # Q leaves the packet as Esc does, without the wait that tells a lone Esc
   # from the start of a key's escape sequence.
+  start=$(now)
   close_times+=("$(watch_time q "*.q??")")
   wait_for "\\*.q??"
+  # The work directory is removed in the background once the packet list
+  # is back; the next round starts when it is gone.
+  until [ ! -e "$work/c/tw\$\$gone" ] && [ ! -e "$work/c/tw\$\$work" ]; do sleep 0.005; done
+  gone_times+=("$(elapsed "$start" "$(now)")")
+  open_ratios+=("$(echo "${open_times[-1]} / ${unzip_times[-1]}" | bc -l)")
+  ((${#zip_times[@]})) && close_ratios+=("$(echo "${close_times[-1]} / ${zip_times[-1]}" | bc -l)")
   sleep 0.5
 done
 watch_stop
@@ -111,28 +153,6 @@ if [ -n "$peer" ]; then
   pm kill-server >/dev/null 2>&1 || true
 fi
 
-unzip_times=()
-zip_times=()
-rm_times=()
-echo "bookmark" >"$work/TW.BMK"
-for ((i = 1; i <= rounds; i++)); do
-  rm -rf "$work/unzipped"
-  start=$(now)
-  unzip -o -qq "$work/c/qwk/BENCH.QWK" -d "$work/unzipped"
-  unzip_times+=("$(elapsed "$start" "$(now)")")
-  # What removing the work directory costs: the same files, just written as
-  # the work directory's are, removed by rm.
-  start=$(now)
-  rm -rf "$work/unzipped"
-  rm_times+=("$(elapsed "$start" "$(now)")")
-  if command -v zip >/dev/null 2>&1; then
-    cp "$work/c/qwk/BENCH.QWK" "$work/copy.zip"
-    start=$(now)
-    (cd "$work" && zip -q copy.zip TW.BMK)
-    zip_times+=("$(elapsed "$start" "$(now)")")
-  fi
-done
-
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 open=$(median "${open_times[@]}")
 close=$(median "${close_times[@]}")
@@ -141,7 +161,8 @@ printf 'packet: %s, %d members, %d bytes; median of %d rounds\n' \
   "${TW_BENCH_LABEL:-$messages messages}" "$(unzip -Z1 "$work/c/qwk/BENCH.QWK" | wc -l)" \
   "$(stat -c %s "$work/c/qwk/BENCH.QWK")" "$rounds"
 printf 'open until the conference list is drawn: %.3f s\n' "$open"
-printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f)\n' "$unz" "$(echo "$open / $unz" | bc -l)"
+printf 'unzip -o -qq of the packet:              %.3f s   (open / unzip %.2f; median of the rounds'"'"' ratios %.2f)\n' \
+  "$unz" "$(echo "$open / $unz" | bc -l)" "$(median "${open_ratios[@]}")"
 printf 'close until the packet list is back:     %.3f s\n' "$close"
 if [ -n "$peer_kb" ]; then
   printf 'peak memory of the program (VmHWM):      %.1f MB   MultiMail 0.52 after opening it: %.1f MB (Tarnwick / MultiMail %.2f)\n' \
@@ -150,9 +171,11 @@ else
   printf 'peak memory of the program (VmHWM):      %.1f MB   (no MultiMail figure)\n' "$(echo "$peak_kb / 1024" | bc -l)"
 fi
 rmt=$(median "${rm_times[@]}")
-printf 'rm -rf of the unpacked files:            %.3f s   (close apart from removing them: %.3f s)\n' "$rmt" \
-  "$(echo "$close - $rmt" | bc -l)"
+printf 'rm -rf of the unpacked files:            %.3f s\n' "$rmt"
+printf 'from q until the work directory is gone: %.3f s   (removed in the background after the packet list)\n' \
+  "$(median "${gone_times[@]}")"
 if ((${#zip_times[@]})); then
   zp=$(median "${zip_times[@]}")
-  printf 'zip -q adding a file to the packet:      %.3f s   (close / zip %.2f)\n' "$zp" "$(echo "$close / $zp" | bc -l)"
+  printf 'zip -q adding a file to the packet:      %.3f s   (close / zip %.2f; median of the rounds'"'"' ratios %.2f)\n' \
+    "$zp" "$(echo "$close / $zp" | bc -l)" "$(median "${close_ratios[@]}")"
 fi

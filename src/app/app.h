@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "terminal/console.h"
 #include "files/dos_files.h"
+#include "host/background_tasks.h"
 #include "host/file_lock.h"
 #include "files/run_command.h"
 #include "qwk/twit_list.h"
@@ -83,6 +84,8 @@ struct App {
   // this copy's work directory; taken at start-up, kept across restarts
   // while WORKDRIVE stays the same.
   std::optional<FileLock> workLock;
+  // The removals of closed packets' work directories still at work.
+  BackgroundTasks background;
   // The exit status when the program ends normally: not 0 when start-up
   // refused to go on.
   int exitStatus = 0;

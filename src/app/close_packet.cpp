@@ -365,8 +365,10 @@ void ClosePacket(App& app) {
   }
   files.SetDosError(0);
   // The mark goes only once the replies are in the REP packet; without it the
-  // work directory could not be emptied.
-  if (!keepWork && ClearOpenReplies(app)) RemoveWorkDirectory(files, packet.data.workDirectory);
+  // work directory could not be emptied. The removal's background thread
+  // syncs the mark's going to disk, out of the user's wait.
+  if (!keepWork && ClearOpenReplies(app, false))
+    ClearAwayWorkDirectory(files, app.background, packet.data.workDirectory);
   app.packet.reset();
   app.packetLoaded = false;
 }

@@ -164,12 +164,13 @@ void MarkOpenReplies(App& app) {
   SyncDirectoryToDisk(mark->parent_path());
 }
 
-bool ClearOpenReplies(App& app) {
+bool ClearOpenReplies(App& app, bool syncNow) {
   auto mark = HostOf(app.files, RepliesMarkOf(app.packet->data.workDirectory));
   if (!mark) return false;
   std::error_code ec;
   FaultableRemove(*mark, ec);
   if (ec) return false;
+  if (!syncNow) return true;
   try {
     SyncDirectoryToDisk(mark->parent_path());
   } catch (const ProgramError&) {

@@ -20,8 +20,11 @@ void MarkOpenReplies(App& app);
 
 // Removes the mark of the open packet's work directory once its replies are
 // in the REP packet (or there are none). False when it could not be removed:
-// the work directory must then stay.
-bool ClearOpenReplies(App& app);
+// the work directory must then stay. The directory that held the mark is
+// synced to disk unless syncNow is false: the caller then leaves that to
+// ClearAwayWorkDirectory's background thread. A mark that comes back after
+// a power cut only makes the next start find that nothing is to do.
+bool ClearOpenReplies(App& app, bool syncNow = true);
 
 // What a mark holds: the board identifier and the state of its REP packet
 // when the packet was opened (RepStateOf).

@@ -222,9 +222,12 @@ void PreparePacket(App& app, std::string_view packetFileName, std::string_view p
   packet.data.workDirectory = WorkDirectoryOf(settings.workDrive);
   const std::string& work = packet.data.workDirectory;
   std::string workName = work.substr(0, work.size() - 1);
+  // What an earlier run left there goes in the background, as a closing's.
+  ClearAwayWorkDirectory(files, app.background, work);
   if (files.CountDirs(workName) > 0) {
     EmptyDirectory(files, work);
   } else {
+    files.SetDosError(0);
     files.MakeDir(workName);
     if (files.DosError() != 0) RaiseError(files.DosError(), workName);
   }

@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/left_replies.h"
+#include "app/work_directory.h"
 #include "config/read_settings.h"
 #include "files/dos_error.h"
 #include "files/temp_files.h"
@@ -108,6 +109,8 @@ Next StartUp(App& app) {
   // Replies a run cut short (or a closing that could not write the REP
   // packet) left in the work directory: into their REP packet first.
   RecoverLeftReplies(app);
+  // Work directories of closed packets that a run ended before removing.
+  SweepAsideDirectories(app.files, app.background, WorkDirectoryOf(app.state.settings.workDrive));
   RemoveStaleTempFilesIn(app.files, std::string(1, static_cast<char>(app.files.CurrentDrive())) + ":" +
                                         app.files.CurrentDir("") + "\\");
   RemoveStaleTempFilesIn(app.files, app.state.settings.qwkDir);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,77 @@ int RemoveContents(int fd, const fs::path& where, fs::path& failed) {
   }
   return 0;
 }
+
+// Removes the directory called name inside the directory open as parentFd,
+// and what it holds, following no link. What fails stays for the next sweep.
+void RemoveTreeAt(int parentFd, const char* name) {
+  const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  fs::path failed;
+  const int error = RemoveContents(fd, name, failed);
+  close(fd);
+  if (error == 0) unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+// The directory that holds the work directory, and kAsideDirectory in it,
+// open for the calls relative to them; either descriptor is -1 when it could
+// not be opened. A background removal works through its own descriptors
+// (Release), never through a name that could be swapped under it.
+class AsideDirectory {
+ public:
+  AsideDirectory(const fs::path& parent, bool make) {
+    parentFd_ = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd_ >= 0) OpenAside(make);
+  }
+  AsideDirectory(const AsideDirectory&) = delete;
+  AsideDirectory& operator=(const AsideDirectory&) = delete;
+  ~AsideDirectory() {
+    if (asideFd_ >= 0) close(asideFd_);
+    if (parentFd_ >= 0) close(parentFd_);
+  }
+  bool IsOpen() const { return parentFd_ >= 0 && asideFd_ >= 0; }
+
+  // The two descriptors, handed to a removal that closes them when done.
+  struct Descriptors {
+    int parentFd;
+    int asideFd;
+    void Close() const {
+      close(asideFd);
+      close(parentFd);
+    }
+  };
+  Descriptors Release() {
+    const Descriptors fds{parentFd_, asideFd_};
+    parentFd_ = asideFd_ = -1;
+    return fds;
+  }
+
+  // Moves the directory called name beside kAsideDirectory into it, under a
+  // number not in use there. The name it got, or empty when it could not be
+  // moved.
+  std::string MoveIn(const std::string& name) {
+    for (int n = 1; IsOpen() && n <= 1000; ++n) {
+      const std::string to = std::to_string(n);
+      if (renameat2(parentFd_, name.c_str(), asideFd_, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+      if (errno == EEXIST) continue;
+      if (errno != ENOENT || n > 1) break;
+      // A background removal that had emptied it took it away meanwhile.
+      close(asideFd_);
+      OpenAside(true);
+    }
+    return {};
+  }
+
+ private:
+  void OpenAside(bool make) {
+    const std::string aside(kAsideDirectory);
+    if (make) mkdirat(parentFd_, aside.c_str(), 0700);
+    asideFd_ = openat(parentFd_, aside.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+
+  int parentFd_ = -1;
+  int asideFd_ = -1;
+};
 
 }  // namespace
 
@@ -233,6 +305,56 @@ void RemoveWorkDirectory(DosFiles& files, std::string_view workDirectory) {
   if (files.CountDirs(name) <= 0) return;
   EmptyDirectory(files, workDirectory);
   files.RemoveDir(name);
+}
+
+void ClearAwayWorkDirectory(DosFiles& files, BackgroundTasks& background, std::string_view workDirectory) {
+  const std::string name = DirectoryName(workDirectory);
+  if (files.CountDirs(name) <= 0) {
+    files.SetDosError(0);
+    return;
+  }
+  auto host = files.HostPath(name);
+  std::error_code ec;
+  auto mark = files.HostPath(RepliesMarkOf(workDirectory));
+  files.SetDosError(0);
+  if (host && !(mark && fs::exists(*mark, ec))) {
+    AsideDirectory aside(host->parent_path(), true);
+    const std::string moved = aside.MoveIn(host->filename().string());
+    if (!moved.empty()) {
+      auto removal = [fds = aside.Release(), moved] {
+        fsync(fds.parentFd);
+        RemoveTreeAt(fds.asideFd, moved.c_str());
+        unlinkat(fds.parentFd, std::string(kAsideDirectory).c_str(), AT_REMOVEDIR);
+        fds.Close();
+      };
+      if (!background.Start(removal)) removal();
+      return;
+    }
+  }
+  // Not to be moved: removed the slow way, or refused for its replies.
+  RemoveWorkDirectory(files, workDirectory);
+  if (host) {
+    const int parentFd = open(host->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd >= 0) {
+      fsync(parentFd);
+      close(parentFd);
+    }
+  }
+}
+
+void SweepAsideDirectories(DosFiles& files, BackgroundTasks& background, std::string_view workDirectory) {
+  auto host = files.HostPath(DirectoryName(workDirectory));
+  files.SetDosError(0);
+  if (!host) return;
+  AsideDirectory aside(host->parent_path(), false);
+  if (!aside.IsOpen()) return;
+  auto sweep = [fds = aside.Release()] {
+    fs::path failed;
+    RemoveContents(fds.asideFd, kAsideDirectory, failed);
+    unlinkat(fds.parentFd, std::string(kAsideDirectory).c_str(), AT_REMOVEDIR);
+    fds.Close();
+  };
+  if (!background.Start(sweep)) sweep();
 }
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/dos_files.h"
+#include "host/background_tasks.h"
 #include "qwk/attachment_lists.h"
 
 namespace tw {
@@ -78,5 +79,25 @@ void KeepBroughtAttachments(const std::set<std::string>& taken, ReplyAttachments
 // Empties the work directory and removes it. A directory that is already
 // gone is no error; nor is one that can not be removed once it is empty.
 void RemoveWorkDirectory(DosFiles& files, std::string_view workDirectory);
+
+// The directory beside the work directory that work directories are moved
+// into to be removed in the background.
+inline constexpr std::string_view kAsideDirectory = "tw$$gone";
+
+// Takes the work directory away without making the user wait for the
+// removal of its files: it is renamed into kAsideDirectory beside it (one
+// rename, on the same file system), and a background thread removes it
+// there, and kAsideDirectory once it is empty; first of all it syncs the
+// directory that holds the work directory to disk (the replies mark beside
+// it may just have been removed). When the rename or the thread can not be
+// made, it is removed here as RemoveWorkDirectory does. A directory that is
+// already gone is no error; one with the replies mark beside it is refused
+// as EmptyDirectory refuses it, and stays.
+void ClearAwayWorkDirectory(DosFiles& files, BackgroundTasks& background, std::string_view workDirectory);
+
+// Starts the removal of what is left in kAsideDirectory beside the work
+// directory: a run that ended before its background removal was done. Only
+// that directory is touched; nothing happens when it is not there.
+void SweepAsideDirectories(DosFiles& files, BackgroundTasks& background, std::string_view workDirectory);
 
 }  // namespace tw

@@ -172,6 +172,29 @@ bool ReadDirectory(const fs::path& dir, std::vector<std::string>& names,
 std::optional<std::string> LookupName(const fs::path& dir, const std::string& name) {
   struct stat info;
   if (lstat((dir / name).c_str(), &info) == 0) return name;
+  // The name in capitals, as packets store theirs, sorts before every other
+  // spelling of it: when it is there, it is the one a listing would find
+  // first, and the directory need not be read.
+  if (const std::string upper = AsciiUpperCopy(name); upper != name && lstat((dir / upper).c_str(), &info) == 0)
+    return upper;
+  if (name.find('~') == std::string::npos) {
+    // No short alias to work out: one pass keeps the first name in sorted
+    // order, without a copy and a sort of the whole directory, which a
+    // name that is not there would cost in a work directory of thousands
+    // of files.
+    DIR* d = opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> first;
+    errno = 0;
+    while (dirent* e = readdir(d)) {
+      const std::string_view n = e->d_name;
+      if (n != "." && n != ".." && EqualsNoCase(n, name) && (!first || n < *first)) first = std::string(n);
+    }
+    const int err = errno;
+    closedir(d);
+    if (err != 0) return std::nullopt;
+    return first;
+  }
   std::vector<std::string> names;
   if (!ReadDirectory(dir, names)) return std::nullopt;
   for (const std::string& n : names) {

@@ -17,6 +17,7 @@
 
 #include "files/file_faults.h"
 #include "host/host_process.h"
+#include "host/time_zone.h"
 #include "text/strings.h"
 #include "qwk/archive_unpack.h"
 #include "qwk/archive_engine.h"
@@ -378,6 +379,7 @@ ArchiveResult Unpack(ArchiveReader& reader, std::uint64_t archiveBytes, const st
                      const ArchiveLimits& limits, const std::filesystem::path& fallbackArchive,
                      const UnpackProgress& progress) {
   ArchiveResult result;
+  const LocalZoneReadOnce zone;
   TargetDir target(targetPath);
   if (target.Fd() < 0) {
     result.Fail("cannot open the target directory: " + ErrnoText(target.OpenError()));

@@ -207,6 +207,35 @@ TEST_F(DosFilesTest, PatternsInDirectoriesWithoutMatchesAndMissingDirectories) {
   EXPECT_EQ(files().DosError(), kPathNotFound);
 }
 
+TEST_F(DosFilesTest, ANameInAnyCaseFindsTheFirstSpellingInSortedOrder) {
+  // Directories holding several spellings of one name: the exact one wins,
+  // else the first in sorted order, with or without the capitals among them.
+  struct Case {
+    std::vector<std::string> present;
+    const char* asked;
+    const char* found;  // empty: not found
+  } cases[] = {
+      {{"TW.BMK", "Tw.Bmk", "tw.bmk"}, "tw.Bmk", "TW.BMK"},
+      {{"TW.BMK", "Tw.Bmk", "tw.bmk"}, "tw.bmk", "tw.bmk"},
+      {{"Tw.bmk", "tw.bmk"}, "TW.BMK", "Tw.bmk"},
+      {{"Tw.bmk", "tw.bmk"}, "tW.bMk", "Tw.bmk"},
+      {{"tw.bmk"}, "TW.bmk", "tw.bmk"},
+      {{"001.NDX", "001.ndx"}, "001.Ndx", "001.NDX"},
+      {{"other.txt"}, "tw.bmk", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string dir = "case" + std::to_string(++n);
+    fs::create_directories(c_.path() / dir);
+    for (const std::string& name : c.present) c_.Write(dir + "/" + name, name);
+    const std::string dos = "C:\\" + dir + "\\" + c.asked;
+    const auto host = files().HostPath(dos);
+    files().SetDosError(0);
+    const std::string found = host && fs::exists(*host) ? host->filename().string() : "";
+    EXPECT_EQ(found, c.found) << dir << " " << c.asked;
+  }
+}
+
 TEST_F(DosFilesTest, NamesOverSixtyFourCharacters) {
   c_.Write(std::string(61, 'A'), "x");
   EXPECT_TRUE(files().FileExists(Name(64)));

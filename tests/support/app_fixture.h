@@ -36,6 +36,12 @@ class AppTest : public ::testing::Test {
     std::filesystem::create_directories(dir.path() / "qwk");
     std::filesystem::create_directories(dir.path() / "rep");
   }
+  // The program's background removals finish before the files are looked at
+  // or the temporary root goes.
+  ~AppTest() override { AwaitBackground(); }
+  void AwaitBackground() {
+    if (app) app->background.WaitAll();
+  }
 
   void Settings(std::string_view text = kStandardSettings) const {
     dir.Write("home/tarnwick.cfg", text);
@@ -70,6 +76,7 @@ class AppTest : public ::testing::Test {
     DriveMap map;
     map.Map('C', dir.path());
     map.Map('Z', "/");
+    AwaitBackground();
     files = std::make_unique<DosFiles>(std::move(map), tc.clock);
     app = std::make_unique<App>(tc.con, *files, commandScreen,
                                 StartOptions{std::move(commandLine), std::move(home)});

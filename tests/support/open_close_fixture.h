@@ -92,6 +92,7 @@ class OpenCloseTest : public AppTest {
     DriveMap map;
     map.Map('C', dir.path());
     map.Map('Z', "/");
+    AwaitBackground();
     files = std::make_unique<DosFiles>(std::move(map), tc.clock);
     app = std::make_unique<App>(tc.con, *files, commandScreen, StartOptions{{}, "C:\\HOME"});
     ASSERT_EQ(StartUp(*app), Next::PacketList);
@@ -135,7 +136,8 @@ class OpenCloseTest : public AppTest {
   void Answer(std::string_view key) { tc.term.Key(key, 5.0); }
 
   // Every file under the temporary root, relative to it.
-  std::set<std::string> AllFiles() const {
+  std::set<std::string> AllFiles() {
+    AwaitBackground();
     std::set<std::string> found;
     for (auto it = fs::recursive_directory_iterator(dir.path()); it != fs::recursive_directory_iterator(); ++it)
       if (!it->is_directory()) found.insert(fs::relative(it->path(), dir.path()).string());

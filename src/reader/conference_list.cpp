@@ -36,25 +36,36 @@ struct Geometry {
   int columns = 1;
 };
 
-Geometry ListGeometry(int entryCount) {
+// A taller screen gives every column its extra rows; a wider one takes more
+// columns of the entries' width (the frame takes a cell each side and the
+// screen's edges one more).
+Geometry ListGeometry(const Console& con, int entryCount, int entryWidth) {
+  const int rowsPerColumn = kListRowsPerColumn + con.Rows() - kScreenRows;
+  const int maxColumns = std::max(kListMaxColumns, (con.Cols() - 4) / std::max(entryWidth, 1));
   Geometry geometry;
-  geometry.rows = std::clamp(entryCount, 1, kListRowsPerColumn);
-  geometry.columns = std::clamp((entryCount - 1) / kListRowsPerColumn + 1, 1, kListMaxColumns);
+  geometry.rows = std::clamp(entryCount, 1, rowsPerColumn);
+  geometry.columns = std::clamp((entryCount - 1) / rowsPerColumn + 1, 1, maxColumns);
   return geometry;
+}
+
+int EntryWidth(const PacketSession& packet) {
+  const std::vector<std::string>& entries = packet.list.entries;
+  return entries.empty() ? kListEntryWidth : static_cast<int>(entries.front().size());
 }
 
 void DrawListScreen(PacketContext& ctx) {
   Console& con = ctx.con;
   con.MouseHide();
   con.Locate(std::nullopt, std::nullopt, false);
-  const std::string background(80, static_cast<char>(ctx.settings.bgChar));
-  for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
+  const std::string background(static_cast<std::size_t>(con.Cols()), static_cast<char>(ctx.settings.bgChar));
+  for (int row = 2; row < con.Rows(); ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
 
   std::string top = "  ";
   top += '\x18';
   top += ' ';
   top += '\x19';
   top += " <Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ";
+  top.resize(std::max(top.size(), static_cast<std::size_t>(con.Cols())), ' ');
   con.PrintAt(top, 1, 1, kStatusLineAttr);
   con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
   con.PrintAt("A", 1, 25, kKeyLetterAttr);
@@ -66,10 +77,9 @@ void DrawListScreen(PacketContext& ctx) {
 }
 
 void DrawListFrame(PacketContext& ctx) {
-  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.list.entries.size()));
+  const int width = EntryWidth(ctx.packet);
+  const Geometry geometry = ListGeometry(ctx.con, static_cast<int>(ctx.packet.list.entries.size()), width);
   ctx.con.MouseHide();
-  const std::vector<std::string>& entries = ctx.packet.list.entries;
-  const int width = entries.empty() ? kListEntryWidth : static_cast<int>(entries.front().size());
   ctx.con.DrawFrame(kFirstEntryRow - 1, kFirstEntryColumn - 1, kFirstEntryRow + geometry.rows,
                     width * geometry.columns + 3, 1, ctx.settings.attr.confHilite);
 }
@@ -77,7 +87,7 @@ void DrawListFrame(PacketContext& ctx) {
 // Runs the chooser over the entries; returns its result with the click cell.
 ChooseColumnsState ChooseEntry(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
-  const Geometry geometry = ListGeometry(static_cast<int>(packet.list.entries.size()));
+  const Geometry geometry = ListGeometry(ctx.con, static_cast<int>(packet.list.entries.size()), EntryWidth(packet));
   ChooseColumnsState state;
   state.current = packet.list.position;
   state.firstShown = packet.list.firstShown;
@@ -163,8 +173,8 @@ std::optional<PacketExit> OpenEntry(PacketContext& ctx, int position) {
 
 PacketExit LeavePacket(PacketContext& ctx) {
   // The list keeps no file open; the reader closed its own before returning.
-  ctx.con.StatusClock(25, 69, kStatusLineAttr, 0);
-  ctx.con.PrintAt(" Compressing....     ", 25, 1, kLeavingAttr);
+  ctx.con.StatusClock(ctx.con.Rows(), ctx.con.Cols() - 11, kStatusLineAttr, 0);
+  ctx.con.PrintAt(" Compressing....     ", ctx.con.Rows(), 1, kLeavingAttr);
   ctx.con.Flush();
   return PacketExit::ToPacketList;
 }
@@ -210,11 +220,13 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
     const ChooseColumnsState choice = ChooseEntry(ctx);
     const int key = choice.result;
     bool open = false;
-    if (key == kEnter || key == kSpace || key == kDoubleClick) {
+    if (key == kScreenResized) {
+      redraw = Redraw::kScreen;
+    } else if (key == kEnter || key == kSpace || key == kDoubleClick) {
       open = true;
     } else if (key == kClickLeft) {
       ctx.con.Delay(kClickWaitTicks);
-      if (choice.top == 25)
+      if (choice.top == ctx.con.Rows())
         open = true;
       else
         packet.list.position = NextListPosition(packet, packet.list.position);

@@ -68,7 +68,7 @@ void ShowBulletins(PacketContext& ctx) {
     ctx.con.Locate(kPickerRow, kPickerCol, false);
     ctx.con.MouseShow();
     std::string key;
-    int rowLimit = kPickerRowLimit;
+    int rowLimit = kPickerRowLimit + ctx.con.Rows() - kScreenRows;
     MenuMode menuMode = kMenuModal;
     VertMenu(ctx.con, menu, names, current, kPickerWidth, rowLimit, key, menuMode,
              ctx.popupColours);

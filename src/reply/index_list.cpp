@@ -60,7 +60,8 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
   do {
     ctx.con.Locate(kListTop, kListLeft, false);
     ctx.con.MouseShow();
-    int rowLimit = kListRowLimit;
+    // A taller screen shows more of the list.
+    int rowLimit = kListRowLimit + ctx.con.Rows() - kScreenRows;
     VertMenu(ctx.con, menu, items, current, width, rowLimit, key, menuMode, colours);
     ctx.con.MouseHide();
     ctx.con.PrintAt(replies ? "[ Cnf ]" : "[ Msg ]", kListTop, 6, labelAttr);
@@ -70,7 +71,7 @@ void ShowIndexList(PacketContext& ctx, ReaderState& reader) {
   } while (menuMode != kMenuFinished);
 
   std::string none;
-  int rowLimit = kListRowLimit;
+  int rowLimit = kListRowLimit + ctx.con.Rows() - kScreenRows;
   MenuMode closeMode = kMenuClose;
   VertMenu(ctx.con, menu, items, current, width, rowLimit, none, closeMode, colours);
 

@@ -21,7 +21,8 @@ ListMenu::ListMenu(PacketContext& ctx, const std::vector<std::string>& list, con
 std::optional<int> ListMenu::Poll(int& current) {
   Console& con = ctx_.con;
   std::string key;
-  int rowLimit = layout_.rowLimit;
+  // A taller screen shows more of the list.
+  int rowLimit = layout_.rowLimit + con.Rows() - kScreenRows;
   con.MouseShow();
   VertMenu(con, state_, items_, current, layout_.width, rowLimit, key, mode_, colours_);
   con.MouseHide();
@@ -36,7 +37,7 @@ std::optional<int> ListMenu::Poll(int& current) {
 
 void ListMenu::Close(int& current) {
   std::string none;
-  int rowLimit = layout_.rowLimit;
+  int rowLimit = layout_.rowLimit + ctx_.con.Rows() - kScreenRows;
   MenuMode closeMode = kMenuClose;
   VertMenu(ctx_.con, state_, items_, current, layout_.width, rowLimit, none, closeMode, colours_);
 }

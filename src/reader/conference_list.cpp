@@ -1,6 +1,7 @@
 #include "reader/conference_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -188,6 +189,7 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
   enum class Redraw { kScreen, kFrame, kEntries };
   bool entering = true;
   Redraw redraw = Redraw::kScreen;
+  std::uint64_t drawnSize = ctx.con.SizeChanges();
   for (;;) {
     if (entering) {
       entering = false;
@@ -213,6 +215,9 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
         }
       }
     }
+    // A resize while another screen was up: the list is laid out again.
+    if (ctx.con.SizeChanges() != drawnSize) redraw = Redraw::kScreen;
+    drawnSize = ctx.con.SizeChanges();
     if (redraw == Redraw::kScreen) DrawListScreen(ctx);
     if (redraw != Redraw::kEntries) DrawListFrame(ctx);
     redraw = Redraw::kEntries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/program_name.h"
@@ -303,7 +304,7 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   con.MouseHide();
   const int lineCount = reader.ScreenLineCount();
   reader.lastTopLine = std::max(1, lineCount - reader.pageStep);
-  const std::vector<ScreenLine> page =
+  std::vector<ScreenLine> page =
       reader.topLine >= 1 ? ScreenRowsAt(reader.ShownLines(), reader.screenRows,
                                          static_cast<std::size_t>(reader.topLine - 1),
                                          static_cast<std::size_t>(reader.textRows), reader.textWidth)
@@ -316,7 +317,7 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
     std::string text;
     bool quote = false;
     if (shownRow < page.size()) {
-      text = page[shownRow].text;
+      text = std::move(page[shownRow].text);
       quote = page[shownRow].quote;
     }
     text.resize(windowWidth, ' ');

@@ -202,7 +202,8 @@ Command CommandMenu(PacketContext& ctx) {
   int rowLimit = 22;
   std::string key;
   MenuMode mode = kMenuOpen;
-  con.Locate(6, 60);
+  // At the right end of a wider screen too, as on 80 columns.
+  con.Locate(6, 60 + con.Cols() - kScreenCols);
   while (mode != kMenuFinished) VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
   const std::string endKey = key;
   mode = kMenuClose;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
@@ -56,6 +57,30 @@ class Screen {
       dst = c;
       ++version_;
     }
+  }
+  // Writes the characters into the row from col on, all of which the caller
+  // keeps inside the row, in attr (kKeepAttribute: each cell keeps its own).
+  void SetRun(int row, int col, std::string_view text, int attr) {
+    Cell* dst = &cells_[static_cast<std::size_t>(Index(row, col))];
+    // Written without a branch a cell, so that the loop runs in vector
+    // steps; the differences are only gathered.
+    unsigned differs = 0;
+    const auto* src = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t n = text.size();
+    if (attr == kKeepAttribute) {
+      for (std::size_t i = 0; i < n; ++i) {
+        differs |= static_cast<unsigned>(dst[i].ch ^ src[i]);
+        dst[i].ch = src[i];
+      }
+    } else {
+      const auto a = static_cast<std::uint8_t>(attr);
+      for (std::size_t i = 0; i < n; ++i) {
+        differs |= static_cast<unsigned>(dst[i].ch ^ src[i]) | static_cast<unsigned>(dst[i].attr ^ a);
+        dst[i].ch = src[i];
+        dst[i].attr = a;
+      }
+    }
+    if (differs != 0) ++version_;
   }
   // Bumped by every change; backends skip presenting an unchanged screen.
   std::uint64_t Version() const { return version_; }

@@ -16,14 +16,17 @@ void ScreenWriter::PutCell(int row, int col, std::uint8_t ch, int attr) {
 
 void ScreenWriter::PrintAt(std::string_view text, int row, int col, int attr) {
   if (col < 1) col = 1;
-  for (char ch : text) {
+  // Row by row: a page of a wide screen is many cells, written as runs.
+  while (!text.empty()) {
     if (col > screen_.Cols()) {
       col = 1;
       ++row;
     }
     if (row > screen_.Rows() || row < 1) return;
-    PutCell(row, col, static_cast<std::uint8_t>(ch), attr);
-    ++col;
+    const auto run = std::min(text.size(), static_cast<std::size_t>(screen_.Cols() - col + 1));
+    screen_.SetRun(row, col, text.substr(0, run), attr);
+    text.remove_prefix(run);
+    col += static_cast<int>(run);
   }
 }
 

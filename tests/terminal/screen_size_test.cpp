@@ -82,6 +82,27 @@ TEST(ScreenSize, TheMouseReachesEveryCellOfTheLargerScreen) {
   EXPECT_EQ(col, 130);
 }
 
+// Text is written into a row as one run: the screen's version moves only
+// when a cell changed, and the keep attribute leaves each cell's colour.
+TEST(ScreenSize, RunsChangeTheVersionOnlyWhenACellChanges) {
+  Screen screen;
+  screen.Resize(50, 132);
+  screen.SetRun(3, 100, "abcdef", 0x1E);
+  const std::uint64_t written = screen.Version();
+  screen.SetRun(3, 100, "abcdef", 0x1E);
+  EXPECT_EQ(screen.Version(), written);
+  screen.SetRun(3, 102, "cd", kKeepAttribute);
+  EXPECT_EQ(screen.Version(), written);
+  screen.Set(3, 101, Cell{'b', 0x70});
+  screen.SetRun(3, 100, "xyz", kKeepAttribute);
+  EXPECT_GT(screen.Version(), written);
+  EXPECT_EQ(screen.Text(3, 100, 6), "xyzdef");
+  EXPECT_EQ(screen.At(3, 100).attr, 0x1E);
+  EXPECT_EQ(screen.At(3, 101).attr, 0x70);
+  EXPECT_EQ(screen.At(3, 99), Cell{});
+  EXPECT_EQ(screen.At(3, 106), Cell{});
+}
+
 TEST(ScreenSize, DrawingStopsAtTheScreensEdge) {
   TestConsole t;
   t.term.SetSize(30, 100);

@@ -33,7 +33,7 @@ class ScreenField {
         editAttr_(editAttr),
         row_(row),
         first_(col),
-        last_(std::min(col + static_cast<int>(original.size()) - 1, kScreenCols)) {}
+        last_(std::min(col + static_cast<int>(original.size()) - 1, con.Cols())) {}
 
   int first() const { return first_; }
   int last() const { return last_; }

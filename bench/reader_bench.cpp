@@ -229,7 +229,9 @@ std::string Counted(std::int64_t number, const char* what) {
 // another message.
 void CheckShown(benchmark::State& state, BenchPacket& p, const ReaderState& reader, std::int64_t moves) {
   const std::string expected = PositionText(reader);
-  if (p.term.lastScreen.Text(1, 61, static_cast<int>(expected.size())) != expected)
+  // "N of M" keeps to the header's right end on a wider screen.
+  const int column = 61 + p.con.Cols() - kScreenCols;
+  if (p.term.lastScreen.Text(1, column, static_cast<int>(expected.size())) != expected)
     state.SkipWithError("the screen does not show the message loaded last");
   else if (moves != state.iterations())
     state.SkipWithError("an iteration did not change the message");
@@ -366,6 +368,52 @@ void BM_PageDownKey(benchmark::State& state) {
   state.SetLabel(Counted(reader.MessageLineCount(), " lines"));
 }
 
+// Paging and a burst of next-message keys on the screen of a terminal of
+// rows x cols: the larger screen draws more cells a page, and the cost of a
+// page or a key must stay near what it is at 80 x 25.
+void AtScreenSize(BenchPacket& p, int rows, int cols) {
+  p.term.SetSize(rows, cols);
+  p.con.FollowTerminalSize();
+}
+
+void BM_PageDownAtSize(benchmark::State& state, int rows, int cols) {
+  BenchPacket& p = ReaderPacket();
+  AtScreenSize(p, rows, cols);
+  ReaderState reader;
+  if (StartReading(state, p, kLongConference, reader)) {
+    std::int64_t moves = 0;
+    for (auto _ : state) {
+      if (reader.topLine > reader.lastTopLine) {
+        reader.topLine = 1;
+        reader.atEnd = false;
+      }
+      const int before = reader.topLine;
+      p.term.Scan(scan::kPgDn);
+      if (WaitForCommand(p.ctx, reader) != CommandOutcome::kRedraw) {
+        state.SkipWithError("PgDn did not redraw the page");
+        break;
+      }
+      DrawPage(p.ctx, reader);
+      p.con.Flush();
+      moves += reader.topLine != before;
+    }
+    const std::string label = "[Line " + std::to_string(reader.topLine) + "/";
+    if (p.term.lastScreen.RowText(5).find(label) == std::string::npos)
+      state.SkipWithError("the screen does not show the page drawn last");
+    else if (moves != state.iterations())
+      state.SkipWithError("an iteration did not move the page");
+    state.SetLabel(Counted(reader.textRows, " text rows"));
+  }
+  AtScreenSize(p, kScreenRows, kScreenCols);
+}
+
+void BM_NextMessageKeyAtSize(benchmark::State& state, int rows, int cols) {
+  BenchPacket& p = ReaderPacket();
+  AtScreenSize(p, rows, cols);
+  KeyMove(state, p, kReadConference, Move::kNext);
+  AtScreenSize(p, kScreenRows, kScreenCols);
+}
+
 // One message of 450,000 blocks of line ends (57.6 million empty lines, the
 // text of a 57 KB packet): its lines and row index made and its last page
 // found, as showing it and Ctrl-End do.
@@ -476,6 +524,10 @@ BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDrawWithoutStatusLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDrawLongMessage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PageDownKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PageDownAtSize, 80x25, 25, 80)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PageDownAtSize, 132x50, 50, 132)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextMessageKeyAtSize, 80x25, 25, 80)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextMessageKeyAtSize, 132x50, 50, 132)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_EmptyLinesMessage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HostMemoryLeft)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ReadMessagesDat, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();

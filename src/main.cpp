@@ -27,6 +27,8 @@ int RunProgram(std::string commandLine) {
   tw::StopSignals stopSignals;
   tw::CursesTerminal terminal(stopSignals.WakeFd());
   tw::Console console(terminal, clock);
+  // Every screen of the program uses the terminal it is given.
+  console.FollowTerminalSize();
   tw::DosFiles files(tw::DriveMap::FromEnvironment(), clock);
   tw::ConsoleCommandScreen commandScreen(console);
   tw::StartOptions options;

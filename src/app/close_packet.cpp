@@ -378,7 +378,7 @@ void CloseAndExit(App& app) {
   Console& con = app.con;
   MarkAllRead(packet.read, packet.conference.slot);
   con.StatusClock(25, 69, 0, 0);
-  con.PrintAt(" Compressing....  ", 25, 1, app.state.settings.attr.status + 128);
+  con.PrintAt(" Compressing....  ", con.Rows(), 1, app.state.settings.attr.status + 128);
   ClosePacket(app);
   con.SetColor(7, 0);
   con.ClearScreen();

@@ -85,10 +85,10 @@ void SaveAndLeavePacket(App& app) {
 
 Next ErrorTrap(App& app, const ProgramError& error) {
   Console& con = app.con;
-  // Row 25 may still say what was under way (" Compressing...."); under the
+  // The status row may still say what was under way (" Compressing...."); under the
   // error box it would tell a story that is over.
   con.StatusClock(25, 69, 0, 0);
-  con.PrintAt(std::string(kScreenCols, ' '), 25, 1, 0x07);
+  con.PrintAt(std::string(static_cast<std::size_t>(con.Cols()), ' '), con.Rows(), 1, 0x07);
   con.Locate(16, 1, false);
   std::string_view errorText = DosErrorText(error.number);
   std::string text = " " + NumberedErrorText(error.number);

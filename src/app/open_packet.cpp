@@ -59,9 +59,9 @@ bool KeepWaitingRep(App& app, const std::string& repPath, std::string_view packe
   // The question shows no buttons, so a click answers nothing: one stray
   // click must not delete the replies waiting to be sent.
   do {
-    row = 14;
-    col = 66;
-    cursorCol = 66;
+    row = 14 + PopupRowShift(con);
+    col = 66 + PopupColumnShift(con);
+    cursorCol = col;
     EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
   } while (exitCode >= kClickLeft && exitCode <= kDoubleClick);
   con.MouseHide();
@@ -131,13 +131,13 @@ void TellCutList(App& app, const std::string& list) {
   MsgBox(con, app.msgBox, "", kWidth, app.state.popupColours);
 }
 
-// Row 25 counts the files while the built-in engine unpacks: a packet of
+// The status row counts the files while the built-in engine unpacks: a packet of
 // thousands of files takes a moment, and the screen must not look frozen.
 UnpackProgress ShowUnpacking(Console& con) {
   return [&con](std::size_t written) {
     constexpr std::size_t kStep = 50;
     if (written != 1 && written % kStep != 0) return;
-    con.PrintAt(" Unpacking (" + std::to_string(written) + ")", 25, 1, 0x07);
+    con.PrintAt(" Unpacking (" + std::to_string(written) + ")", con.Rows(), 1, 0x07);
     con.Flush();
   };
 }

@@ -105,11 +105,12 @@ ListAction DeletePacket(App& app, const PacketListing& listing) {
   con.MouseShow();
   con.Delay(5);
   std::string answer = "N";
-  int used = 0, exitCode = 0, row = 15, col = 50, cursorCol = 50;
+  const int rowShift = PopupRowShift(con), colShift = PopupColumnShift(con);
+  int used = 0, exitCode = 0, row = 15 + rowShift, col = 50 + colShift, cursorCol = 50 + colShift;
   EditField(con, answer, used, exitCode, false, true, app.state.popupColours.text,
             app.state.popupColours.text, row, col, cursorCol);
   con.MouseHide();
-  bool yes = exitCode == 'Y' || (exitCode == kClickLeft && col < 41);
+  bool yes = exitCode == 'Y' || (exitCode == kClickLeft && col < 41 + colShift);
   box.Restore();
   MsgBox(con, app.msgBox, "", 22, app.state.popupColours);
   if (!yes) return ListAction::Continue;
@@ -152,7 +153,7 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
   BoxColours box(app);
   const int boxText = app.state.settings.attr.boxText;
   MsgBox(con, app.msgBox, "Rename this packet to : ", 37, app.state.popupColours);
-  con.Locate(15, 46, false);
+  con.Locate(15 + PopupRowShift(con), 46 + PopupColumnShift(con), false);
   int fieldExit = 0;
   // A host name may be longer than the field: it scrolls. Upper case as
   // DOS names were typed, a host name's case as it is.
@@ -175,7 +176,8 @@ ListAction RenamePacket(App& app, const PacketListing& listing) {
     MsgBox(con, app.msgBox, "  ", 41, app.state.popupColours);
     std::string answer = "N";
     int key = 0;
-    con.AskYesNo(answer, newName + " already exists, overwrite? ", key, boxText, boxText, 15, 20);
+    con.AskYesNo(answer, newName + " already exists, overwrite? ", key, boxText, boxText, 15 + PopupRowShift(con),
+                 20 + PopupColumnShift(con));
     // The rebuild draws the whole screen; the box is only forgotten.
     app.msgBox = MsgBoxState{};
     if (key == -scan::kUp || key == kEscape || answer == "N") return ListAction::Rebuild;
@@ -194,7 +196,7 @@ ListAction SortPackets(App& app) {
   con.Locate(14, 1, false);
   BoxColours box(app);
   MsgBox(con, app.msgBox, "Sort by Date or Name (D/N) ?", 30, app.state.popupColours);
-  con.Locate(15, 54, false);
+  con.Locate(15 + PopupRowShift(con), 54 + PopupColumnShift(con), false);
   int fieldExit = 0;
   TextIn(con, answer, 1, false, true, fieldExit, app.state.settings.attr.boxText);
   box.Restore();
@@ -236,8 +238,8 @@ ListAction EndProgram(App& app) {
   con.SetColor(7, 0);
   con.MouseHide();
   con.ClearScreen();
-  // Row 25 too: the user's terminal should not keep the status line.
-  con.ClearRect(25, 1, 25, 80, 0x07);
+  // The status row too: the user's terminal should not keep the status line.
+  con.ClearRect(con.Rows(), 1, con.Rows(), con.Cols(), 0x07);
   return ListAction::End;
 }
 

@@ -1,5 +1,7 @@
 #include "app/packet_list.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <unordered_set>
@@ -47,29 +49,33 @@ std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
+// The help box keeps to the bottom of a taller screen, by this many rows.
+int HelpShift(const Console& con) { return con.Rows() - kScreenRows; }
+
 void DrawHelpBox(Console& con, const std::string& sortMode) {
-  con.DrawFrame(17, 4, 22, 75, 1, kHelpFrameAttr);
-  con.PaintRect(23, 6, 23, 77, kShadowAttribute);
-  con.PaintRect(18, 76, 22, 77, kShadowAttribute);
-  for (int row = 18; row <= 21; ++row) con.PrintAt(std::string(70, ' '), row, 5, kHelpTextAttr);
-  con.PrintAt("\xC3" + std::string(70, '\xC4') + "\xB4", 19, 4, kHelpFrameAttr);
-  con.PrintAt("\x18 \x19", 18, 6, kHelpTextAttr);
-  con.PrintAt("or  irst letter to find", 18, 10, kHelpTextAttr);
-  con.PrintAt("F", 18, 13, kHelpKeyAttr);
-  con.PrintAt("<     > - Open Packet", 18, 37, kHelpTextAttr);
-  con.PrintAt("Enter", 18, 38, kHelpKeyAttr);
-  con.PrintAt("<   > - Exit", 18, 61, kHelpTextAttr);
-  con.PrintAt("Esc", 18, 62, kHelpKeyAttr);
-  con.PrintAt("Alt D - Delete Packet", 20, 6, kHelpTextAttr);
-  con.PrintAt("Alt R - Rename Packet", 20, 32, kHelpTextAttr);
-  con.PrintAt("Alt L - Shell", 20, 57, kHelpTextAttr);
-  con.PrintAt("Alt T - Terminal Pgm ", 21, 6, kHelpTextAttr);
-  con.PrintAt(sortMode == "DATE" ? "Alt S - Sort (date)" : "Alt S - Sort (name)", 21, 32,
+  const int d = HelpShift(con);
+  con.DrawFrame(17 + d, 4, 22 + d, 75, 1, kHelpFrameAttr);
+  con.PaintRect(23 + d, 6, 23 + d, 77, kShadowAttribute);
+  con.PaintRect(18 + d, 76, 22 + d, 77, kShadowAttribute);
+  for (int row = 18; row <= 21; ++row) con.PrintAt(std::string(70, ' '), row + d, 5, kHelpTextAttr);
+  con.PrintAt("\xC3" + std::string(70, '\xC4') + "\xB4", 19 + d, 4, kHelpFrameAttr);
+  con.PrintAt("\x18 \x19", 18 + d, 6, kHelpTextAttr);
+  con.PrintAt("or  irst letter to find", 18 + d, 10, kHelpTextAttr);
+  con.PrintAt("F", 18 + d, 13, kHelpKeyAttr);
+  con.PrintAt("<     > - Open Packet", 18 + d, 37, kHelpTextAttr);
+  con.PrintAt("Enter", 18 + d, 38, kHelpKeyAttr);
+  con.PrintAt("<   > - Exit", 18 + d, 61, kHelpTextAttr);
+  con.PrintAt("Esc", 18 + d, 62, kHelpKeyAttr);
+  con.PrintAt("Alt D - Delete Packet", 20 + d, 6, kHelpTextAttr);
+  con.PrintAt("Alt R - Rename Packet", 20 + d, 32, kHelpTextAttr);
+  con.PrintAt("Alt L - Shell", 20 + d, 57, kHelpTextAttr);
+  con.PrintAt("Alt T - Terminal Pgm ", 21 + d, 6, kHelpTextAttr);
+  con.PrintAt(sortMode == "DATE" ? "Alt S - Sort (date)" : "Alt S - Sort (name)", 21 + d, 32,
               kHelpTextAttr);
-  con.PrintAt("Alt C - Configure", 21, 57, kHelpTextAttr);
+  con.PrintAt("Alt C - Configure", 21 + d, 57, kHelpTextAttr);
   // Packets come in while the list is up: F5 lists the directories again.
-  con.PrintAt(" F5 - Read again ", kRereadRow, kRereadColumn, kHelpTextAttr);
-  con.PrintAt("F5", kRereadRow, kRereadColumn + 1, kHelpKeyAttr);
+  con.PrintAt(" F5 - Read again ", kRereadRow + d, kRereadColumn, kHelpTextAttr);
+  con.PrintAt("F5", kRereadRow + d, kRereadColumn + 1, kHelpKeyAttr);
 }
 
 // Whether a directory setting names a directory that is there.
@@ -82,7 +88,8 @@ bool DirectoryThere(DosFiles& files, std::string_view setting) {
   return host && std::filesystem::is_directory(*host, error);
 }
 
-// A packet or reply directory that is not there is said on row 24, so that
+// A packet or reply directory that is not there is said on the row above the
+// status line, so that
 // an empty list is never a riddle.
 void DrawMissingDirectories(Console& con, DosFiles& files, const Settings& settings) {
   std::string notice;
@@ -92,7 +99,7 @@ void DrawMissingDirectories(Console& con, DosFiles& files, const Settings& setti
   if (notice.empty()) return;
   notice = " " + notice + " ";
   if (notice.size() > 78) notice = notice.substr(0, 74) + "... ";
-  con.PrintAt(notice, 24, 2, kMissingDirectoryAttr);
+  con.PrintAt(notice, con.Rows() - 1, 2, kMissingDirectoryAttr);
 }
 
 void DrawLogoBox(Console& con) {
@@ -223,7 +230,8 @@ ListAction Dispatch(App& app, const PacketListing& listing, int key, MenuMode& m
   int row = 0, col = 0, buttons = 0;
   app.con.LastMouseState(row, col, buttons);
   if (buttons != 1) return ListAction::Continue;
-  auto in = [&](int r, int left, int right) { return row == r && col >= left && col <= right; };
+  const int d = HelpShift(app.con);
+  auto in = [&](int r, int left, int right) { return row == r + d && col >= left && col <= right; };
   auto released = [&](ListAction action) {
     // A held button must not run the command again on the next poll.
     int r = 0, c = 0, b = 0;
@@ -270,11 +278,19 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
 
   VertMenuState menu;
   MenuMode menuMode = kMenuOpen;
+  const std::uint64_t sizeSeen = con.SizeChanges();
   for (;;) {
+    // The screen took a new size: the list is drawn again for it, on the
+    // same packet.
+    if (con.SizeChanges() != sizeSeen) {
+      --state.listSelection;
+      return MenuResult::Rebuild;
+    }
     con.Locate(top, 3, false);
     con.MouseShow();
     std::string key;
-    int rowLimit = kMenuRowLimit;
+    // A taller screen lists more packets above the help box.
+    int rowLimit = kMenuRowLimit + HelpShift(con);
     VertMenu(con, menu, shown, state.listSelection, kMenuWidth, rowLimit, key, menuMode,
              state.popupColours);
     con.MouseHide();
@@ -359,10 +375,11 @@ PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
 void DrawPacketListScreen(App& app, std::string_view pattern) {
   Console& con = app.con;
   const Settings& settings = app.state.settings;
-  std::string background(80, static_cast<char>(settings.bgChar));
-  for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
-  con.PrintAt("  Please support your favorite BBS by contributing, ask your Sysop for details  ",
-              1, 1, kStatusLineAttr);
+  std::string background(static_cast<std::size_t>(con.Cols()), static_cast<char>(settings.bgChar));
+  for (int row = 2; row < con.Rows(); ++row) con.PrintAt(background, row, 1, settings.attr.menuBg);
+  std::string top = "  Please support your favorite BBS by contributing, ask your Sysop for details  ";
+  top.resize(std::max(top.size(), static_cast<std::size_t>(con.Cols())), ' ');
+  con.PrintAt(top, 1, 1, kStatusLineAttr);
   DrawStatusLine(con, StatusLinePattern(pattern), ProgramTitle(), kProgramColumn, kStatusLineAttr);
   DrawHelpBox(con, app.state.packetSortMode);
   DrawLogoBox(con);

@@ -30,7 +30,8 @@ bool CheckReplyDirectory(App& app) {
            app.state.popupColours);
     std::string answer = "Y";
     int key = 0;
-    con.AskYesNo(answer, "", key, 0x70, app.state.popupColours.text, 13, 63);
+    con.AskYesNo(answer, "", key, 0x70, app.state.popupColours.text, 13 + PopupRowShift(con),
+                 63 + PopupColumnShift(con));
     if (key == 'Y' || key == kEnter) {
       app.files.MakeDir(dir);
       if (int error = app.files.DosError(); error != 0) RaiseError(error, dir);

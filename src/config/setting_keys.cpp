@@ -76,6 +76,8 @@ const SettingKey kKeys[] = {
      "Command that unpacks a QWK packet (PKUNZIP: the built-in engine)"},
     {"ADDRE", K::Text, &S::addRe, nullptr, true, false, kYesNo,
      "Put \"Re: \" before the subject of a reply when it has none"},
+    {"WRAPWIDTH", K::Text, &S::wrapWidth, nullptr, true, false, {},
+     "Widest column the message text wraps at (0: the window's width)"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,14 @@ bool EndsWithSeparator(const std::string& s) {
 }
 
 }  // namespace
+
+int Settings::TextWidth(int windowWidth) const {
+  const int cap = SettingNumber(wrapWidth);
+  // A cap narrower than the classic window would only make the text harder
+  // to read than the board wrote it.
+  constexpr int kNarrowest = 78;
+  return cap <= 0 ? windowWidth : std::min(windowWidth, std::max(cap, kNarrowest));
+}
 
 int SettingNumber(std::string_view text) {
   std::size_t i = 0;

@@ -52,6 +52,8 @@ struct Settings {
   std::string addRe = "YES";  // "Re: " before a reply's subject that has none
   std::string archive = "PKZIP -k";
   std::string unarchive = "PKUNZIP -o";
+  // The widest the message text is wrapped; 0: the window's width.
+  std::string wrapWidth = "0";
 
   SettingAttributes attr;
 
@@ -62,6 +64,8 @@ struct Settings {
   bool AddReOn() const { return !addRe.empty() && addRe[0] == 'Y'; }
   bool SortBySubject() const { return messageSort.compare(0, 3, "SUB") == 0; }
   bool SortPacketsByDate() const { return qwkSort == "DATE"; }
+  // The width the message text wraps at in a window of windowWidth columns.
+  int TextWidth(int windowWidth) const;
 };
 
 // Applies one line of a settings file: KEY=VALUE, the key before the first

@@ -131,12 +131,14 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
   const int boxText = ctx.settings.attr.boxText;
   auto close = [&] { ctx.windows.Window(con, kSaveWindow, WindowManager::kClose, 0, 0, 0, 0, 0); };
   for (;;) {
-    ctx.windows.Window(con, kSaveWindow, WindowManager::kOpen, 11, 16, 16, 62, box);
-    con.PrintAt("[ Alt-C to clear \xFE Alt-R to restore field ]", 11, 18, (box & 0xF0) | 15);
-    con.PrintAt("Filename :", 13, 22, boxText);
+    // Centred on a larger screen, as every pop-up.
+    const int r = PopupRowShift(con), c = PopupColumnShift(con);
+    ctx.windows.Window(con, kSaveWindow, WindowManager::kOpen, 11 + r, 16 + c, 16 + r, 62 + c, box);
+    con.PrintAt("[ Alt-C to clear \xFE Alt-R to restore field ]", 11 + r, 18 + c, (box & 0xF0) | 15);
+    con.PrintAt("Filename :", 13 + r, 22 + c, boxText);
     const std::string kept = ctx.settings.saveName;
     int fieldExit = kFieldNext;
-    con.Locate(13, 34);
+    con.Locate(13 + r, 34 + c);
     ScrollingTextIn(con, ctx.settings.saveName, kSaveFieldWidth, kSaveNameLength, false, fieldExit, boxText);
     if (fieldExit == kFieldCancel) {
       close();
@@ -153,9 +155,9 @@ void SaveMessage(PacketContext& ctx, ReaderState& reader) {
     const std::optional<std::filesystem::path> host = ctx.files.HostPathOfLongName(*name);
     bool append = false;
     if (host && SaveTargetExists(*host)) {
-      con.PrintAt("Append or Overwrite  (A/o) ?", 14, 25, boxText);
+      con.PrintAt("Append or Overwrite  (A/o) ?", 14 + r, 25 + c, boxText);
       std::string answer = "A";
-      int used = 0, exitCode = 0, row = 14, col = 54, cursorCol = 54;
+      int used = 0, exitCode = 0, row = 14 + r, col = 54 + c, cursorCol = 54 + c;
       EditField(con, answer, used, exitCode, false, true, boxText, boxText, row, col, cursorCol);
       if (exitCode == 27) {
         close();
@@ -192,8 +194,11 @@ void AnsiView(PacketContext& ctx, ReaderState& reader) {
   reader.ansiMode = true;
   WriteFile(ctx.files, ansiFile, MessageTextLines(reader), false);
   SavedArea screen;
-  con.SaveRect(1, 1, 25, 80, screen);
-  con.StatusClock(25, 69, ctx.settings.attr.status, 0);
+  // The whole screen whatever its size; the file itself is drawn on an
+  // 80 x 25 page at the top left, as ANSI art is made for one.
+  const int rows = con.Rows(), cols = con.Cols();
+  con.SaveRect(1, 1, rows, cols, screen);
+  con.StatusClock(rows, cols - 11, ctx.settings.attr.status, 0);
   con.SetColor(7, 0);
   con.ClearScreen();
   con.MouseHide();
@@ -202,8 +207,8 @@ void AnsiView(PacketContext& ctx, ReaderState& reader) {
   con.MouseShow();
   con.WaitKey();
   ctx.files.DeleteFile(ansiFile);
-  con.RestoreRect(1, 1, 25, 80, screen);
-  con.StatusClock(25, 69, ctx.settings.attr.status, 1);
+  con.RestoreRect(1, 1, rows, cols, screen);
+  con.StatusClock(con.Rows(), con.Cols() - 11, ctx.settings.attr.status, 1);
 }
 
 }  // namespace tw

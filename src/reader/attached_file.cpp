@@ -32,13 +32,14 @@ Answer AskInBox(PacketContext& ctx, const std::string& question, int width, int 
   std::string answer = "N";
   int used = 0;
   int exitCode = 0;
-  int row = answerRow;
-  int col = answerCol;
-  int cursorCol = answerCol;
+  const int colShift = PopupColumnShift(con);
+  int row = answerRow + PopupRowShift(con);
+  int col = answerCol + colShift;
+  int cursorCol = col;
   const int attr = ctx.popupColours.text;
   EditField(con, answer, used, exitCode, false, true, attr, attr, row, col, cursorCol);
   con.MouseHide();
-  if (exitCode == kYesKey || (exitCode == kClickLeft && col <= 40)) return Answer::Yes;
+  if (exitCode == kYesKey || (exitCode == kClickLeft && col <= 40 + colShift)) return Answer::Yes;
   return exitCode == kEscKey ? Answer::Stop : Answer::No;
 }
 

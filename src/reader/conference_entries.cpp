@@ -34,12 +34,12 @@ std::string Fitted(std::string text, std::size_t width) {
 }
 
 void ShowProgressName(Console& con, std::string_view name) {
-  con.PrintAt(Fitted(std::string(name.substr(0, 18)), 19), 25, 2, kStatusLineAttr);
+  con.PrintAt(Fitted(std::string(name.substr(0, 18)), 19), con.Rows(), 2, kStatusLineAttr);
 }
 
 void ShowProgressNumber(Console& con, std::int64_t number) {
   // Blank-filled so that a shorter number leaves nothing of a longer one.
-  con.PrintAt(Fitted("(" + std::to_string(number) + ")", 10), 25, 21, kStatusLineAttr);
+  con.PrintAt(Fitted("(" + std::to_string(number) + ")", 10), con.Rows(), 21, kStatusLineAttr);
 }
 
 bool IsFile(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "reader/conference_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,25 +38,36 @@ struct Geometry {
   int columns = 1;
 };
 
-Geometry ListGeometry(int entryCount) {
+// A taller screen gives every column its extra rows; a wider one takes more
+// columns of the entries' width (the frame takes a cell each side and the
+// screen's edges one more).
+Geometry ListGeometry(const Console& con, int entryCount, int entryWidth) {
+  const int rowsPerColumn = kListRowsPerColumn + con.Rows() - kScreenRows;
+  const int maxColumns = std::max(kListMaxColumns, (con.Cols() - 4) / std::max(entryWidth, 1));
   Geometry geometry;
-  geometry.rows = std::clamp(entryCount, 1, kListRowsPerColumn);
-  geometry.columns = std::clamp((entryCount - 1) / kListRowsPerColumn + 1, 1, kListMaxColumns);
+  geometry.rows = std::clamp(entryCount, 1, rowsPerColumn);
+  geometry.columns = std::clamp((entryCount - 1) / rowsPerColumn + 1, 1, maxColumns);
   return geometry;
+}
+
+int EntryWidth(const PacketSession& packet) {
+  const std::vector<std::string>& entries = packet.list.entries;
+  return entries.empty() ? kListEntryWidth : static_cast<int>(entries.front().size());
 }
 
 void DrawListScreen(PacketContext& ctx) {
   Console& con = ctx.con;
   con.MouseHide();
   con.Locate(std::nullopt, std::nullopt, false);
-  const std::string background(80, static_cast<char>(ctx.settings.bgChar));
-  for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
+  const std::string background(static_cast<std::size_t>(con.Cols()), static_cast<char>(ctx.settings.bgChar));
+  for (int row = 2; row < con.Rows(); ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
 
   std::string top = "  ";
   top += '\x18';
   top += ' ';
   top += '\x19';
   top += " <Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ";
+  top.resize(std::max(top.size(), static_cast<std::size_t>(con.Cols())), ' ');
   con.PrintAt(top, 1, 1, kStatusLineAttr);
   con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
   con.PrintAt("A", 1, 25, kKeyLetterAttr);
@@ -67,10 +79,9 @@ void DrawListScreen(PacketContext& ctx) {
 }
 
 void DrawListFrame(PacketContext& ctx) {
-  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.list.entries.size()));
+  const int width = EntryWidth(ctx.packet);
+  const Geometry geometry = ListGeometry(ctx.con, static_cast<int>(ctx.packet.list.entries.size()), width);
   ctx.con.MouseHide();
-  const std::vector<std::string>& entries = ctx.packet.list.entries;
-  const int width = entries.empty() ? kListEntryWidth : static_cast<int>(entries.front().size());
   ctx.con.DrawFrame(kFirstEntryRow - 1, kFirstEntryColumn - 1, kFirstEntryRow + geometry.rows,
                     width * geometry.columns + 3, 1, ctx.settings.attr.confHilite);
 }
@@ -78,7 +89,7 @@ void DrawListFrame(PacketContext& ctx) {
 // Runs the chooser over the entries; returns its result with the click cell.
 ChooseColumnsState ChooseEntry(PacketContext& ctx) {
   PacketSession& packet = ctx.packet;
-  const Geometry geometry = ListGeometry(static_cast<int>(packet.list.entries.size()));
+  const Geometry geometry = ListGeometry(ctx.con, static_cast<int>(packet.list.entries.size()), EntryWidth(packet));
   ChooseColumnsState state;
   state.current = packet.list.position;
   state.firstShown = packet.list.firstShown;
@@ -188,7 +199,7 @@ std::optional<PacketExit> SearchWholePacket(PacketContext& ctx) {
 
 // The search's key on the frame's bottom edge: the top line has no room.
 void DrawSearchKey(PacketContext& ctx) {
-  const Geometry geometry = ListGeometry(static_cast<int>(ctx.packet.list.entries.size()));
+  const Geometry geometry = ListGeometry(ctx.con, static_cast<int>(ctx.packet.list.entries.size()), EntryWidth(ctx.packet));
   const int row = kFirstEntryRow + geometry.rows;
   ctx.con.PrintAt(" <S>earch all ", row, kFirstEntryColumn + 1, kStatusLineAttr);
   ctx.con.PrintAt("S", row, kFirstEntryColumn + 3, kKeyLetterAttr);
@@ -196,8 +207,8 @@ void DrawSearchKey(PacketContext& ctx) {
 
 PacketExit LeavePacket(PacketContext& ctx) {
   // The list keeps no file open; the reader closed its own before returning.
-  ctx.con.StatusClock(25, 69, kStatusLineAttr, 0);
-  ctx.con.PrintAt(" Compressing....     ", 25, 1, kLeavingAttr);
+  ctx.con.StatusClock(ctx.con.Rows(), ctx.con.Cols() - 11, kStatusLineAttr, 0);
+  ctx.con.PrintAt(" Compressing....     ", ctx.con.Rows(), 1, kLeavingAttr);
   ctx.con.Flush();
   return PacketExit::ToPacketList;
 }
@@ -211,6 +222,7 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
   enum class Redraw { kScreen, kFrame, kEntries };
   bool entering = true;
   Redraw redraw = Redraw::kScreen;
+  std::uint64_t drawnSize = ctx.con.SizeChanges();
   for (;;) {
     if (entering) {
       entering = false;
@@ -236,6 +248,9 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
         }
       }
     }
+    // A resize while another screen was up: the list is laid out again.
+    if (ctx.con.SizeChanges() != drawnSize) redraw = Redraw::kScreen;
+    drawnSize = ctx.con.SizeChanges();
     if (redraw == Redraw::kScreen) DrawListScreen(ctx);
     if (redraw != Redraw::kEntries) {
       DrawListFrame(ctx);
@@ -246,11 +261,13 @@ PacketExit ShowConferenceList(PacketContext& ctx) {
     const ChooseColumnsState choice = ChooseEntry(ctx);
     const int key = choice.result;
     bool open = false;
-    if (key == kEnter || key == kSpace || key == kDoubleClick) {
+    if (key == kScreenResized) {
+      redraw = Redraw::kScreen;
+    } else if (key == kEnter || key == kSpace || key == kDoubleClick) {
       open = true;
     } else if (key == kClickLeft) {
       ctx.con.Delay(kClickWaitTicks);
-      if (choice.top == 25)
+      if (choice.top == ctx.con.Rows())
         open = true;
       else
         packet.list.position = NextListPosition(packet, packet.list.position);

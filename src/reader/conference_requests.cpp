@@ -47,7 +47,8 @@ bool SendDoorRequest(PacketContext& ctx, DoorRequest request) {
          kBoxWidth, ctx.popupColours);
   std::string answer = "Y";
   int key = 0;
-  ctx.con.AskYesNo(answer, "", key, kAnswerPromptAttr, ctx.popupColours.text, 13, 51);
+  ctx.con.AskYesNo(answer, "", key, kAnswerPromptAttr, ctx.popupColours.text, 13 + PopupRowShift(ctx.con),
+                   51 + PopupColumnShift(ctx.con));
   ctx.con.Locate(std::nullopt, std::nullopt, false);
   MsgBox(ctx.con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);
   if (answer == "N" || key == kEscape) return true;

@@ -42,14 +42,14 @@ bool MarkFirstHit(ReaderState& reader, const std::string& pattern, int from) {
   const MessageText& lines = reader.ShownLines();
   const std::size_t rows = reader.screenRows.rowCount;
   for (auto first = static_cast<std::size_t>(std::max(from, 1) - 1); first < rows; first += kRowsPerLook) {
-    const std::vector<ScreenLine> chunk = ScreenRowsAt(lines, reader.screenRows, first, kRowsPerLook);
+    const std::vector<ScreenLine> chunk = ScreenRowsAt(lines, reader.screenRows, first, kRowsPerLook, reader.textWidth);
     for (std::size_t k = 0; k < chunk.size(); ++k) {
       const int at = FindWild(1, chunk[k].text, pattern);
       if (at == 0) continue;
       reader.hitRow = static_cast<int>(first + k) + 1;
       reader.hitColumn = at;
       reader.hitLength = static_cast<int>(pattern.size());
-      const int lastTop = std::max(1, static_cast<int>(rows) - kPageStep);
+      const int lastTop = std::max(1, static_cast<int>(rows) - reader.pageStep);
       reader.topLine = std::min(reader.hitRow, lastTop);
       reader.atEnd = reader.topLine >= lastTop && lastTop > 1;
       return true;
@@ -76,19 +76,23 @@ void GotoMessage(PacketContext& ctx, ReaderState& reader) {
   // The field takes every digit of the count; the window grows to the right
   // for a wide count so that its frame stays whole, and moves left only when
   // the screen ends.
+  // On a larger screen the window is centred as on 80 x 25.
+  const int rowShift = PopupRowShift(con);
+  const int screenColumns = kScreenColumns + PopupColumnShift(con);
   const int fieldWidth = std::max(kGotoFieldWidth, static_cast<int>(count.size()));
   const int shift = kGotoTextCol - kGotoLeft;
-  int left = kGotoLeft;
-  int right = std::max(kGotoRight, left + shift + static_cast<int>(prompt.size()) + 1 + fieldWidth);
-  if (right > kScreenColumns) {
-    left = std::max(1, left - (right - kScreenColumns));
-    right = kScreenColumns;
+  int left = kGotoLeft + PopupColumnShift(con);
+  int right = std::max(kGotoRight + PopupColumnShift(con), left + shift + static_cast<int>(prompt.size()) + 1 + fieldWidth);
+  if (right > screenColumns) {
+    left = std::max(1, left - (right - screenColumns));
+    right = screenColumns;
   }
-  ctx.windows.Window(con, kGotoWindow, WindowManager::kOpen, 11, left, 15, right, ctx.settings.attr.box);
-  con.PrintAt(prompt, 13, left + shift, boxText);
+  ctx.windows.Window(con, kGotoWindow, WindowManager::kOpen, 11 + rowShift, left, 15 + rowShift, right,
+                     ctx.settings.attr.box);
+  con.PrintAt(prompt, 13 + rowShift, left + shift, boxText);
   std::string field;
   int fieldExit = kFieldNext;
-  con.Locate(13, left + shift + static_cast<int>(prompt.size()) + 1);
+  con.Locate(13 + rowShift, left + shift + static_cast<int>(prompt.size()) + 1);
   TextIn(con, field, fieldWidth, true, true, fieldExit, boxText);
   ctx.windows.Window(con, kGotoWindow, WindowManager::kClose, 0, 0, 0, 0, 0);
   if (fieldExit == kFieldCancel) return;
@@ -102,11 +106,12 @@ bool LocateMessage(PacketContext& ctx, ReaderState& reader) {
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
   OpenFieldWindow(con, ctx.windows, kLocateWindow, box);
-  con.PrintAt("Search for:", 13, 22, boxText);
+  const int r = PopupRowShift(con), c = PopupColumnShift(con);
+  con.PrintAt("Search for:", 13 + r, 22 + c, boxText);
   int fieldExit = kFieldNext;
-  con.Locate(13, 34);
+  con.Locate(13 + r, 34 + c);
   TextIn(con, ctx.memory.searchText, 20, false, false, fieldExit, boxText);
-  con.PrintAt("Searching", 14, 33, boxText);
+  con.PrintAt("Searching", 14 + r, 33 + c, boxText);
   auto close = [&] { ctx.windows.Window(con, kLocateWindow, WindowManager::kClose, 0, 0, 0, 0, 0); };
   if (fieldExit == kFieldCancel || !reader.conferenceIndex || !reader.messageFile) {
     close();
@@ -136,7 +141,7 @@ bool LocateMessage(PacketContext& ctx, ReaderState& reader) {
   while (index.BlockNumber(position) != 0) {
     ++position;
     activity = (activity + 1) % 4;
-    con.PrintAt(std::string_view(&kActivity[activity], 1), 14, 43, boxText);
+    con.PrintAt(std::string_view(&kActivity[activity], 1), 14 + r, 43 + c, boxText);
     const std::int32_t block = index.BlockNumber(position);
     if (block == 0) {
       // The end of the conference: no wrap-around to its start.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/program_name.h"
@@ -35,21 +36,25 @@ constexpr int kFirstTextRow = 6;
 constexpr int kEndNoticeTicks = 36;
 constexpr int kToneHz = 1500;
 constexpr int kToneTicks = 2;
-const std::string kRule(80, static_cast<char>(0xC4));
+// Wide enough for the widest screen.
+const std::string kRule(kMaxScreenCols, static_cast<char>(0xC4));
 // The label of row 5 stays right of this column, clear of the rule's start.
 constexpr int kLineLabelRoomStart = 41;
 
 int MoreAttr(const Settings& s) { return MakeAttribute(s.more.fg, s.more.bg); }
 int HighliteAttr(const Settings& s) { return MakeAttribute(s.highlite.fg, s.highlite.bg); }
 
+// The rule across the screen's width.
+std::string_view Rule(const Console& con) { return std::string_view(kRule).substr(0, static_cast<std::size_t>(con.Cols())); }
+
 void DrawFrame(PacketContext& ctx) {
   Console& con = ctx.con;
   const Settings& s = ctx.settings;
   con.MouseHide();
-  con.ClearRect(1, 1, 4, 80, s.attr.hdr);
-  con.PrintAt(kRule, 5, 1, MoreAttr(s));
-  con.ClearRect(6, 1, 23, 80, s.attr.msg);
-  con.PrintAt(kRule, 24, 1, MoreAttr(s));
+  con.ClearRect(1, 1, 4, con.Cols(), s.attr.hdr);
+  con.PrintAt(Rule(con), 5, 1, MoreAttr(s));
+  con.ClearRect(kFirstTextRow, 1, con.Rows() - 2, con.Cols(), s.attr.msg);
+  con.PrintAt(Rule(con), con.Rows() - 1, 1, MoreAttr(s));
 }
 
 void DrawStatusLine(PacketContext& ctx) {
@@ -89,9 +94,11 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
   con.PrintAt(inRow(reader.WholeTo()), 1, 12, attr);
   con.PrintAt("Msg. #   : ", 1, 40, attr);
   con.PrintAt(number, 1, 51, attr);
+  // The position and the mouse labels keep to the row's right end.
+  const int shift = con.Cols() - kScreenCols;
   const PositionCells position = PositionCellsOf(reader.messagePosition, reader.messageCount);
-  con.PrintAt(std::string(kPositionLastColumn - kPositionFirstColumn + 1, ' '), 1, kPositionFirstColumn, attr);
-  con.PrintAt(position.text, 1, position.column, attr);
+  con.PrintAt(std::string(kPositionLastColumn - kPositionFirstColumn + 1, ' '), 1, kPositionFirstColumn + shift, attr);
+  con.PrintAt(position.text, 1, position.column + shift, attr);
   con.PrintAt("From    :", 2, 2, attr);
   con.PrintAt(inRow(reader.WholeFrom()), 2, 12, attr);
   con.PrintAt("Refer to :", 2, 40, attr);
@@ -112,14 +119,14 @@ void DrawHeader(PacketContext& ctx, ReaderState& reader) {
 
   // Mouse labels, in black on the header's background.
   const int labelAttr = MakeAttribute(0, ctx.settings.hdr.bg);
-  con.PrintAt("[R]", 1, 75, labelAttr);
-  con.PrintAt("[>]", 1, 78, labelAttr);
-  con.PrintAt("[G]", 2, 75, labelAttr);
-  con.PrintAt("[<]", 2, 78, labelAttr);
-  con.PrintAt("[I]", 3, 75, labelAttr);
-  con.PrintAt("[\xAE]", 3, 78, labelAttr);
-  con.PrintAt("[E]", 4, 75, labelAttr);
-  con.PrintAt("[\xAF]", 4, 78, labelAttr);
+  con.PrintAt("[R]", 1, 75 + shift, labelAttr);
+  con.PrintAt("[>]", 1, 78 + shift, labelAttr);
+  con.PrintAt("[G]", 2, 75 + shift, labelAttr);
+  con.PrintAt("[<]", 2, 78 + shift, labelAttr);
+  con.PrintAt("[I]", 3, 75 + shift, labelAttr);
+  con.PrintAt("[\xAE]", 3, 78 + shift, labelAttr);
+  con.PrintAt("[E]", 4, 75 + shift, labelAttr);
+  con.PrintAt("[\xAF]", 4, 78 + shift, labelAttr);
 }
 
 }  // namespace
@@ -245,14 +252,46 @@ void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone) {
       reader.messageFile ? reader.messageFile->ReadText(reader.readerCurrentBlock, reader.readerCurrentBlockCount)
                          : std::string());
   ApplyMessageExtensions(ctx, reader);
-  reader.screenRows = IndexScreenRows(reader.ShownLines());
+  FitTextWindow(ctx, reader);
+  reader.screenRows = IndexScreenRows(reader.ShownLines(), reader.textWidth);
   // The header rows show the whole values, known only now.
   DrawHeader(ctx, reader);
   reader.routeLine = RouteLineOf(reader.messageLines);
   packet.conference.skipReadOnEntry = false;
 }
 
+bool FitTextWindow(PacketContext& ctx, ReaderState& reader) {
+  const Console& con = ctx.con;
+  const int rows = TextRowsOf(con.Rows());
+  const auto width = static_cast<std::size_t>(ctx.settings.TextWidth(con.Cols() - 2));
+  if (rows == reader.textRows && width == reader.textWidth) return false;
+  const bool widthChanged = width != reader.textWidth;
+  reader.textRows = rows;
+  reader.pageStep = rows - 1;
+  if (widthChanged) {
+    reader.textWidth = width;
+    // The rows are counted again at the new width: the first line of the
+    // page stays the first line in view.
+    if (!reader.ShownLines().empty()) {
+      const int kept = reader.topLine;
+      const std::size_t before = reader.screenRows.rowCount;
+      reader.screenRows = IndexScreenRows(reader.ShownLines(), width);
+      if (before > 0 && kept > 1)
+        reader.topLine = static_cast<int>(static_cast<std::int64_t>(kept - 1) *
+                                          static_cast<std::int64_t>(reader.screenRows.rowCount) /
+                                          static_cast<std::int64_t>(before)) + 1;
+    }
+  }
+  reader.lastTopLine = std::max(1, reader.ScreenLineCount() - reader.pageStep);
+  reader.topLine = std::clamp(reader.topLine, 1, reader.lastTopLine);
+  reader.atEnd = reader.atEnd && reader.topLine >= reader.lastTopLine;
+  // Locate's mark is of rows of the old width.
+  if (widthChanged) reader.hitRow = 0;
+  return true;
+}
+
 void DrawMessageScreen(PacketContext& ctx, ReaderState& reader) {
+  FitTextWindow(ctx, reader);
   DrawFrame(ctx);
   DrawStatusLine(ctx);
   DrawHeader(ctx, reader);
@@ -264,23 +303,27 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   const PacketSession& packet = ctx.packet;
   con.MouseHide();
   const int lineCount = reader.ScreenLineCount();
-  reader.lastTopLine = std::max(1, lineCount - kPageStep);
-  const std::vector<ScreenLine> page =
+  reader.lastTopLine = std::max(1, lineCount - reader.pageStep);
+  std::vector<ScreenLine> page =
       reader.topLine >= 1 ? ScreenRowsAt(reader.ShownLines(), reader.screenRows,
-                                         static_cast<std::size_t>(reader.topLine - 1), kTextRows)
+                                         static_cast<std::size_t>(reader.topLine - 1),
+                                         static_cast<std::size_t>(reader.textRows), reader.textWidth)
                           : std::vector<ScreenLine>();
-  for (int row = kFirstTextRow; row < kFirstTextRow + kTextRows; ++row) {
+  // The rows are blank-filled across the window, also where a capped wrap
+  // width leaves them narrower.
+  const auto windowWidth = static_cast<std::size_t>(std::max(con.Cols() - 2, 1));
+  for (int row = kFirstTextRow; row < kFirstTextRow + reader.textRows; ++row) {
     const auto shownRow = static_cast<std::size_t>(row - kFirstTextRow);
     std::string text;
     bool quote = false;
     if (shownRow < page.size()) {
-      text = page[shownRow].text;
+      text = std::move(page[shownRow].text);
       quote = page[shownRow].quote;
     }
-    text.resize(kTextWindowWidth, ' ');
+    text.resize(windowWidth, ' ');
     con.PrintAt(text, row, 2, quote ? HighliteAttr(s) : s.attr.msg);
     // Locate's hit, in the message colours reversed.
-    const int width = static_cast<int>(kTextWindowWidth);
+    const int width = static_cast<int>(windowWidth);
     if (reader.hitRow == reader.topLine + static_cast<int>(shownRow) && reader.hitColumn >= 1 &&
         reader.hitColumn <= width) {
       const int length = std::min(reader.hitLength, width - reader.hitColumn + 1);
@@ -292,20 +335,23 @@ void DrawPage(PacketContext& ctx, ReaderState& reader) {
   const int more = MoreAttr(s);
   // The rule under the label is drawn again first: a shorter label must not
   // leave the end of a longer one.
-  const std::string label = LineLabel(reader.topLine, lineCount);
-  const int labelColumn = kLineLabelEnd - static_cast<int>(label.size()) + 1;
-  con.PrintAt(kRule.substr(0, static_cast<std::size_t>(labelColumn - kLineLabelRoomStart)), 5, kLineLabelRoomStart,
-              more);
+  const int shift = con.Cols() - kScreenCols;
+  const int ruleRow = con.Rows() - 1;
+  const std::string label = LineLabel(reader.topLine, lineCount, reader.textRows);
+  const int labelColumn = kLineLabelEnd + shift - static_cast<int>(label.size()) + 1;
+  con.PrintAt(kRule.substr(0, static_cast<std::size_t>(std::max(labelColumn - kLineLabelRoomStart, 0))), 5,
+              kLineLabelRoomStart, more);
   con.PrintAt(label + "\xC4\xC4\xC4", 5, labelColumn, more);
-  con.PrintAt(reader.topLine < lineCount - kPageStep ? "[More]" : std::string(6, '\xC4'), 24, 70, more);
+  con.PrintAt(reader.topLine < lineCount - reader.pageStep ? "[More]" : std::string(6, '\xC4'), ruleRow, 70 + shift,
+              more);
 
   const bool replies = packet.conference.IsReplies();
   const int replyNumber = replies ? reader.messagePosition : packet.replies.store.replyCount + 1;
   const auto slot = static_cast<std::size_t>(replyNumber);
   if (replyNumber >= 1 && slot < packet.replies.attachments.size() && !packet.replies.attachments[slot].Empty())
-    con.PrintAt("[File Attached : " + packet.replies.attachments[slot].name + "]", 24, 2, more);
+    con.PrintAt("[File Attached : " + packet.replies.attachments[slot].name + "]", ruleRow, 2, more);
   else
-    con.PrintAt(std::string(40, '\xC4'), 24, 1, more);
+    con.PrintAt(std::string(40, '\xC4'), ruleRow, 1, more);
 }
 
 void LeaveConference(PacketContext& ctx, ReaderState& reader) {
@@ -335,8 +381,8 @@ void EndOfConference(PacketContext& ctx, ReaderState& reader) {
   LeaveConference(ctx, reader);
 }
 
-std::string LineLabel(int topLine, std::int64_t rowCount) {
-  const std::int64_t shownTo = std::min<std::int64_t>(rowCount, topLine + kTextRows - 1);
+std::string LineLabel(int topLine, std::int64_t rowCount, int textRows) {
+  const std::int64_t shownTo = std::min<std::int64_t>(rowCount, topLine + textRows - 1);
   const std::int64_t percent = rowCount <= 0 ? 100 : shownTo * 100 / rowCount;
   return "[Line " + std::to_string(topLine) + "/" + std::to_string(rowCount) + " " + std::to_string(percent) + "%]";
 }

@@ -12,9 +12,12 @@
 
 namespace tw {
 
-// Rows of the text window; paging moves by 17 so one line stays in view.
+// Rows of the text window on the 80 x 25 screen; paging moves by 17 so one
+// line stays in view. A taller screen gives the window every row between the
+// header and the status line.
 inline constexpr int kTextRows = 18;
 inline constexpr int kPageStep = 17;
+constexpr int TextRowsOf(int screenRows) { return screenRows - (25 - kTextRows); }
 
 // Opens the conference's index and message file named by the list's
 // hand-over; false when either can not be opened.
@@ -22,8 +25,8 @@ bool OpenConferenceFiles(PacketContext& ctx, ReaderState& reader);
 
 // Where the reader is, on row 5: "[Line N/TOTAL PCT%]", PCT the share of the
 // rows down to the page's last one (rounded down); it ends three cells
-// before the row's end, as "[Line N]" did.
-std::string LineLabel(int topLine, std::int64_t rowCount);
+// before the row's end, as "[Line N]" did (kLineLabelEnd on 80 columns).
+std::string LineLabel(int topLine, std::int64_t rowCount, int textRows = kTextRows);
 inline constexpr int kLineLabelEnd = 77;
 
 // "N of M" on row 1 stands between the message number (to column 57) and
@@ -47,8 +50,12 @@ bool LoadMessage(PacketContext& ctx, ReaderState& reader);
 // message and reads its text into messageLines and the window's rows.
 // tone: sound the addressee tone when due.
 void ShowLoadedMessage(PacketContext& ctx, ReaderState& reader, bool tone);
+// Sizes the text window for the screen and the wrap width setting: rows,
+// page step, and the rows of the message counted again at a new width (the
+// page keeps its place in the text). True when anything changed.
+bool FitTextWindow(PacketContext& ctx, ReaderState& reader);
 // Draws frame, status line and header again for the message in memory, after
-// something covered the screen.
+// something covered the screen or the screen took a new size.
 void DrawMessageScreen(PacketContext& ctx, ReaderState& reader);
 // The text window (the screen lines from topLine), the line number and
 // "[More]", the attached-file line.

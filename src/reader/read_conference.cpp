@@ -1,6 +1,7 @@
 #include "reader/read_conference.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "session/read_marks.h"
@@ -28,14 +29,21 @@ PacketExit ReadConference(PacketContext& ctx) {
       return PacketExit::ToPacketList;
     }
     ShowLoadedMessage(ctx, reader, true);
-    reader.topLine = std::clamp(reader.keptTopLine, 1, std::max(1, reader.ScreenLineCount() - kPageStep));
+    reader.topLine = std::clamp(reader.keptTopLine, 1, std::max(1, reader.ScreenLineCount() - reader.pageStep));
     reader.keptTopLine = 0;
     reader.atEnd = false;
     MarkLocateHit(ctx, reader);
     // The file attached to a message is offered once, after its first page.
     bool attachmentCheckPending = true;
     bool showNext = false;
+    std::uint64_t drawnSize = ctx.con.SizeChanges();
     while (!showNext) {
+      // A resize while a command's screen was up: the message screen is laid
+      // out again, on the page it was at.
+      if (ctx.con.SizeChanges() != drawnSize) {
+        drawnSize = ctx.con.SizeChanges();
+        DrawMessageScreen(ctx, reader);
+      }
       DrawPage(ctx, reader);
       if (attachmentCheckPending) {
         attachmentCheckPending = false;

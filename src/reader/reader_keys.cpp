@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -119,8 +120,10 @@ Command KeyCommand(int key) {
   }
 }
 
-// The left-button areas, tested in this order.
-Command MouseCommand(int row, int col) {
+// The left-button areas, tested in this order, as laid out on 80 x 25; on a
+// larger screen the labels keep to the right end, the rule and the status
+// line to the bottom, and the halves of the text window grow with it.
+Command MouseCommand(const Console& con, int row, int col) {
   struct Area {
     int top, bottom, left, right;
     Command command;
@@ -142,8 +145,23 @@ Command MouseCommand(int row, int col) {
       {7, 14, 1, 80, Command::kPageUp},
       {2, 2, 12, 37, Command::kReply},
   }};
+  const int extraRows = con.Rows() - kScreenRows;
+  const int extraCols = con.Cols() - kScreenCols;
+  // Rows and columns of the 80 x 25 layout the cell stands for.
+  int r = row;
+  if (row >= con.Rows() - 1) {
+    r = row - extraRows;
+  } else if (row >= 7) {
+    const int middle = 14 + extraRows / 2;  // the last row of the upper half
+    r = row <= middle ? 7 : 15;
+  }
+  int c = col;
+  if (r <= 4 && col > kScreenCols - 6 + extraCols) c = col - extraCols;
+  else if (r <= 4 && col > kScreenCols - 6) c = kScreenCols - 6;  // between the header and its labels
+  else if (r >= 5 && r != 25) c = std::min(col, kScreenCols);
+  else if (r == 25) c = col * 2 <= con.Cols() ? 1 : kScreenCols;
   for (const Area& a : kAreas)
-    if (row >= a.top && row <= a.bottom && col >= a.left && col <= a.right) return a.command;
+    if (r >= a.top && r <= a.bottom && c >= a.left && c <= a.right) return a.command;
   return Command::kNone;
 }
 
@@ -184,7 +202,8 @@ Command CommandMenu(PacketContext& ctx) {
   int rowLimit = 22;
   std::string key;
   MenuMode mode = kMenuOpen;
-  con.Locate(6, 60);
+  // At the right end of a wider screen too, as on 80 columns.
+  con.Locate(6, 60 + con.Cols() - kScreenCols);
   while (mode != kMenuFinished) VertMenu(con, state, items, current, 13, rowLimit, key, mode, colours);
   const std::string endKey = key;
   mode = kMenuClose;
@@ -315,7 +334,7 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
         ++reader.messagePosition;
         return CommandOutcome::kShow;
       }
-      reader.topLine += kPageStep;
+      reader.topLine += reader.pageStep;
       if (reader.topLine > reader.lastTopLine) reader.atEnd = true;
       return CommandOutcome::kRedraw;
     case Command::kNext:
@@ -397,11 +416,11 @@ std::optional<CommandOutcome> Run(PacketContext& ctx, ReaderState& reader, Comma
       return Run(ctx, reader, chosen);
     }
     case Command::kPageUp:
-      reader.topLine = std::max(1, reader.topLine - kPageStep);
+      reader.topLine = std::max(1, reader.topLine - reader.pageStep);
       return CommandOutcome::kRedraw;
     case Command::kPageDown:
       if (reader.lastTopLine > 1 && reader.topLine <= reader.lastTopLine) {
-        reader.topLine += kPageStep;
+        reader.topLine += reader.pageStep;
         if (reader.topLine > reader.lastTopLine) reader.atEnd = true;
       }
       return CommandOutcome::kRedraw;
@@ -445,6 +464,7 @@ void WaitForHeldButton(Console& con) {
 
 CommandOutcome WaitForCommand(PacketContext& ctx, ReaderState& reader) {
   Console& con = ctx.con;
+  const std::uint64_t sizeSeen = con.SizeChanges();
   for (;;) {
     con.MouseShow();
     WaitForHeldButton(con);
@@ -456,12 +476,12 @@ CommandOutcome WaitForCommand(PacketContext& ctx, ReaderState& reader) {
       if (buttons & 2) {
         con.Delay(kClickWaitTicks);
         con.MouseHide();
-        command = col > 40 ? Command::kConferences : Command::kMenu;
+        command = col * 2 > con.Cols() ? Command::kConferences : Command::kMenu;
         recognised = true;
         break;
       }
       if (buttons & 1) {
-        command = MouseCommand(row, col);
+        command = MouseCommand(con, row, col);
         if (command != Command::kNone) {
           con.MouseHide();
           recognised = true;
@@ -469,6 +489,8 @@ CommandOutcome WaitForCommand(PacketContext& ctx, ReaderState& reader) {
         }
       }
       const std::string key = con.ReadKey();
+      // The screen took a new size: drawn again at once, on the same page.
+      if (key.empty() && con.SizeChanges() != sizeSeen) return CommandOutcome::kRedraw;
       if (!key.empty()) {
         command = KeyCommand(KeyNumber(key));
         recognised = true;

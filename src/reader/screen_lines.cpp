@@ -63,7 +63,26 @@ std::size_t RowWalker::Fill(std::size_t want) {
     head_ = 0;
   }
   char c = 0;
-  while (window_.size() - head_ < want && Produce(c)) window_.push_back(c);
+  while (window_.size() - head_ < want) {
+    // The characters up to the next tab are taken as one run: a wide window
+    // is filled with a copy, not character by character.
+    if (pendingSpaces_ == 0 && raw_ < line_.size()) {
+      if (!tabSearched_ || (nextTab_ != std::string_view::npos && nextTab_ < raw_)) {
+        nextTab_ = expandTabs_ ? line_.find('\t', raw_) : std::string_view::npos;
+        tabSearched_ = true;
+      }
+      const std::size_t stop = std::min(nextTab_, line_.size());
+      if (stop > raw_) {
+        const std::size_t run = std::min(stop - raw_, want - (window_.size() - head_));
+        window_.append(line_.substr(raw_, run));
+        raw_ += run;
+        column_ += run;
+        continue;
+      }
+    }
+    if (!Produce(c)) break;
+    window_.push_back(c);
+  }
   return window_.size() - head_;
 }
 
@@ -157,6 +176,7 @@ std::vector<ScreenLine> ScreenRowsAt(const MessageText& lines, const ScreenRowIn
   std::size_t line = stride * MessageText::kStride;
   std::size_t row = index.rowsBefore[stride];  // rows before the line
   std::size_t offset = lines.OffsetOf(line);
+  rows.reserve(std::min(count, index.rowCount - first));
   std::string text;
   for (; line < lines.size() && rows.size() < count; ++line, offset = lines.NextLineStart(offset)) {
     const std::string_view source = lines.LineAt(offset);

@@ -52,6 +52,8 @@ class RowWalker {
   std::size_t raw_ = 0;            // next character of the line
   std::size_t pendingSpaces_ = 0;  // of a tab being expanded
   std::size_t column_ = 0;         // expanded characters made so far
+  std::size_t nextTab_ = 0;        // the next tab at or after raw_, once searched
+  bool tabSearched_ = false;
   std::string window_;             // made, not yet used from head_ on
   std::size_t head_ = 0;
   bool done_ = false;

@@ -60,20 +60,21 @@ bool AttachFile(PacketContext& ctx, ReplyAttachment& attachment) {
   const int box = ctx.settings.attr.box;
   const int boxText = ctx.settings.attr.boxText;
   OpenFieldWindow(con, ctx.windows, kWindow, box);
-  con.PrintAt("Filename :", 13, 22, boxText);
-  con.PrintAt("Path     :", 14, 22, boxText);
+  const int r = PopupRowShift(con), c = PopupColumnShift(con);
+  con.PrintAt("Filename :", 13 + r, 22 + c, boxText);
+  con.PrintAt("Path     :", 14 + r, 22 + c, boxText);
 
   std::string name = attachment.name;
   std::string path = attachment.path;
   int exit = kFieldNext;
-  con.Locate(13, 34, true);
+  con.Locate(13 + r, 34 + c, true);
   TextIn(con, name, kFieldWidth, false, true, exit, boxText);
   if (exit == kFieldCancel) {
     CloseWindow(ctx);
     attachment.name.clear();
     return false;
   }
-  con.Locate(14, 34, true);
+  con.Locate(14 + r, 34 + c, true);
   TextIn(con, path, kFieldWidth, false, true, exit, boxText);
   CloseWindow(ctx);
   if (exit == kFieldCancel) return false;

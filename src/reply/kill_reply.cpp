@@ -39,7 +39,8 @@ int KillReply(PacketContext& ctx, ReaderState& reader) {
   MsgBox(con, ctx.msgBox, "Kill this message?", kBoxWidth, ctx.popupColours);
   std::string answer = "N";
   int key = 0;
-  con.AskYesNo(answer, "", key, kAnswerPromptAttr, ctx.popupColours.text, 13, 50);
+  con.AskYesNo(answer, "", key, kAnswerPromptAttr, ctx.popupColours.text, 13 + PopupRowShift(con),
+               50 + PopupColumnShift(con));
   if (answer != "Y" || key == kEscape) {
     con.Locate(std::nullopt, std::nullopt, false);
     MsgBox(con, ctx.msgBox, "", kBoxWidth, ctx.popupColours);

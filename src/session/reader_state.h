@@ -89,7 +89,13 @@ struct ReaderState {
   int keptTopLine = 0;
 
   int topLine = 1;
-  int lastTopLine = 1;  // screen line count - 17, at least 1
+  int lastTopLine = 1;  // screen line count - pageStep, at least 1
+  // The text window as the screen's size makes it: its rows, the rows a
+  // page moves (one stays in view), the width its rows are wrapped at
+  // (screenRows counts rows of this width).
+  int textRows = 18;
+  int pageStep = 17;
+  std::size_t textWidth = 78;
   bool atEnd = false;   // AtEnd
 
   bool backwardMode = false;

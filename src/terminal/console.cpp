@@ -151,6 +151,36 @@ void Console::Resume() {
   Flush();
 }
 
+void Console::Resized() {
+  int rows = 0, cols = 0;
+  terminal_.Size(rows, cols);
+  const int oldRows = screen_.Rows(), oldCols = screen_.Cols();
+  // While the terminal is too small the screen keeps its size for when it
+  // is large enough again.
+  if (keepSize_ || !terminal_.LargeEnough()) return;
+  const SavedArea statusRow = [&] {
+    SavedArea row;
+    SaveRect(oldRows, 1, oldRows, oldCols, row);
+    return row;
+  }();
+  screen_.Resize(rows, cols);
+  if (screen_.Rows() == oldRows && screen_.Cols() == oldCols) return;
+  ++sizeChanges_;
+  // The status line stays on the last row until its screen draws it anew:
+  // its text from the left, the clock with the row's right end.
+  const int newRows = screen_.Rows(), newCols = screen_.Cols();
+  if (newRows != oldRows) ClearRect(oldRows, 1, oldRows, newCols, 7);
+  const Cell fill{' ', statusRow.empty() ? std::uint8_t{7} : statusRow.back().attr};
+  for (int c = 1; c <= newCols; ++c)
+    screen_.Set(newRows, c, c <= oldCols ? statusRow[static_cast<std::size_t>(c - 1)] : fill);
+  if (statusClock_.row == oldRows) {
+    statusClock_.row = newRows;
+    statusClock_.col += newCols - oldCols;
+    if (statusClock_.running) DrawStatusClock();
+  }
+  if (cursor_.row > newRows || cursor_.col > newCols) Locate(std::min(cursor_.row, newRows), std::min(cursor_.col, newCols));
+}
+
 void Console::Tick() { UpdateStatusClock(); }
 
 void Console::Present(bool repaint) {

@@ -59,6 +59,15 @@ class Console : public ScreenWriter, public InputReader, private InputOwner {
 
   // Presents the screen now (normally done whenever input is awaited).
   void Flush();
+  // The screen takes the terminal's size now (a resize while the program
+  // waits for input does this by itself).
+  void FollowTerminalSize() { FollowScreenSize(); }
+  // Counts the changes of the screen's size: a screen that lays itself out
+  // by the size draws itself again when this moved on.
+  std::uint64_t SizeChanges() const { return sizeChanges_; }
+  // The screen keeps its size whatever the terminal's (a screen laid out
+  // for 80 x 25 only).
+  void KeepScreenSize() { keepSize_ = true; }
   // Hands the terminal to an external program, cleared with clearTerminal;
   // Resume repaints every cell.
   void Suspend(bool clearTerminal = false);
@@ -77,6 +86,9 @@ class Console : public ScreenWriter, public InputReader, private InputOwner {
   void Tick() override;
   void Present(bool repaint) override;
   std::optional<double> NextTimedChange() const override;
+  void Resized() override;
+  int ScreenRows() const override { return screen_.Rows(); }
+  int ScreenCols() const override { return screen_.Cols(); }
   std::uint64_t ScreenVersion() const override { return screen_.Version(); }
 
   void UpdateStatusClock();
@@ -89,6 +101,8 @@ class Console : public ScreenWriter, public InputReader, private InputOwner {
   std::int64_t memoryLeft_ = 0;
   std::optional<double> memoryReadAt_;
   std::uint64_t presentedVersion_ = 0;
+  std::uint64_t sizeChanges_ = 0;
+  bool keepSize_ = false;
   Cursor presentedCursor_;
 };
 

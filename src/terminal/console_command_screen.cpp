@@ -23,7 +23,7 @@ class ColourKeeper {
 }  // namespace
 
 void ConsoleCommandScreen::ClearForCommand() {
-  con_.ClearRect(1, 1, kScreenRows, kScreenCols, MakeAttribute(7, 0));
+  con_.ClearRect(1, 1, con_.Rows(), con_.Cols(), MakeAttribute(7, 0));
   con_.Locate(1, 1);
 }
 

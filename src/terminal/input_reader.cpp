@@ -38,6 +38,7 @@ void InputReader::Accept(const InputEvent& e) {
         mouseButtons_ = 0;
         presses_ = {};
       }
+      FollowScreenSize();
       owner_.Present(true);
       break;
   }
@@ -122,8 +123,8 @@ bool InputReader::MouseReset() {
   mouseX_ = mouseY_ = mouseButtons_ = 0;
   presses_ = {};
   limitTop_ = limitLeft_ = 1;
-  limitBottom_ = kScreenRows;
-  limitRight_ = kScreenCols;
+  limitBottom_ = owner_.ScreenRows();
+  limitRight_ = owner_.ScreenCols();
   return mousePresent_;
 }
 
@@ -247,11 +248,24 @@ double InputReader::MousePressTime(int button) const {
 
 void InputReader::MouseLimit(int top, int left, int bottom, int right) {
   if (!mousePresent_) return;
-  limitTop_ = std::clamp(top, 1, kScreenRows);
-  limitLeft_ = std::clamp(left, 1, kScreenCols);
-  limitBottom_ = std::clamp(bottom, limitTop_, kScreenRows);
-  limitRight_ = std::clamp(right, limitLeft_, kScreenCols);
+  limitTop_ = std::clamp(top, 1, owner_.ScreenRows());
+  limitLeft_ = std::clamp(left, 1, owner_.ScreenCols());
+  limitBottom_ = std::clamp(bottom, limitTop_, owner_.ScreenRows());
+  limitRight_ = std::clamp(right, limitLeft_, owner_.ScreenCols());
   MouseMove(mouseX_, mouseY_);
+}
+
+void InputReader::FollowScreenSize() {
+  const int oldRows = owner_.ScreenRows(), oldCols = owner_.ScreenCols();
+  owner_.Resized();
+  const int rows = owner_.ScreenRows(), cols = owner_.ScreenCols();
+  if (rows == oldRows && cols == oldCols) return;
+  // A limit that reached the screen's edge reaches the new edge.
+  if (limitBottom_ >= oldRows || limitBottom_ > rows) limitBottom_ = rows;
+  if (limitRight_ >= oldCols || limitRight_ > cols) limitRight_ = cols;
+  limitTop_ = std::min(limitTop_, limitBottom_);
+  limitLeft_ = std::min(limitLeft_, limitRight_);
+  if (mousePresent_) MouseMove(mouseX_, mouseY_);
 }
 
 void InputReader::DropInput() {

@@ -23,6 +23,11 @@ class InputOwner {
   virtual void Tick() = 0;
   // The screen reaches the terminal; repaint: every cell, after a resize.
   virtual void Present(bool repaint) = 0;
+  // The terminal took a new size: the screen follows it.
+  virtual void Resized() = 0;
+  // The screen's size, which bounds the mouse.
+  virtual int ScreenRows() const = 0;
+  virtual int ScreenCols() const = 0;
   // Seconds until the owner's next timed change of the screen, if any.
   virtual std::optional<double> NextTimedChange() const = 0;
   // Bumped by every change of the screen.
@@ -82,6 +87,8 @@ class InputReader {
   void Pump(double timeoutSeconds);
   // Drops what was typed or clicked: the terminal was away.
   void DropInput();
+  // The screen takes the terminal's size; the mouse keeps inside it.
+  void FollowScreenSize();
 
  private:
   struct MouseButtonLog {

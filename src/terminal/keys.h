@@ -22,6 +22,9 @@ inline constexpr int kClickLeft = 1000;
 inline constexpr int kClickRight = 1001;
 inline constexpr int kClickMiddle = 1002;
 inline constexpr int kDoubleClick = 1003;
+// What a list returns when the screen took a new size: its screen lays
+// itself out again.
+inline constexpr int kScreenResized = 1100;
 
 // Scan codes of the extended keys (the key number is minus the code).
 namespace scan {

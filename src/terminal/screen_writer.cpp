@@ -6,7 +6,7 @@ namespace tw {
 
 
 void ScreenWriter::PutCell(int row, int col, std::uint8_t ch, int attr) {
-  if (!Screen::Valid(row, col)) return;
+  if (!screen_.Valid(row, col)) return;
   Cell c = screen_.At(row, col);
   c.ch = ch;
   if (attr != kKeepAttribute) c.attr = static_cast<std::uint8_t>(attr);
@@ -16,14 +16,17 @@ void ScreenWriter::PutCell(int row, int col, std::uint8_t ch, int attr) {
 
 void ScreenWriter::PrintAt(std::string_view text, int row, int col, int attr) {
   if (col < 1) col = 1;
-  for (char ch : text) {
-    if (col > kScreenCols) {
+  // Row by row: a page of a wide screen is many cells, written as runs.
+  while (!text.empty()) {
+    if (col > screen_.Cols()) {
       col = 1;
       ++row;
     }
-    if (row > kScreenRows || row < 1) return;
-    PutCell(row, col, static_cast<std::uint8_t>(ch), attr);
-    ++col;
+    if (row > screen_.Rows() || row < 1) return;
+    const auto run = std::min(text.size(), static_cast<std::size_t>(screen_.Cols() - col + 1));
+    screen_.SetRun(row, col, text.substr(0, run), attr);
+    text.remove_prefix(run);
+    col += static_cast<int>(run);
   }
 }
 
@@ -38,14 +41,14 @@ void ScreenWriter::PrintBlock(std::span<const std::string> lines, int rowCount, 
   if (startChar < 1) startChar = 1;
   for (int k = 0; k < rowCount; ++k) {
     int row = cursor_.row + k;
-    if (row > kScreenRows) break;
+    if (row > screen_.Rows()) break;
     std::string_view src;
     if (static_cast<std::size_t>(k) < lines.size()) src = lines[k];
     std::size_t from = static_cast<std::size_t>(startChar - 1);
     src = from < src.size() ? src.substr(from) : std::string_view{};
     for (int i = 0; i < width; ++i) {
       int col = cursor_.col + i;
-      if (col > kScreenCols) break;
+      if (col > screen_.Cols()) break;
       auto ch = static_cast<std::size_t>(i) < src.size() ? static_cast<std::uint8_t>(src[i])
                                                          : std::uint8_t{' '};
       PutCell(row, col, ch, attr);
@@ -55,18 +58,18 @@ void ScreenWriter::PrintBlock(std::span<const std::string> lines, int rowCount, 
 
 namespace {
 // Clamps a rectangle to the screen; false when nothing of it is on screen.
-bool ClampRect(int& top, int& left, int& bottom, int& right) {
+bool ClampRect(const Screen& screen, int& top, int& left, int& bottom, int& right) {
   top = std::max(top, 1);
   left = std::max(left, 1);
-  bottom = std::min(bottom, kScreenRows);
-  right = std::min(right, kScreenCols);
+  bottom = std::min(bottom, screen.Rows());
+  right = std::min(right, screen.Cols());
   return top <= bottom && left <= right;
 }
 }  // namespace
 
 
 void ScreenWriter::PaintRect(int top, int left, int bottom, int right, int attr) {
-  if (attr == kKeepAttribute || !ClampRect(top, left, bottom, right)) return;
+  if (attr == kKeepAttribute || !ClampRect(screen_, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
       Cell cell = screen_.At(r, c);
@@ -77,7 +80,7 @@ void ScreenWriter::PaintRect(int top, int left, int bottom, int right, int attr)
 
 
 void ScreenWriter::ClearRect(int top, int left, int bottom, int right, int attr) {
-  if (!ClampRect(top, left, bottom, right)) return;
+  if (!ClampRect(screen_, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) PutCell(r, c, ' ', attr);
 }
@@ -114,7 +117,7 @@ void ScreenWriter::SaveRect(int top, int left, int bottom, int right, SavedArea&
   area.reserve(static_cast<std::size_t>(RectCells(top, left, bottom, right)));
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c)
-      area.push_back(Screen::Valid(r, c) ? screen_.At(r, c) : Cell{});
+      area.push_back(screen_.Valid(r, c) ? screen_.At(r, c) : Cell{});
 }
 
 
@@ -123,14 +126,14 @@ void ScreenWriter::RestoreRect(int top, int left, int bottom, int right, const S
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c, ++i) {
       if (i >= area.size()) return;
-      if (Screen::Valid(r, c)) screen_.Set(r, c, area[i]);
+      if (screen_.Valid(r, c)) screen_.Set(r, c, area[i]);
     }
 }
 
 
 void ScreenWriter::Locate(std::optional<int> row, std::optional<int> col, std::optional<bool> visible) {
-  if (row) cursor_.row = std::clamp(*row, 1, kScreenRows);
-  if (col) cursor_.col = std::clamp(*col, 1, kScreenCols);
+  if (row) cursor_.row = std::clamp(*row, 1, screen_.Rows());
+  if (col) cursor_.col = std::clamp(*col, 1, screen_.Cols());
   if (visible) cursor_.visible = *visible;
   wrapPending_ = false;
 }
@@ -143,18 +146,18 @@ void ScreenWriter::SetColor(std::optional<int> foreground, std::optional<int> ba
 
 
 void ScreenWriter::Scroll() {
-  for (int r = 1; r < kScreenRows - 1; ++r)
-    for (int c = 1; c <= kScreenCols; ++c) screen_.Set(r, c, screen_.At(r + 1, c));
-  for (int c = 1; c <= kScreenCols; ++c)
-    screen_.Set(kScreenRows - 1, c, Cell{' ', static_cast<std::uint8_t>(CurrentAttribute())});
+  for (int r = 1; r < screen_.Rows() - 1; ++r)
+    for (int c = 1; c <= screen_.Cols(); ++c) screen_.Set(r, c, screen_.At(r + 1, c));
+  for (int c = 1; c <= screen_.Cols(); ++c)
+    screen_.Set(screen_.Rows() - 1, c, Cell{' ', static_cast<std::uint8_t>(CurrentAttribute())});
 }
 
 
 void ScreenWriter::NewLine() {
   cursor_.col = 1;
-  if (cursor_.row >= kScreenRows - 1) {
+  if (cursor_.row >= screen_.Rows() - 1) {
     Scroll();
-    cursor_.row = kScreenRows - 1;
+    cursor_.row = screen_.Rows() - 1;
   } else {
     ++cursor_.row;
   }
@@ -169,7 +172,7 @@ void ScreenWriter::PrintText(std::string_view text, bool lineEnd) {
       NewLine();
     }
     PutCell(cursor_.row, cursor_.col, static_cast<std::uint8_t>(ch), attr);
-    if (cursor_.col == kScreenCols)
+    if (cursor_.col == screen_.Cols())
       wrapPending_ = true;
     else
       ++cursor_.col;
@@ -182,13 +185,13 @@ void ScreenWriter::PrintText(std::string_view text, bool lineEnd) {
 
 
 void ScreenWriter::ClearScreen() {
-  ClearRect(1, 1, kScreenRows - 1, kScreenCols, CurrentAttribute());
+  ClearRect(1, 1, screen_.Rows() - 1, screen_.Cols(), CurrentAttribute());
   Locate(1, 1);
 }
 
 
 int ScreenWriter::ScreenCell(int row, int col, int which) const {
-  if (!Screen::Valid(row, col)) return 0;
+  if (!screen_.Valid(row, col)) return 0;
   const Cell& c = screen_.At(row, col);
   return which == 0 ? c.ch : c.attr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What writes the screen: direct writes into the cell store, rectangles,
 // frames, saved areas, and cursor-based output in a current colour that
-// scrolls rows 1-24 only, so that row 25 keeps its status line.
+// scrolls all rows but the last, so that the last keeps its status line.
 #include <optional>
 #include <span>
 #include <string>
@@ -32,12 +32,14 @@ class ScreenWriter {
   }
   void SaveRect(int top, int left, int bottom, int right, SavedArea& area) const;
   void RestoreRect(int top, int left, int bottom, int right, const SavedArea& area);
+  int Rows() const { return screen_.Rows(); }
+  int Cols() const { return screen_.Cols(); }
   void ScreenInfo(int& rows, int& cols) const {
-    rows = kScreenRows;
-    cols = kScreenCols;
+    rows = screen_.Rows();
+    cols = screen_.Cols();
   }
 
-  // Cursor-based output in the current colour; it scrolls rows 1-24 only.
+  // Cursor-based output in the current colour; it scrolls all rows but the last.
   void Locate(std::optional<int> row, std::optional<int> col = std::nullopt,
               std::optional<bool> visible = std::nullopt);
   void SetCursorShape(CursorShape shape) { cursor_.shape = shape; }

@@ -56,6 +56,8 @@ class Terminal {
   // Whether the terminal is large enough to show the whole screen; while it is
   // not, it shows a notice instead and the program takes no input.
   virtual bool LargeEnough() const = 0;
+  // The terminal's size in rows and columns, as it is now.
+  virtual void Size(int& rows, int& cols) const = 0;
   virtual void Bell() = 0;
   // Gives the terminal back to its normal state for an external program;
   // with clearTerminal the program finds it cleared.

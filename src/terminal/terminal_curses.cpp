@@ -333,6 +333,11 @@ void CursesTerminal::RestoreModes() {
 
 bool CursesTerminal::LargeEnough() const { return LINES >= kScreenRows && COLS >= kScreenCols; }
 
+void CursesTerminal::Size(int& rows, int& cols) const {
+  rows = LINES;
+  cols = COLS;
+}
+
 void CursesTerminal::DrawCell(int row, int col, Cell cell) {
   wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
   cchar_t cc;
@@ -365,10 +370,20 @@ void CursesTerminal::Present(const Screen& screen, const Cursor& cursor) {
     noticeShown_ = false;
     repaintAll_ = true;
   }
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenCols; ++c) {
+  if (screen.Rows() != shownRows_ || screen.Cols() != shownCols_) {
+    // A screen of another size: the terminal outside it is blanked once.
+    if (shownRows_ != 0) werase(stdscr);
+    shownRows_ = screen.Rows();
+    shownCols_ = screen.Cols();
+    shown_.assign(static_cast<std::size_t>(shownRows_ * shownCols_), Cell{});
+    repaintAll_ = true;
+  }
+  const int rows = std::min(shownRows_, LINES);
+  const int cols = std::min(shownCols_, COLS);
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= cols; ++c) {
       const Cell& cell = screen.At(r, c);
-      Cell& shown = shown_[(r - 1) * kScreenCols + (c - 1)];
+      Cell& shown = shown_[static_cast<std::size_t>((r - 1) * shownCols_ + (c - 1))];
       if (repaintAll_ || shown != cell) {
         DrawCell(r, c, cell);
         shown = cell;
@@ -380,7 +395,8 @@ void CursesTerminal::Present(const Screen& screen, const Cursor& cursor) {
 }
 
 void CursesTerminal::ApplyCursor(const Cursor& cursor) {
-  bool visible = cursor.visible && Screen::Valid(cursor.row, cursor.col);
+  bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= std::min(shownRows_, LINES) &&
+                 cursor.col >= 1 && cursor.col <= std::min(shownCols_, COLS);
   if (!visible && cursorVisible_ != false) curs_set(0);
   if (visible) {
     leaveok(stdscr, FALSE);
@@ -496,8 +512,8 @@ std::optional<InputEvent> CursesTerminal::Translate(int result, unsigned code) {
 std::optional<InputEvent> CursesTerminal::ReadMouse() {
   MEVENT ev{};
   if (getmouse(&ev) != OK) return std::nullopt;
-  int row = std::clamp(ev.y + 1, 1, kScreenRows);
-  int col = std::clamp(ev.x + 1, 1, kScreenCols);
+  int row = std::clamp(ev.y + 1, 1, std::clamp(LINES, kScreenRows, kMaxScreenRows));
+  int col = std::clamp(ev.x + 1, 1, std::clamp(COLS, kScreenCols, kMaxScreenCols));
   struct Button {
     mmask_t pressed, released, clicked, doubleClicked, tripleClicked;
     int bit;

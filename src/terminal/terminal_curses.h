@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "terminal/key_decoder.h"
 #include "terminal/terminal.h"
@@ -33,6 +34,7 @@ class CursesTerminal : public Terminal {
   void DiscardPending() override;
   bool MouseAvailable() override { return mouse_; }
   bool LargeEnough() const override;
+  void Size(int& rows, int& cols) const override;
   void Bell() override;
   void Suspend(bool clearTerminal) override;
   void Resume() override;
@@ -73,7 +75,9 @@ class CursesTerminal : public Terminal {
   std::array<wchar_t, 256> glyphs_{};
   std::array<unsigned, 256> cellAttrs_{};  // curses attributes of each attribute byte
   std::array<short, 256> cellPairs_{};     // and its colour pair
-  std::array<Cell, kScreenRows * kScreenCols> shown_{};
+  std::vector<Cell> shown_;  // what the terminal shows, shownCols_ cells a row
+  int shownRows_ = 0;
+  int shownCols_ = 0;
   std::optional<bool> cursorVisible_;
   std::optional<CursorShape> cursorShape_;
   std::string shapeUnderline_;  // DECSCUSR texts from terminfo's Ss

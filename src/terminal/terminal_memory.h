@@ -68,6 +68,15 @@ class MemoryTerminal : public Terminal {
   void DiscardPending() override {}
   bool MouseAvailable() override { return mouse_; }
   bool LargeEnough() const override { return rows_ >= kScreenRows && cols_ >= kScreenCols; }
+  void Size(int& rows, int& cols) const override {
+    rows = rows_;
+    cols = cols_;
+  }
+  // The size the terminal has before any scripted Resize.
+  void SetSize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+  }
   void Bell() override { ++bells; }
   void Suspend(bool clearTerminal) override;
   void Resume() override;

@@ -22,17 +22,17 @@ struct Layout {
 };
 
 // A direct write cut to the screen: the console's PrintAt would carry text
-// past column 80 on to the next row.
+// past the last column on to the next row.
 void PrintClipped(Console& con, std::string_view text, int row, int col, int attr) {
-  if (row < 1 || row > kScreenRows) return;
+  if (row < 1 || row > con.Rows()) return;
   if (col < 1) {
     auto skip = static_cast<std::size_t>(1 - col);
     if (skip >= text.size()) return;
     text.remove_prefix(skip);
     col = 1;
   }
-  if (col > kScreenCols) return;
-  text = text.substr(0, static_cast<std::size_t>(kScreenCols - col + 1));
+  if (col > con.Cols()) return;
+  text = text.substr(0, static_cast<std::size_t>(con.Cols() - col + 1));
   con.PrintAt(text, row, col, attr);
 }
 
@@ -131,9 +131,9 @@ void ChooseColumns(Console& con, std::span<const std::string> entries, ChooseCol
   Layout layout;
   layout.count = std::clamp(state.count, 0, static_cast<int>(entries.size()));
   layout.width = layout.count > 0 ? static_cast<int>(entries[0].size()) : 0;
-  layout.rows = std::clamp(state.rowsPerColumn, 1, kScreenRows);
-  layout.columns = std::clamp(state.columnsShown, 1, kScreenCols);
-  layout.gap = std::clamp(state.gap, 0, kScreenCols);
+  layout.rows = std::clamp(state.rowsPerColumn, 1, con.Rows());
+  layout.columns = std::clamp(state.columnsShown, 1, con.Cols());
+  layout.gap = std::clamp(state.gap, 0, con.Cols());
   layout.top = state.top;
   layout.left = state.left;
 
@@ -150,6 +150,7 @@ void ChooseColumns(Console& con, std::span<const std::string> entries, ChooseCol
   Draw(con, entries, layout, state);
 
   std::optional<std::int64_t> lastPressTick;
+  const std::uint64_t sizeSeen = con.SizeChanges();
   for (;;) {
     // The mouse is looked at before the keyboard so that a click and a key
     // arriving together are taken in the order a user makes them.
@@ -190,6 +191,10 @@ void ChooseColumns(Console& con, std::span<const std::string> entries, ChooseCol
       }
     }
     std::string key = con.ReadKey();
+    if (key.empty() && con.SizeChanges() != sizeSeen) {
+      state.result = kScreenResized;
+      break;
+    }
     if (key.empty()) continue;
     int number = KeyNumber(key);
     if (!MoveByKey(number, layout, state)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The multi-column chooser: equally wide entries in columns side by side, a
 // highlight moved with the cursor keys and the mouse. It returns on any key
-// or mouse action it does not handle itself.
+// or mouse action it does not handle itself, and with kScreenResized when
+// the screen took a new size.
 #include <span>
 #include <string>
 

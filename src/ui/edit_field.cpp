@@ -33,7 +33,7 @@ class ScreenField {
         editAttr_(editAttr),
         row_(row),
         first_(col),
-        last_(std::min(col + static_cast<int>(original.size()) - 1, kScreenCols)) {}
+        last_(std::min(col + static_cast<int>(original.size()) - 1, con.Cols())) {}
 
   int first() const { return first_; }
   int last() const { return last_; }
@@ -188,7 +188,7 @@ void EditField(Console& con, std::string& text, int& usedLength, int& exitCode, 
                bool upperCase, int doneAttr, int editAttr, int& row, int& col, int& cursorCol) {
   exitCode = 0;
   usedLength = UsedLength(text);
-  if (text.empty() || !Screen::Valid(row, col)) return;
+  if (text.empty() || !con.screen().Valid(row, col)) return;
 
   const std::string original = text;
   const Cursor savedCursor = con.cursor();

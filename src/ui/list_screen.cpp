@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "terminal/keys.h"
+#include "terminal/screen.h"
 
 namespace tw {
 
@@ -24,7 +25,7 @@ int ListScreen::Run(int& current, std::span<const ListKey> keys) {
 
 std::optional<int> ListScreen::Poll(int& current) {
   std::string key;
-  int rowLimit = layout_.rowLimit;
+  int rowLimit = RowLimit();
   con_.MouseShow();
   VertMenu(con_, state_, items_, current, layout_.width, rowLimit, key, mode_, colours_);
   con_.MouseHide();
@@ -37,9 +38,14 @@ std::optional<int> ListScreen::Poll(int& current) {
   return KeyNumber(key);
 }
 
+int ListScreen::RowLimit() const {
+  // A taller screen shows more of the list.
+  return layout_.rowLimit + con_.Rows() - kScreenRows;
+}
+
 void ListScreen::Close(int& current) {
   std::string none;
-  int rowLimit = layout_.rowLimit;
+  int rowLimit = RowLimit();
   MenuMode closeMode = kMenuClose;
   VertMenu(con_, state_, items_, current, layout_.width, rowLimit, none, closeMode, colours_);
 }

@@ -26,7 +26,7 @@ struct ListScreenLayout {
   int top = 1;   // the frame's top left corner
   int left = 1;
   int width = 1;
-  int rowLimit = 23;  // the last row the frame may use
+  int rowLimit = 23;  // the last row the frame may use at 80 x 25
   std::vector<ListLabel> labels;
   int labelAttr = 0;
 };
@@ -58,6 +58,8 @@ class ListScreen {
   void Close(int& current);
 
  private:
+  // The last row the frame may use on this screen.
+  int RowLimit() const;
   // One poll: the key code that ended it, or nullopt while the user only moves.
   std::optional<int> Poll(int& current);
 

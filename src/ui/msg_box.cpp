@@ -13,13 +13,14 @@ constexpr char kBottomRight = static_cast<char>(188);
 constexpr char kHorizontal = static_cast<char>(205);
 constexpr char kVertical = static_cast<char>(186);
 
-// A box m = width + 4 columns wide starts at 40 - m / 2; beyond this width it
-// would start left of column 1.
+// A box m = width + 4 columns wide starts at the middle column less m / 2
+// (40 - m / 2 on 80 columns); beyond this width it would start left of
+// column 1.
 constexpr int kMaxWidth = 75;
 
 void RemoveBox(Console& con, MsgBoxState& state) {
   if (!state.shown) return;
-  con.RestoreRect(state.top, 1, state.savedBottom, kScreenCols, state.saved);
+  con.RestoreRect(state.top, 1, state.savedBottom, state.savedRight, state.saved);
   state.saved.clear();
   state.saved.shrink_to_fit();
   state.shown = false;
@@ -72,18 +73,23 @@ void MsgBox(Console& con, MsgBoxState& state, std::string_view text, int width,
 
   // The box and its shadow row need top + lines + 2 <= 25; a box that would
   // run off the bottom moves up instead (23 lines still lose the shadow row).
-  int top = con.CursorRow();
-  top = std::clamp(std::min(top, kScreenRows - count - 2), 1, kScreenRows);
+  // Callers place it for the 80 x 25 screen: a taller one moves it down by
+  // half the extra rows, and it is centred across the width.
+  const int rows = con.Rows();
+  const int cols = con.Cols();
+  int top = con.CursorRow() + (rows - kScreenRows) / 2;
+  top = std::clamp(std::min(top, rows - count - 2), 1, rows);
   const int bottomEdge = top + count + 1;
-  const int savedBottom = std::min(bottomEdge + 1, kScreenRows);
+  const int savedBottom = std::min(bottomEdge + 1, rows);
 
-  con.SaveRect(top, 1, savedBottom, kScreenCols, state.saved);
+  con.SaveRect(top, 1, savedBottom, cols, state.saved);
   state.top = top;
   state.savedBottom = savedBottom;
+  state.savedRight = cols;
   state.shown = true;
 
   const int m = width + 4;
-  const int left = 40 - m / 2;
+  const int left = cols / 2 - m / 2;
   const std::string rule(static_cast<std::size_t>(width + 2), kHorizontal);
   const std::string blank(static_cast<std::size_t>(width + 2), ' ');
 

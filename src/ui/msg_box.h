@@ -18,10 +18,16 @@ struct MsgBoxState {
   bool shown = false;
   int top = 0;
   int savedBottom = 0;  // last screen row held in saved (the shadow row)
+  int savedRight = 0;   // last screen column held in saved
   SavedArea saved;
 };
 
 inline constexpr int kMsgBoxMaxLines = 23;
+
+// Pop-ups are laid out for the 80 x 25 screen and keep their size; on a
+// larger screen they are centred, moved by these many rows and columns.
+inline int PopupRowShift(const Console& con) { return (con.Rows() - kScreenRows) / 2; }
+inline int PopupColumnShift(const Console& con) { return (con.Cols() - kScreenCols) / 2; }
 
 // Breaks text into at most kMsgBoxMaxLines lines of at most width characters:
 // at the last blank within width + 1 characters of a line's start (the blank

@@ -1,5 +1,5 @@
 #pragma once
-// Row 25 of the main screens: the screen's own text from column 2, the
+// The last row of the main screens: the screen's own text from column 2, the
 // program's name and version, the memory left and the clock.
 #include <string_view>
 

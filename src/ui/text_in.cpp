@@ -31,7 +31,8 @@ class TextField {
         digitsOnly_(digitsOnly),
         upperCase_(upperCase),
         attr_(attr),
-        start_((con.CursorRow() - 1) * kScreenCols + (con.CursorColumn() - 1)) {}
+        cols_(con.Cols()),
+        start_((con.CursorRow() - 1) * cols_ + (con.CursorColumn() - 1)) {}
 
   // Runs the field; returns the fieldExit and leaves the edited text in text.
   int Run(std::string& text) {
@@ -78,8 +79,8 @@ class TextField {
   // Screen cell of field position p (1-based); the field wraps like PrintAt.
   void CellOf(int p, int& row, int& col) const {
     int linear = start_ + p - 1 - offset_;
-    row = linear / kScreenCols + 1;
-    col = linear % kScreenCols + 1;
+    row = linear / cols_ + 1;
+    col = linear % cols_ + 1;
   }
 
   // Writes the copy from position p to the field's end; a scrolling field
@@ -108,9 +109,9 @@ class TextField {
   void ShowCursor() {
     int row = 0, col = 0;
     CellOf(pos_, row, col);
-    if (row > kScreenRows) {
-      row = kScreenRows;
-      col = kScreenCols;
+    if (row > con_.Rows()) {
+      row = con_.Rows();
+      col = cols_;
     }
     con_.Locate(row, col, true);
   }
@@ -253,6 +254,7 @@ class TextField {
   bool digitsOnly_;
   bool upperCase_;
   int attr_;
+  int cols_;   // the screen's width when the field began: its cells wrap at it
   int start_;  // linear cell index of the field's first column
   std::string copy_;
   int len_ = 0;

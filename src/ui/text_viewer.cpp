@@ -60,10 +60,12 @@ class Pager {
 
  private:
   bool NextRow() {
-    if (++row_ <= kViewerPageRows) return true;
-    con_.PrintAt(kPagePrompt, 25, 20, kPromptAttr);
+    // A taller screen shows more rows a page; lines keep the 80 columns the
+    // boards write them for.
+    if (++row_ <= kViewerPageRows + con_.Rows() - kScreenRows) return true;
+    con_.PrintAt(kPagePrompt, con_.Rows(), 20, kPromptAttr);
     if (con_.WaitKey() == kEscape) return false;
-    con_.ClearRect(1, 1, kScreenRows, kScreenCols, kPlainAttr);
+    con_.ClearRect(1, 1, con_.Rows(), con_.Cols(), kPlainAttr);
     row_ = 1;
     return true;
   }
@@ -127,17 +129,20 @@ int ApplyColourCode(int attribute, char high, char low) {
 }
 
 void ShowTextFile(Console& con, DosFiles& files, std::string_view name) {
-  con.StatusClock(25, 69, kPlainAttr, 0);
+  con.StatusClock(con.Rows(), con.Cols() - 11, kPlainAttr, 0);
   const std::string bytes = ReadWholeFile(files, name).value_or(std::string());
   const std::vector<std::string> lines = SplitTextLines(bytes);
 
   SavedArea saved;
-  con.SaveRect(1, 1, kScreenRows, kScreenCols, saved);
+  // The size the screen had: a resize while the file is shown must not
+  // restore it elsewhere.
+  const int rows = con.Rows(), cols = con.Cols();
+  con.SaveRect(1, 1, rows, cols, saved);
   const Cursor cursor = con.cursor();
   const int colour = con.CurrentAttribute();
   con.SetColor(7, 0);
   con.ClearScreen();
-  con.ClearRect(1, 1, kScreenRows, kScreenCols, kPlainAttr);
+  con.ClearRect(1, 1, rows, cols, kPlainAttr);
   con.Locate(1, 1);
 
   bool toEnd = true;
@@ -148,11 +153,11 @@ void ShowTextFile(Console& con, DosFiles& files, std::string_view name) {
     toEnd = ShowColourText(con, lines);
   }
   if (toEnd) {
-    con.PrintAt(kEndPrompt, 25, 26, kPromptAttr);
+    con.PrintAt(kEndPrompt, con.Rows(), 26, kPromptAttr);
     con.WaitKey();
   }
 
-  con.RestoreRect(1, 1, kScreenRows, kScreenCols, saved);
+  con.RestoreRect(1, 1, rows, cols, saved);
   int foreground = 7;
   int background = 0;
   SplitAttribute(colour, foreground, background);

@@ -16,12 +16,12 @@ constexpr char kSeparatorChar = '\xC4';  // ─
 // A direct write cut at the screen's right edge: a menu placed too far right
 // loses its right part instead of spilling onto the next row.
 void Put(Console& con, std::string_view text, int row, int col, int attr) {
-  if (col < 1 || col > kScreenCols) return;
-  con.PrintAt(text.substr(0, static_cast<std::size_t>(kScreenCols - col + 1)), row, col, attr);
+  if (col < 1 || col > con.Cols()) return;
+  con.PrintAt(text.substr(0, static_cast<std::size_t>(con.Cols() - col + 1)), row, col, attr);
 }
 
 // A width the screen can hold; anything wider would only be cut anyway.
-int SettleWidth(int width) { return std::clamp(width, 0, kScreenCols); }
+int SettleWidth(const Console& con, int width) { return std::clamp(width, 0, con.Cols()); }
 
 int LastNonEmpty(std::span<const std::string> items) {
   for (std::size_t i = items.size(); i > 0; --i)
@@ -72,7 +72,7 @@ void Open(Menu& m, int width, int& rowLimit) {
   con.ScreenInfo(screenRows, screenCols);
   con.MouseLimit(1, 1, screenRows, screenCols);
   if (rowLimit <= 0 || rowLimit > screenRows - 1) rowLimit = screenRows - 1;
-  width = SettleWidth(width);
+  width = SettleWidth(con, width);
 
   VertMenuState& st = m.st;
   st = VertMenuState{};
@@ -138,8 +138,8 @@ void Close(Menu& m) {
 void Redraw(Menu& m, int width, int& rowLimit) {
   VertMenuState& st = m.st;
   int settledLimit = rowLimit;
-  if (settledLimit <= 0 || settledLimit > kScreenRows - 1) settledLimit = kScreenRows - 1;
-  if (LastNonEmpty(m.items) != st.count || SettleWidth(width) != st.width ||
+  if (settledLimit <= 0 || settledLimit > m.con.Rows() - 1) settledLimit = m.con.Rows() - 1;
+  if (LastNonEmpty(m.items) != st.count || SettleWidth(m.con, width) != st.width ||
       settledLimit != st.rowLimit) {
     int frameTop = st.frameTop, left = st.left;
     Close(m);

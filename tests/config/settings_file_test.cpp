@@ -20,7 +20,7 @@ const SettingKey& Key(std::string_view name) {
 
 TEST(SettingKeys, EveryDefaultIsAcceptedAndReadBackByTheReader) {
   const Settings defaults;
-  ASSERT_EQ(SettingKeys().size(), 50u);
+  ASSERT_EQ(SettingKeys().size(), 51u);
   for (const SettingKey& key : SettingKeys()) {
     const std::string value = SettingValueText(defaults, key);
     EXPECT_EQ(RefusedSettingValue(key, value), std::nullopt) << key.key << "=" << value;

@@ -60,7 +60,7 @@ wait_until "packet list" list_shown
 [ "$(cell_colours 2 1)" = "15 7" ] || fail "background colours before: $(cell_colours 2 1)"
 key M-c
 wait_until "configuration program from Alt-C" setup_shown
-key End Up Up Up Up Up  # MENUBGBG, under QUOTETYPE, HDRINREPLY, ARCHIVE, UNARCHIVE and ADDRE
+key End Up Up Up Up Up Up  # MENUBGBG, under QUOTETYPE, HDRINREPLY, ARCHIVE, UNARCHIVE, ADDRE and WRAPWIDTH
 wait_until "MENUBGBG highlighted" row_has 22 "Background pattern, background"
 key Enter
 wait_until "palette" screen_has " Background "
@@ -81,7 +81,7 @@ printf '%s\r\n' 'ARCHIVE=zip -q' >"$work/d/TARNWICK.CFG"
 run "cd '$work/d' && env TERM=$term LANG=C.UTF-8 TARNWICK_DRIVE_C='$c' '$config'"
 wait_until "configuration program" setup_shown
 screen_has "$work/d/TARNWICK.CFG" || fail "file of the current directory, found in any case"
-key End Up Up  # ARCHIVE, under UNARCHIVE and ADDRE
+key End Up Up Up  # ARCHIVE, under UNARCHIVE, ADDRE and WRAPWIDTH
 wait_until "ARCHIVE highlighted" row_has 22 "packs a REP packet"
 key Enter M-c
 key -l 'zip --x=1'

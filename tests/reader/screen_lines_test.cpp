@@ -79,6 +79,27 @@ TEST(ExpandTabsTest, EachTabMovesToTheNextMultipleOfEight) {
   for (const auto& [line, expanded] : cases) EXPECT_EQ(ExpandTabs(line), expanded) << line;
 }
 
+// The walker expands tabs on the way and copies the runs between them: its
+// rows are those of the expanded line wrapped, at every width.
+TEST(RowWalkerTest, TabsExpandedOnTheWayWrapAsTheExpandedLine) {
+  const std::vector<std::string> lines = {
+      "a\tb",
+      "\tindented text that runs on past the width of the window",
+      std::string(130, 'x') + "\t" + std::string(40, 'y'),
+      "words\tand\ttabs\tmixed with words and more words\t\tend",
+      std::string(300, 'z'),
+      "trailing tab\t",
+  };
+  for (const std::string& line : lines)
+    for (const std::size_t width : {std::size_t{10}, std::size_t{78}, std::size_t{130}}) {
+      RowWalker walker(line, true, width);
+      std::vector<std::string> rows;
+      std::string row;
+      while (walker.Next(row)) rows.push_back(row);
+      EXPECT_EQ(rows, WrapLine(ExpandTabs(line), width)) << line.substr(0, 20) << " at " << width;
+    }
+}
+
 TEST(IsQuoteLineTest, QuoteMarksAndBoxCharactersButNotLetters) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"> quoted", true},

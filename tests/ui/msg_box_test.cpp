@@ -213,5 +213,39 @@ TEST(MsgBoxTest, OversizedWidthKeepsTheBoxOnScreen) {
   EXPECT_EQ(tc.Text(4, 3, 75), std::string(75, 'x'));
 }
 
+// On a larger screen the box keeps its size and is centred: moved down by
+// half the extra rows and across to the middle column; taking it away
+// brings back every cell, the ones past column 80 too.
+TEST(MsgBoxTest, CentredOnALargerScreenAndRemovedWhole) {
+  struct Case {
+    int rows, cols;
+    int top, left;  // the frame's top left corner for a row-12 question
+  } cases[] = {{25, 80, 12, 15}, {50, 132, 24, 41}, {100, 250, 49, 100}, {51, 133, 25, 41}};
+  const std::string question = "Your REP directory doesn't exist, create it?";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
+    TestConsole tc;
+    tc.term.SetSize(c.rows, c.cols);
+    tc.con.FollowTerminalSize();
+    for (int r = 1; r <= c.rows; ++r)
+      for (int col = 1; col <= c.cols; ++col)
+        tc.con.screen().Set(r, col, Cell{static_cast<std::uint8_t>('a' + (r + col) % 26), 7});
+    const Screen before = tc.con.screen();
+    MsgBoxState box;
+    tc.con.Locate(12, 1);
+    MsgBox(tc.con, box, question, 47, kColours);
+    EXPECT_EQ(tc.Char(c.top, c.left), 201);
+    EXPECT_EQ(tc.Char(c.top, c.left + 50), 187);
+    EXPECT_EQ(tc.Char(c.top + 2, c.left + 50), 188);
+    EXPECT_EQ(tc.Text(c.top + 1, c.left + 2, 44), question);
+    EXPECT_EQ(tc.Attr(c.top + 3, c.left + 52), kShadowAttribute);
+    // Nothing left of the frame or past its shadow changed.
+    EXPECT_EQ(tc.con.screen().At(c.top, c.left - 1), before.At(c.top, c.left - 1));
+    EXPECT_EQ(tc.con.screen().At(c.top + 1, c.left + 53), before.At(c.top + 1, c.left + 53));
+    MsgBox(tc.con, box, "", 0, kColours);
+    for (int r = 1; r <= c.rows; ++r) EXPECT_EQ(tc.con.screen().RowText(r), before.RowText(r)) << r;
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -43,6 +43,8 @@ int Run(const std::string& argument) {
   tw::SettingsDocument doc = tw::LoadSettingsDocument(path);
   tw::CursesTerminal terminal;
   tw::Console console(terminal, clock);
+  // The configuration screen is laid out for 80 x 25 and keeps that size.
+  console.KeepScreenSize();
   console.MouseReset();
   tw::RunConfigScreen(console, files, doc);
   return 0;

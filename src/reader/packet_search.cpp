@@ -12,6 +12,7 @@
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
 #include "reader/message_match.h"
+#include "terminal/screen.h"
 #include "text/strings.h"
 #include "ui/field_window.h"
 #include "ui/msg_box.h"
@@ -90,14 +91,14 @@ void DrawHitScreen(PacketContext& ctx) {
   Console& con = ctx.con;
   con.MouseHide();
   con.Locate(std::nullopt, std::nullopt, false);
-  const std::string background(80, static_cast<char>(ctx.settings.bgChar));
-  for (int row = 2; row <= 24; ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
+  const std::string background(static_cast<std::size_t>(con.Cols()), static_cast<char>(ctx.settings.bgChar));
+  for (int row = 2; row < con.Rows(); ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
   std::string top = "  ";
   top += '\x18';
   top += ' ';
   top += '\x19';
   top += " <Enter> reads the message  <Esc> back to the conferences";
-  top.resize(80, ' ');
+  top.resize(std::max(top.size(), static_cast<std::size_t>(con.Cols())), ' ');
   con.PrintAt(top, 1, 1, kStatusLineAttr);
   con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
   con.PrintAt("Esc", 1, 35, kKeyLetterAttr);
@@ -119,7 +120,8 @@ bool ChooseHit(PacketContext& ctx, std::vector<std::string>& items, int& current
   do {
     con.Locate(kListTop, kListLeft, false);
     con.MouseShow();
-    int rowLimit = kListRowLimit;
+    // A taller screen shows more of the list.
+    int rowLimit = kListRowLimit + con.Rows() - kScreenRows;
     VertMenu(con, menu, items, current, kHitLineWidth, rowLimit, key, mode, colours);
     con.MouseHide();
     constexpr int first = kListLeft + 2;
@@ -132,7 +134,7 @@ bool ChooseHit(PacketContext& ctx, std::vector<std::string>& items, int& current
     con.PrintAt(found, menu.bottom + 1, first + 1, labelAttr);
   } while (mode != kMenuFinished);
   std::string none;
-  int rowLimit = kListRowLimit;
+  int rowLimit = kListRowLimit + con.Rows() - kScreenRows;
   MenuMode close = kMenuClose;
   VertMenu(con, menu, items, current, kHitLineWidth, rowLimit, none, close, colours);
   return KeyNumber(key) != kEscape && current >= 1;

@@ -123,6 +123,25 @@ TEST_F(PacketSearchTest, TheChosenHitIsReadAndEscReturnsToTheList) {
   EXPECT_EQ(ShownAttr(4, 3), ctx.settings.attr.confHilite);
 }
 
+// On a taller and wider screen the hits take its rows and the help line
+// its width.
+TEST_F(PacketSearchTest, TheHitListUsesALargerScreen) {
+  Conference(1, "General");
+  for (int i = 1; i <= 40; ++i) Say(1, "SYSOP", "Apple " + std::to_string(i), {"x"});
+  tc.term.SetSize(50, 132);
+  tc.con.FollowTerminalSize();
+  Open();
+  tc.term.Key("s", 0.1).Keys("apple\r", 0.1).Key("\x1b", 0.1).Key("\x1b", 0.1);
+  Run();
+  const Screen* list = ShownWith("[ Conference ]", 2);
+  ASSERT_NE(list, nullptr);
+  int shown = 0;
+  for (int row = 1; row <= list->Rows(); ++row)
+    if (list->RowText(row).find("Apple ") != std::string::npos) ++shown;
+  EXPECT_EQ(shown, 40) << "every hit fits on 50 rows";
+  EXPECT_EQ(list->At(1, 132).attr, kStatusLineAttr);
+}
+
 // Leaving the reader by Esc or by the right button comes back to the hits,
 // and the click does not act on them or on the conference list after them.
 class ReaderBackTest : public PacketSearchTest, public ::testing::WithParamInterface<bool> {};

@@ -11,6 +11,7 @@
 #include "qwk/index_file.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
+#include "reader/list_backdrop.h"
 #include "reader/conference_requests.h"
 #include "reader/read_conference.h"
 #include "reader/attached_file.h"
@@ -26,7 +27,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kKeyLetterAttr = 30;
 constexpr int kLeavingAttr = 159;
 constexpr int kFirstEntryRow = 4;
 constexpr int kFirstEntryColumn = 3;
@@ -57,23 +57,8 @@ int EntryWidth(const PacketSession& packet) {
 
 void DrawListScreen(PacketContext& ctx) {
   Console& con = ctx.con;
-  con.MouseHide();
-  con.Locate(std::nullopt, std::nullopt, false);
-  const std::string background(static_cast<std::size_t>(con.Cols()), static_cast<char>(ctx.settings.bgChar));
-  for (int row = 2; row < con.Rows(); ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
-
-  std::string top = "  ";
-  top += '\x18';
-  top += ' ';
-  top += '\x19';
-  top += " <Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ";
-  top.resize(std::max(top.size(), static_cast<std::size_t>(con.Cols())), ' ');
-  con.PrintAt(top, 1, 1, kStatusLineAttr);
-  con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
-  con.PrintAt("A", 1, 25, kKeyLetterAttr);
-  con.PrintAt("D", 1, 37, kKeyLetterAttr);
-  con.PrintAt("R", 1, 50, kKeyLetterAttr);
-  con.PrintAt("E", 1, 65, kKeyLetterAttr);
+  static constexpr HelpKey kKeys[] = {{"Enter", 8}, {"A", 25}, {"D", 37}, {"R", 50}, {"E", 65}};
+  DrawListBackdrop(ctx, "<Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ", kKeys);
 
   DrawStatusLine(con, "Packet: " + ctx.packet.data.packetFileName, ProgramTitle(), 34, kStatusLineAttr);
 }

@@ -11,6 +11,7 @@
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
+#include "reader/list_backdrop.h"
 #include "reader/message_match.h"
 #include "terminal/screen.h"
 #include "text/strings.h"
@@ -25,7 +26,6 @@ namespace tw {
 namespace {
 
 constexpr int kSearchWindow = 1;
-constexpr int kKeyLetterAttr = 30;
 constexpr int kListTop = 2;
 constexpr int kListLeft = 2;
 // The frame's last row: its shadow stays above the status line.
@@ -88,21 +88,9 @@ void ShowNoMatches(PacketContext& ctx) {
 }
 
 void DrawHitScreen(PacketContext& ctx) {
-  Console& con = ctx.con;
-  con.MouseHide();
-  con.Locate(std::nullopt, std::nullopt, false);
-  const std::string background(static_cast<std::size_t>(con.Cols()), static_cast<char>(ctx.settings.bgChar));
-  for (int row = 2; row < con.Rows(); ++row) con.PrintAt(background, row, 1, ctx.settings.attr.menuBg);
-  std::string top = "  ";
-  top += '\x18';
-  top += ' ';
-  top += '\x19';
-  top += " <Enter> reads the message  <Esc> back to the conferences";
-  top.resize(std::max(top.size(), static_cast<std::size_t>(con.Cols())), ' ');
-  con.PrintAt(top, 1, 1, kStatusLineAttr);
-  con.PrintAt("Enter", 1, 8, kKeyLetterAttr);
-  con.PrintAt("Esc", 1, 35, kKeyLetterAttr);
-  DrawStatusLine(con, "Found: " + ctx.memory.searchText, ProgramTitle(), 34, kStatusLineAttr);
+  static constexpr HelpKey kKeys[] = {{"Enter", 8}, {"Esc", 35}};
+  DrawListBackdrop(ctx, "<Enter> reads the message  <Esc> back to the conferences", kKeys);
+  DrawStatusLine(ctx.con, "Found: " + ctx.memory.searchText, ProgramTitle(), 34, kStatusLineAttr);
 }
 
 // Runs the list once; the highlighted hit (current) and whether the user

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/packet_commands.h"
@@ -121,11 +122,21 @@ std::unordered_set<std::string> RepNames(DosFiles& files, std::string_view reply
   return names;
 }
 
-// Packet items of the pattern, REP marks added, in the list's order.
+// Packet items of the pattern, REP marks added, in the list's order, and
+// their host names in the same order.
 std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern,
-                                     std::string_view replyDir, std::string_view sortMode) {
-  std::vector<std::string> items = files.FileListing(pattern);
+                                     std::string_view replyDir, std::string_view sortMode,
+                                     std::vector<std::string>& hostNames) {
+  std::vector<std::string> listed;
+  std::vector<std::string> items = files.FileListing(pattern, &listed);
+  hostNames.clear();
   if (items.empty()) return {};
+  // Item names are unique in their directory: the sort below keeps no
+  // order of its own for the host names, so they are found again by name.
+  std::unordered_map<std::string, std::string> hostOf;
+  hostOf.reserve(items.size());
+  for (std::size_t k = 0; k < items.size() && k < listed.size(); ++k)
+    hostOf.emplace(PacketItemName(items[k]), std::move(listed[k]));
   // The reply directory is listed once, not looked up once a packet.
   const std::unordered_set<std::string> reps = RepNames(files, replyDir);
   for (std::string& item : items) {
@@ -139,6 +150,11 @@ std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern
     for (std::string& item : items) item.erase(0, item.find('*') + 1);
   } else {
     SortStrings(items, false);
+  }
+  hostNames.reserve(items.size());
+  for (const std::string& item : items) {
+    auto at = hostOf.find(PacketItemName(item));
+    hostNames.push_back(at != hostOf.end() ? at->second : std::string());
   }
   return items;
 }
@@ -262,10 +278,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   // Packets show their host names, not the short aliases the items carry.
   for (int k = 0; k < listing.packetCount && k < itemCount; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    const std::optional<std::filesystem::path> host =
-        app.files.HostPath(state.settings.qwkDir + PacketItemName(listing.items[at]));
-    app.files.SetDosError(0);
-    if (host) shown[at] = WithHostName(shown[at], host->filename().string());
+    if (at < listing.hostNames.size()) shown[at] = WithHostName(shown[at], listing.hostNames[at]);
   }
 
   VertMenuState menu;
@@ -347,7 +360,7 @@ PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
   PacketListing listing;
   bool allFiles = files.FileExists("allfiles");
   listing.pattern = std::string(qwkDir) + (allFiles ? "*.*" : "*.q??");
-  listing.items = PacketItems(files, listing.pattern, replyDir, sortMode);
+  listing.items = PacketItems(files, listing.pattern, replyDir, sortMode, listing.hostNames);
   listing.packetCount = static_cast<int>(listing.items.size());
   std::vector<std::string> dirs = DirectoryItems(files, qwkDir, listing.directoryCount);
   listing.items.insert(listing.items.end(), dirs.begin(), dirs.end());

@@ -441,16 +441,19 @@ void DosFiles::ListShortNames(std::vector<std::string>& list, Want want) {
   for (std::size_t k = 1; k <= names.size() && k < list.size(); ++k) list[k] = names[k - 1];
 }
 
-std::vector<std::string> DosFiles::FileListing(std::string_view pattern) {
+std::vector<std::string> DosFiles::FileListing(std::string_view pattern, std::vector<std::string>* hostNames) {
   error_ = 0;
   std::vector<Match> found;
   std::vector<std::string> lines;
+  if (hostNames) hostNames->clear();
   if (!Search(pattern, Want::kFiles, found)) return lines;
   lines.reserve(found.size());
-  for (const Match& m : found) {
+  if (hostNames) hostNames->reserve(found.size());
+  for (Match& m : found) {
     std::string line = ListingLine(m.shownName, m.info.st_size, dosfiles::LocalStamp(m.info));
     line.resize(37, ' ');
     lines.push_back(std::move(line));
+    if (hostNames) hostNames->push_back(std::move(m.hostName));
   }
   return lines;
 }

@@ -118,8 +118,10 @@ class DosFiles {
   void ListDirs(std::vector<std::string>& list);
   // ListFiles and ListNames/ListDirs in one search, without the count first:
   // the lines or blank-filled names of every match, in directory order. An
-  // empty result with DosError 0 means nothing matched.
-  std::vector<std::string> FileListing(std::string_view pattern);
+  // empty result with DosError 0 means nothing matched. hostNames, when
+  // given, receives each line's host file name in the same order, so that a
+  // list showing them needs no look-up per file.
+  std::vector<std::string> FileListing(std::string_view pattern, std::vector<std::string>* hostNames = nullptr);
   std::vector<std::string> MatchingNames(std::string_view pattern, bool directories);
   void FileInfo(std::string_view name, FileInfoRecord& info);
   void DeleteFile(std::string_view name);

@@ -124,11 +124,9 @@ std::unordered_set<std::string> RepNames(DosFiles& files, std::string_view reply
 
 // Packet items of the pattern, REP marks added, in the list's order, and
 // their host names in the same order.
-std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern,
-                                     std::string_view replyDir, std::string_view sortMode,
-                                     std::vector<std::string>& hostNames) {
-  std::vector<std::string> listed;
-  std::vector<std::string> items = files.FileListing(pattern, &listed);
+std::vector<std::string> PacketItems(DosFiles& files, std::vector<std::string> items,
+                                     std::vector<std::string> listed, std::string_view replyDir,
+                                     std::string_view sortMode, std::vector<std::string>& hostNames) {
   hostNames.clear();
   if (items.empty()) return {};
   // Item names are unique in their directory: the sort below keeps no
@@ -159,8 +157,8 @@ std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern
   return items;
 }
 
-std::vector<std::string> DirectoryItems(DosFiles& files, std::string_view qwkDir, int& count) {
-  std::vector<std::string> names = files.MatchingNames(std::string(qwkDir) + "*.*", true);
+// The directory items of qwkDir from its subdirectories' names.
+std::vector<std::string> DirectoryItems(std::vector<std::string> names, std::string_view qwkDir, int& count) {
   count = static_cast<int>(names.size());
   SortStrings(names, false);
   std::vector<std::string> items;
@@ -360,9 +358,12 @@ PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
   PacketListing listing;
   bool allFiles = files.FileExists("allfiles");
   listing.pattern = std::string(qwkDir) + (allFiles ? "*.*" : "*.q??");
-  listing.items = PacketItems(files, listing.pattern, replyDir, sortMode, listing.hostNames);
+  // The packets and the subdirectories from one reading of the directory.
+  std::vector<std::string> hostNames, directoryNames;
+  std::vector<std::string> lines = files.FileListingAndDirectories(listing.pattern, hostNames, directoryNames);
+  listing.items = PacketItems(files, std::move(lines), std::move(hostNames), replyDir, sortMode, listing.hostNames);
   listing.packetCount = static_cast<int>(listing.items.size());
-  std::vector<std::string> dirs = DirectoryItems(files, qwkDir, listing.directoryCount);
+  std::vector<std::string> dirs = DirectoryItems(std::move(directoryNames), qwkDir, listing.directoryCount);
   listing.items.insert(listing.items.end(), dirs.begin(), dirs.end());
   // The listing's failures only mean an empty or missing directory.
   files.SetDosError(0);

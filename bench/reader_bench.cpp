@@ -18,6 +18,7 @@
 // script, tones and delays take no real time, and drawing ends in the
 // terminal's copy of the screen, so the figures are the program's own work.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -449,6 +450,24 @@ void BM_GrepMessagesDat(benchmark::State& state, const char* option) {
     if (!tw::bench::RunQuiet({"grep", option, kAbsentText, dat})) state.SkipWithError("grep could not be run");
 }
 
+// The same grep timed by its own CPU time (user and system, from the
+// children's resource use): the benchmark's CPU column holds only this
+// process's, and Locate's CPU is compared with grep's.
+void BM_GrepMessagesDatCpu(benchmark::State& state, const char* option) {
+  std::string dat = SearchPacket().messagesDat.string();
+  auto childCpu = [] {
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  };
+  for (auto _ : state) {
+    const double before = childCpu();
+    if (!tw::bench::RunQuiet({"grep", option, kAbsentText, dat})) state.SkipWithError("grep could not be run");
+    state.SetIterationTime(childCpu() - before);
+  }
+}
+
 BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PreviousMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -464,6 +483,8 @@ BENCHMARK_CAPTURE(BM_ReadMessagesDat, search, SearchPacket)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_CatMessagesDat, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_c, "-c")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_ci, "-ci")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GrepMessagesDatCpu, grep_c, "-c")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_GrepMessagesDatCpu, grep_ci, "-ci")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace tw

@@ -6,7 +6,8 @@
 # 20,000 messages for a text that none holds, beside one read(2) of
 # messages.dat, `cat messages.dat > /dev/null` and `grep -c`/`grep -ci` of
 # the same text in the same run. Prints the
-# commands in microseconds and Locate with its ratios to the plain reads.
+# commands in microseconds and Locate with its ratios to the plain reads, in
+# real time and in CPU time (grep's own, as a child's resource use).
 #
 # Usage: scripts/bench_reader.sh
 # TW_BENCH_BUILD names the release build directory (default build-bench).
@@ -37,7 +38,7 @@ TW_BENCH_PACKET="$work/READER.QWK" TW_BENCH_SEARCH_PACKET="$work/SEARCH.QWK" \
   --benchmark_report_aggregates_only=true 2>/dev/null | tee "$work/results.csv" | grep -E '^name|_median"' | cut -d, -f1-5
 awk -F, '
   /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"tune_ms\"" || $i == "tune_ms") tuneColumn = i }
-  /^"BM_LocateNotFound[^"]*_median"/ { tune = $tuneColumn }
+  /^"BM_LocateNotFound[^"]*_median"/ { tune = $tuneColumn; locateCpu = $4 }
   /^"BM_/ {
     gsub(/"/, "", $1)
     if ($9 == "true") { bad = 1; print "error in " $1 ": " $10 }
@@ -67,8 +68,15 @@ awk -F, '
     grepi20 = t["BM_GrepMessagesDat/grep_ci/real_time"]
     printf "  %-52s %9.2f   Locate / grep %6.1f\n", "grep -c of its messages.dat", grep20, locate / grep20
     printf "  %-52s %9.2f   Locate / grep -ci %6.1f\n", "grep -ci of its messages.dat", grepi20, locate / grepi20
+    grepCpu = t["BM_GrepMessagesDatCpu/grep_c/manual_time"]
+    grepCiCpu = t["BM_GrepMessagesDatCpu/grep_ci/manual_time"]
+    printf "\nthe same in CPU time (user and system, milliseconds; goal: Locate at most 1.2 x grep -ci)\n"
+    printf "  %-52s %9.2f\n", "Locate (this process)", locateCpu
+    printf "  %-52s %9.2f   Locate / grep %6.2f\n", "grep -c (the child)", grepCpu, locateCpu / grepCpu
+    printf "  %-52s %9.2f   Locate / grep -ci %6.2f\n", "grep -ci (the child)", grepCiCpu, locateCpu / grepCiCpu
     read100 = t["BM_ReadMessagesDat/reader/real_time"]
     printf "\nthe 100,000-message messages.dat (milliseconds)\n"
     printf "  %-52s %9.2f   next message / read %.4f\n", "read(2)", read100, t["BM_NextMessageKey/real_time"] / 1000 / read100
     printf "  %-52s %9.2f\n", "cat", t["BM_CatMessagesDat/reader/real_time"]
   }' "$work/results.csv"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

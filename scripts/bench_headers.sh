@@ -58,7 +58,9 @@ printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'BEEP=NO' >"$work/home/tarnwic
 
 # Opens the packet at the given place of the packet list (1: WITH, 2:
 # WITHOUT, in name order), enters its conference and prints the seconds
-# until the conference list and until the first message; then closes it.
+# until the conference list (its status line, "Packet: WITH.QWK" or
+# "Packet: WITHOUT.QWK", the last text it draws) and until the first
+# message; then ends the program.
 time_open() {  # downs
   local downs=$1 opened first
   tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
@@ -68,7 +70,7 @@ time_open() {  # downs
   tm send-keys -t bench Home
   for ((k = 1; k < downs; k++)); do tm send-keys -t bench Down; done
   sleep 0.3
-  opened=$(watch_time Enter "<A>dd Conf")
+  opened=$(watch_time Enter "Packet: WITH")
   sleep 0.3
   # The conference after the personal mail.
   tm send-keys -t bench Down

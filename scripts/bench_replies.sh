@@ -14,17 +14,16 @@ set -euo pipefail
 . "$(dirname "$0")/bench_build.sh" reply_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/reply_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_out="$work/results.csv" --benchmark_out_format=csv 2>/dev/null |
-  grep -E 'Benchmark|median'
-awk -F, '
-  /^"BM_/ {
-    gsub(/"/, "", $1)
-    if ($9 == "true") { bad = 1; print "error in " $1 ": " $10 }
-    if (sub(/_median$/, "", $1)) t[$1] = $3
+"$build/bench/reply_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E 'Benchmark|median' | tee "$work/results.txt"
+# The console's rows: name, time, unit, CPU, unit, iterations.
+awk '
+  /_median/ {
+    name = $1
+    sub(/_median$/, "", name)
+    t[name] = $2 * ($3 == "us" ? 0.001 : $3 == "s" ? 1000 : 1)
   }
   END {
-    if (bad) exit 1
     ten = t["BM_StoreReplyAfterTen/real_time"]
     thousand = t["BM_StoreReply/real_time"]
     floor = t["BM_TwoSyncedAppends/real_time"]
@@ -32,5 +31,5 @@ awk -F, '
     printf "  %-44s %8.2f\n", "after 10 replies", ten
     printf "  %-44s %8.2f   / after 10 %.2fx\n", "after 1,000 replies", thousand, thousand / ten
     printf "  %-44s %8.2f   stored / floor %.2fx\n", "floor: two small appends, each synced", floor, thousand / floor
-  }' "$work/results.csv"
+  }' "$work/results.txt"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

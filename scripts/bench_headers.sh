@@ -63,10 +63,13 @@ printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'BEEP=NO' >"$work/home/tarnwic
 # message; then ends the program.
 time_open() {  # downs
   local downs=$1 opened first
+  # The program starts only once the watcher is attached (a line read
+  # first), as in bench_start.sh.
   tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
-    "exec env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
+    "read line; exec env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
   watch_start bench
-  sleep 0.5
+  watch_time Enter "> - Exit" >/dev/null
+  sleep 0.3
   tm send-keys -t bench Home
   for ((k = 1; k < downs; k++)); do tm send-keys -t bench Down; done
   sleep 0.3

@@ -62,11 +62,12 @@ printf '%s\r\n' 'QWKDIR=c:\qwk' 'REPLYDIR=c:\rep' 'BEEP=NO' >"$work/home/tarnwic
 # "Packet: WITHOUT.QWK", the last text it draws) and until the first
 # message; then ends the program.
 time_open() {  # downs
-  local downs=$1 opened first
+  local downs=$1 opened first pid
   # The program starts only once the watcher is attached (a line read
   # first), as in bench_start.sh.
   tm -f /dev/null new-session -d -s bench -x 80 -y 25 \
     "read line; exec env TERM=xterm-256color LANG=C.UTF-8 TARNWICK='$work/home' TARNWICK_DRIVE_C='$work/c' '$build/tarnwick'"
+  pid=$(tm display-message -p -t bench '#{pane_pid}')
   watch_start bench
   watch_time Enter "> - Exit" >/dev/null
   sleep 0.3
@@ -81,6 +82,10 @@ time_open() {  # downs
   first=$(watch_time Enter "of $messages")
   watch_stop
   tm kill-server
+  # The hang-up makes the program close the packet first: the next start
+  # on the same work drive waits until it has ended (a second copy is
+  # refused).
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
   echo "$opened $first"
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }

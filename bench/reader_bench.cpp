@@ -18,6 +18,7 @@
 // script, tones and delays take no real time, and drawing ends in the
 // terminal's copy of the screen, so the figures are the program's own work.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -360,8 +361,8 @@ void BM_PageDownKey(benchmark::State& state) {
     moves += reader.topLine != before;
   }
   p.con.Flush();
-  const std::string line = "[Line " + std::to_string(reader.topLine) + "]";
-  if (p.term.lastScreen.Text(5, 68, static_cast<int>(line.size())) != line)
+  const std::string line = "[Line " + std::to_string(reader.topLine) + "/";
+  if (p.term.lastScreen.RowText(5).find(line) == std::string::npos)
     state.SkipWithError("the screen does not show the page drawn last");
   else if (moves != state.iterations())
     state.SkipWithError("an iteration did not move the page");
@@ -518,6 +519,24 @@ void BM_SearchWholePacket(benchmark::State& state, BenchPacket& (*packet)()) {
   state.SetLabel(Counted(messages, " messages"));
 }
 
+// The same grep timed by its own CPU time (user and system, from the
+// children's resource use): the benchmark's CPU column holds only this
+// process's, and Locate's CPU is compared with grep's.
+void BM_GrepMessagesDatCpu(benchmark::State& state, const char* option) {
+  std::string dat = SearchPacket().messagesDat.string();
+  auto childCpu = [] {
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  };
+  for (auto _ : state) {
+    const double before = childCpu();
+    if (!tw::bench::RunQuiet({"grep", option, kAbsentText, dat})) state.SkipWithError("grep could not be run");
+    state.SetIterationTime(childCpu() - before);
+  }
+}
+
 BENCHMARK(BM_NextMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PreviousMessageKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -539,6 +558,8 @@ BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_c, "-c")->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_GrepMessagesDat, grep_ci, "-ci")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchWholePacket, search, SearchPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchWholePacket, reader, ReaderPacket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GrepMessagesDatCpu, grep_c, "-c")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_GrepMessagesDatCpu, grep_ci, "-ci")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace tw

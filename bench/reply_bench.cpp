@@ -5,6 +5,8 @@
 // step starts from the same file: the file is put back between iterations,
 // outside the timing.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +168,27 @@ void BM_KillMiddleReply(benchmark::State& state) {
   }
 }
 
+// The disk's floor for a stored reply: what storing one must at least do,
+// two small appends (the message and its index entry), each synced, in the
+// same work directory.
+void BM_TwoSyncedAppends(benchmark::State& state) {
+  ReplyStoreFixture& f = FewRepliesFixture();
+  const fs::path message = f.root / "TW$$WORK" / "floor.msg";
+  const fs::path index = f.root / "TW$$WORK" / "floor.ndx";
+  const std::string block(1024, 'x');
+  for (auto _ : state) {
+    for (const fs::path& path : {message, index}) {
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd < 0 || write(fd, block.data(), path == index ? 5 : block.size()) < 0 || fsync(fd) != 0)
+        state.SkipWithError("the floor could not be written");
+      if (fd >= 0) close(fd);
+    }
+  }
+  std::error_code error;
+  fs::remove(message, error);
+  fs::remove(index, error);
+}
+
 // The yardstick: a plain copy of the same REP message file.
 void BM_CopyRepMessageFile(benchmark::State& state) {
   ReplyStoreFixture& f = Fixture();
@@ -178,6 +201,7 @@ BENCHMARK(BM_StoreReplyAfterTen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceMiddleReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KillMiddleReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoSyncedAppends)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyRepMessageFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

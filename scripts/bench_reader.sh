@@ -6,8 +6,9 @@
 # 20,000 messages for a text that none holds, beside one read(2) of
 # messages.dat, `cat messages.dat > /dev/null` and `grep -c`/`grep -ci` of
 # the same text in the same run, and the search over the whole packet on
-# both packets. Prints the
-# commands in microseconds and Locate with its ratios to the plain reads.
+# both packets. Prints the commands in microseconds and Locate with its
+# ratios to the plain reads, in real time and in CPU time (grep's own, as a
+# child's resource use).
 #
 # Usage: scripts/bench_reader.sh
 # TW_BENCH_BUILD names the release build directory (default build-bench).
@@ -33,12 +34,16 @@ echo "generate 20000 messages in 1 conferences seed 3" >"$work/search.txt"
 "$build/tools/qwkbuild" "$work/search.txt" "$work/SEARCH.QWK"
 
 # The machine may be shared: three repetitions of each, their medians.
-TW_BENCH_PACKET="$work/READER.QWK" TW_BENCH_SEARCH_PACKET="$work/SEARCH.QWK" \
-  "$build/bench/reader_bench" --benchmark_format=csv --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | tee "$work/results.csv" | grep -E '^name|_median"' | cut -d, -f1-5
+# Locate, the one benchmark with a counter of its own, runs apart: the CSV
+# report fixes its columns at its first row.
+for filter in -BM_LocateNotFound BM_LocateNotFound; do
+  TW_BENCH_PACKET="$work/READER.QWK" TW_BENCH_SEARCH_PACKET="$work/SEARCH.QWK" \
+    "$build/bench/reader_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+    --benchmark_filter="$filter" --benchmark_report_aggregates_only=true 2>/dev/null
+done | tee "$work/results.csv" | grep -E '^name|_median"' | cut -d, -f1-5
 awk -F, '
   /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"tune_ms\"" || $i == "tune_ms") tuneColumn = i }
-  /^"BM_LocateNotFound[^"]*_median"/ { tune = $tuneColumn }
+  /^"BM_LocateNotFound[^"]*_median"/ { tune = $tuneColumn; locateCpu = $4 }
   /^"BM_/ {
     gsub(/"/, "", $1)
     if ($9 == "true") { bad = 1; print "error in " $1 ": " $10 }
@@ -46,7 +51,7 @@ awk -F, '
   }
   function row(text, name) { printf "  %-52s %9.1f\n", text, t[name "/real_time"] }
   END {
-    if (bad) exit 1
+    if (bad) print "(the figures of a benchmark in error are left empty)"
     print "\nper command (microseconds), a 5,000-message conference of a 100,000-message packet"
     row("next message (+ key, load, draw, first page)", "BM_NextMessageKey")
     row("previous message (- key, load, draw, first page)", "BM_PreviousMessageKey")
@@ -68,6 +73,12 @@ awk -F, '
     grepi20 = t["BM_GrepMessagesDat/grep_ci/real_time"]
     printf "  %-52s %9.2f   Locate / grep %6.1f\n", "grep -c of its messages.dat", grep20, locate / grep20
     printf "  %-52s %9.2f   Locate / grep -ci %6.1f\n", "grep -ci of its messages.dat", grepi20, locate / grepi20
+    grepCpu = t["BM_GrepMessagesDatCpu/grep_c/manual_time"]
+    grepCiCpu = t["BM_GrepMessagesDatCpu/grep_ci/manual_time"]
+    printf "\nthe same in CPU time (user and system, milliseconds; goal: Locate at most 1.2 x grep -ci)\n"
+    printf "  %-52s %9.2f\n", "Locate (this process)", locateCpu
+    printf "  %-52s %9.2f   Locate / grep %6.2f\n", "grep -c (the child)", grepCpu, locateCpu / grepCpu
+    printf "  %-52s %9.2f   Locate / grep -ci %6.2f\n", "grep -ci (the child)", grepCiCpu, locateCpu / grepCiCpu
     read100 = t["BM_ReadMessagesDat/reader/real_time"]
     printf "\nthe 100,000-message messages.dat (milliseconds)\n"
     printf "  %-52s %9.2f   next message / read %.4f\n", "read(2)", read100, t["BM_NextMessageKey/real_time"] / 1000 / read100
@@ -78,3 +89,4 @@ awk -F, '
     printf "  %-52s %9.2f   search / grep -ci %6.1f\n", "the 20,000-message packet", search20, search20 / grepi20
     printf "  %-52s %9.2f   search / read %6.1f\n", "the 100,000-message packet", search100, search100 / read100
   }' "$work/results.csv"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

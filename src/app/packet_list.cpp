@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/packet_commands.h"
@@ -128,11 +129,19 @@ std::unordered_set<std::string> RepNames(DosFiles& files, std::string_view reply
   return names;
 }
 
-// Packet items of the pattern, REP marks added, in the list's order.
-std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern,
-                                     std::string_view replyDir, std::string_view sortMode) {
-  std::vector<std::string> items = files.FileListing(pattern);
+// Packet items of the pattern, REP marks added, in the list's order, and
+// their host names in the same order.
+std::vector<std::string> PacketItems(DosFiles& files, std::vector<std::string> items,
+                                     std::vector<std::string> listed, std::string_view replyDir,
+                                     std::string_view sortMode, std::vector<std::string>& hostNames) {
+  hostNames.clear();
   if (items.empty()) return {};
+  // Item names are unique in their directory: the sort below keeps no
+  // order of its own for the host names, so they are found again by name.
+  std::unordered_map<std::string, std::string> hostOf;
+  hostOf.reserve(items.size());
+  for (std::size_t k = 0; k < items.size() && k < listed.size(); ++k)
+    hostOf.emplace(PacketItemName(items[k]), std::move(listed[k]));
   // The reply directory is listed once, not looked up once a packet.
   const std::unordered_set<std::string> reps = RepNames(files, replyDir);
   for (std::string& item : items) {
@@ -147,11 +156,16 @@ std::vector<std::string> PacketItems(DosFiles& files, const std::string& pattern
   } else {
     SortStrings(items, false);
   }
+  hostNames.reserve(items.size());
+  for (const std::string& item : items) {
+    auto at = hostOf.find(PacketItemName(item));
+    hostNames.push_back(at != hostOf.end() ? at->second : std::string());
+  }
   return items;
 }
 
-std::vector<std::string> DirectoryItems(DosFiles& files, std::string_view qwkDir, int& count) {
-  std::vector<std::string> names = files.MatchingNames(std::string(qwkDir) + "*.*", true);
+// The directory items of qwkDir from its subdirectories' names.
+std::vector<std::string> DirectoryItems(std::vector<std::string> names, std::string_view qwkDir, int& count) {
   count = static_cast<int>(names.size());
   SortStrings(names, false);
   std::vector<std::string> items;
@@ -270,10 +284,7 @@ MenuResult RunPacketMenu(App& app, PacketListing& listing) {
   // Packets show their host names, not the short aliases the items carry.
   for (int k = 0; k < listing.packetCount && k < itemCount; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    const std::optional<std::filesystem::path> host =
-        app.files.HostPath(state.settings.qwkDir + PacketItemName(listing.items[at]));
-    app.files.SetDosError(0);
-    if (host) shown[at] = WithHostName(shown[at], host->filename().string());
+    if (at < listing.hostNames.size()) shown[at] = WithHostName(shown[at], listing.hostNames[at]);
   }
 
   VertMenuState menu;
@@ -363,9 +374,12 @@ PacketListing BuildPacketListing(DosFiles& files, std::string_view qwkDir,
   PacketListing listing;
   bool allFiles = files.FileExists("allfiles");
   listing.pattern = std::string(qwkDir) + (allFiles ? "*.*" : "*.q??");
-  listing.items = PacketItems(files, listing.pattern, replyDir, sortMode);
+  // The packets and the subdirectories from one reading of the directory.
+  std::vector<std::string> hostNames, directoryNames;
+  std::vector<std::string> lines = files.FileListingAndDirectories(listing.pattern, hostNames, directoryNames);
+  listing.items = PacketItems(files, std::move(lines), std::move(hostNames), replyDir, sortMode, listing.hostNames);
   listing.packetCount = static_cast<int>(listing.items.size());
-  std::vector<std::string> dirs = DirectoryItems(files, qwkDir, listing.directoryCount);
+  std::vector<std::string> dirs = DirectoryItems(std::move(directoryNames), qwkDir, listing.directoryCount);
   listing.items.insert(listing.items.end(), dirs.begin(), dirs.end());
   // The listing's failures only mean an empty or missing directory.
   files.SetDosError(0);

@@ -16,6 +16,9 @@ namespace tw {
 struct PacketListing {
   std::string pattern;             // QWKDIR + "*.q??" or "*.*"
   std::vector<std::string> items;  // packet items, then directory items
+  // The packet items' host file names, in item order: the list shows these
+  // without looking each packet up again.
+  std::vector<std::string> hostNames;
   int packetCount = 0;
   int directoryCount = 0;  // subdirectories; the ".." item is not counted
 };

@@ -354,8 +354,10 @@ bool DosFiles::SyncHostDirectory() {
 
 // Searches and listings ------------------------------------------------------
 
-bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& found, bool namesOnly) {
+bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& found, bool namesOnly,
+                      std::vector<Match>* directories) {
   found.clear();
+  if (directories) directories->clear();
   Target target;
   if (!Locate(pattern, true, target)) return false;
   if (target.last.empty()) return true;
@@ -377,20 +379,40 @@ bool DosFiles::Search(std::string_view pattern, Want want, std::vector<Match>& f
       if (shown[0] == names[0]) shown = ShortNames(names);
     }
   } else {
-    if (!ReadDirectory(target.dir, names, namesOnly ? &types : nullptr)) return FailErrno(errno, true);
+    if (!ReadDirectory(target.dir, names, namesOnly || directories ? &types : nullptr))
+      return FailErrno(errno, true);
     shown = ShortNames(names);
   }
+  if (!wild) directories = nullptr;
   // Entries are looked at relative to their directory: no path walk each.
   const int dirFd = open(target.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (std::size_t i = 0; i < names.size(); ++i) {
+    const unsigned char type = i < types.size() ? types[i] : static_cast<unsigned char>(DT_UNKNOWN);
+    if (directories && type != DT_REG && MatchesDosPattern(shown[i], "*.*")) {
+      // As MatchingNames finds them: a directory is known from the listing,
+      // a link or an entry of a file system that does not say is looked at.
+      Match d;
+      d.hostName = names[i];
+      d.shownName = shown[i];
+      if (type == DT_DIR) {
+        d.attribute = kAttrDirectory | (d.hostName.front() == '.' ? kAttrHidden : 0);
+        if (Wanted(static_cast<int>(Want::kDirs), d.attribute)) directories->push_back(d);
+      } else {
+        const std::string whole = dirFd >= 0 ? std::string() : (target.dir / names[i]).string();
+        const char* at = dirFd >= 0 ? names[i].c_str() : whole.c_str();
+        if (fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, at, &d.info, 0) == 0) {
+          d.attribute = dosfiles::Attributes(d.hostName, dirFd >= 0 ? dirFd : AT_FDCWD, at, d.info);
+          if (Wanted(static_cast<int>(Want::kDirs), d.attribute)) directories->push_back(d);
+        }
+      }
+    }
     if (wild && !MatchesDosPattern(shown[i], target.last)) continue;
     Match m;
     m.hostName = names[i];
     m.shownName = shown[i];
     // For names alone, a plain file or directory is known from the listing;
     // links and file systems that do not say are looked at.
-    const unsigned char type = i < types.size() ? types[i] : static_cast<unsigned char>(DT_UNKNOWN);
-    if (type == DT_REG || type == DT_DIR) {
+    if (namesOnly && (type == DT_REG || type == DT_DIR)) {
       m.attribute = type == DT_DIR ? kAttrDirectory : kAttrArchive;
       if (m.hostName.front() == '.') m.attribute |= kAttrHidden;
       if (Wanted(static_cast<int>(want), m.attribute)) found.push_back(std::move(m));
@@ -464,17 +486,42 @@ void DosFiles::ListShortNames(std::vector<std::string>& list, Want want) {
   for (std::size_t k = 1; k <= names.size() && k < list.size(); ++k) list[k] = names[k - 1];
 }
 
-std::vector<std::string> DosFiles::FileListing(std::string_view pattern) {
+std::vector<std::string> DosFiles::FileListing(std::string_view pattern, std::vector<std::string>* hostNames) {
   error_ = 0;
   std::vector<Match> found;
   std::vector<std::string> lines;
+  if (hostNames) hostNames->clear();
   if (!Search(pattern, Want::kFiles, found)) return lines;
   lines.reserve(found.size());
-  for (const Match& m : found) {
+  if (hostNames) hostNames->reserve(found.size());
+  for (Match& m : found) {
     std::string line = ListingLine(m.shownName, m.info.st_size, dosfiles::LocalStamp(m.info));
     line.resize(37, ' ');
     lines.push_back(std::move(line));
+    if (hostNames) hostNames->push_back(std::move(m.hostName));
   }
+  return lines;
+}
+
+std::vector<std::string> DosFiles::FileListingAndDirectories(std::string_view pattern,
+                                                              std::vector<std::string>& hostNames,
+                                                              std::vector<std::string>& directories) {
+  error_ = 0;
+  std::vector<Match> found, dirs;
+  std::vector<std::string> lines;
+  hostNames.clear();
+  directories.clear();
+  if (!Search(pattern, Want::kFiles, found, false, &dirs)) return lines;
+  lines.reserve(found.size());
+  hostNames.reserve(found.size());
+  for (Match& m : found) {
+    std::string line = ListingLine(m.shownName, m.info.st_size, dosfiles::LocalStamp(m.info));
+    line.resize(37, ' ');
+    lines.push_back(std::move(line));
+    hostNames.push_back(std::move(m.hostName));
+  }
+  directories.reserve(dirs.size());
+  for (const Match& d : dirs) directories.push_back(Padded(d.shownName, 12));
   return lines;
 }
 

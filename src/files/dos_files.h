@@ -117,8 +117,15 @@ class DosFiles {
   void ListNames(std::vector<std::string>& list);
   // ListFiles and ListNames (or the directories) in one search, without the count first:
   // the lines or blank-filled names of every match, in directory order. An
-  // empty result with DosError 0 means nothing matched.
-  std::vector<std::string> FileListing(std::string_view pattern);
+  // empty result with DosError 0 means nothing matched. hostNames, when
+  // given, receives each line's host file name in the same order, so that a
+  // list showing them needs no look-up per file.
+  std::vector<std::string> FileListing(std::string_view pattern, std::vector<std::string>* hostNames = nullptr);
+  // FileListing of a wildcard pattern that also gives, from the same reading
+  // of the directory, what MatchingNames(directory + "*.*", true) gives: a
+  // list beside its subdirectories reads a large directory once.
+  std::vector<std::string> FileListingAndDirectories(std::string_view pattern, std::vector<std::string>& hostNames,
+                                                     std::vector<std::string>& directories);
   std::vector<std::string> MatchingNames(std::string_view pattern, bool directories);
   void FileInfo(std::string_view name, FileInfoRecord& info);
   void DeleteFile(std::string_view name);
@@ -164,7 +171,11 @@ class DosFiles {
   // namesOnly: the matches' names and attributes are all that is needed, so
   // entries the listing already types are not looked at (their info stays
   // empty and read-only is not told).
-  bool Search(std::string_view pattern, Want want, std::vector<Match>& found, bool namesOnly = false);
+  // directories: when given (and the pattern has wildcards), also receives
+  // every subdirectory "*.*" would list with names alone, from the same
+  // reading of the directory.
+  bool Search(std::string_view pattern, Want want, std::vector<Match>& found, bool namesOnly = false,
+              std::vector<Match>* directories = nullptr);
   // Creates or empties a file for CreateFile and CopyFile; -1 on failure.
   int CreateHostFile(std::string_view name);
   // Opens an existing, writable regular file to change its size or stamp; -1

@@ -96,12 +96,16 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
   // are all taken, so the search goes on from there instead of counting up
   // from 1 through thousands of names alike ("BLT-10001" ...).
   std::unordered_map<std::string, int> lastNumber;
+  bool allShort = true;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (IsShortName(hostNames[i])) {
-      shown[i] = hostNames[i];
-      taken.insert(AsciiUpperCopy(hostNames[i]));
-    }
+    if (IsShortName(hostNames[i])) shown[i] = hostNames[i];
+    else allShort = false;
   }
+  // A directory of short names only (the usual packet directory) needs no
+  // record of the names taken.
+  if (allShort) return shown;
+  for (const std::string& name : shown)
+    if (!name.empty()) taken.insert(AsciiUpperCopy(name));
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (!shown[i].empty()) continue;
     std::string_view name = hostNames[i];

@@ -1,5 +1,6 @@
 #include "files/temp_files.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -47,12 +48,20 @@ int RemoveStaleTempFiles(const std::filesystem::path& directory) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> stale;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    long pid = TempFileOwner(it->path().filename().string());
+  // Read with readdir, not a directory iterator: the packet and reply
+  // directories are read at every start, and most of their names are not
+  // temporary files, so no path is made for a name until it is one.
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return 0;
+  while (const dirent* entry = readdir(dir)) {
+    long pid = TempFileOwner(entry->d_name);
     if (pid <= 0 || ProcessIsRunning(pid)) continue;
     // Only files: a directory of such a name was not made by this rule.
-    if (it->is_symlink(ec) || it->is_regular_file(ec)) stale.push_back(it->path());
+    fs::path path = directory / entry->d_name;
+    if (fs::is_symlink(fs::symlink_status(path, ec)) || fs::is_regular_file(fs::status(path, ec)))
+      stale.push_back(std::move(path));
   }
+  closedir(dir);
   int removed = 0;
   for (const fs::path& path : stale)
     if (FaultableRemove(path, ec)) ++removed;

@@ -110,7 +110,21 @@ const ExtendedHeader* HeadersDat::Find(std::int64_t offset) const {
 HeadersDat ReadHeadersDat(const std::filesystem::path& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return {};
-  return HeadersDat::Parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+  // The whole file in one read where its size is known: a stream iterator
+  // takes it a byte at a time, which a board's file of thousands of
+  // sections makes the first message shown wait for.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size <= 0 || !in) {
+    in.clear();
+    in.seekg(0);
+    return HeadersDat::Parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), size);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return HeadersDat::Parse(std::move(text));
 }
 
 std::string HeadersDatSection(std::int64_t offset, const ExtendedHeader& fields) {

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tw {
 
 std::string TrimText(std::string_view text) {
@@ -70,6 +74,18 @@ WildSearch::WildSearch(std::string_view pattern) : folded_(AsciiUpperCopy(patter
     const auto c = static_cast<unsigned char>(folded_[k]);
     if (folded_[k] != '?') skip_[c] = std::min(skip_[c], m - 1 - k);
   }
+  const std::size_t first = folded_.find_first_not_of('?');
+  if (first == std::string::npos) return;
+  anchored_ = true;
+  firstAt_ = first;
+  lastAt_ = folded_.find_last_not_of('?');
+  auto filterByte = [](char c, unsigned char& byte, unsigned char& bit) {
+    const bool letter = c >= 'A' && c <= 'Z';
+    bit = letter ? 0x20 : 0;
+    byte = static_cast<unsigned char>(static_cast<unsigned char>(c) | bit);
+  };
+  filterByte(folded_[firstAt_], firstByte_, firstBit_);
+  filterByte(folded_[lastAt_], lastByte_, lastBit_);
 }
 
 namespace {
@@ -85,11 +101,46 @@ char Fold(char c) { return kFoldTable[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
+bool WildSearch::At(const char* place) const {
+  const std::size_t m = folded_.size();
+  const char* pattern = folded_.data();
+  for (std::size_t k = 0; k < m; ++k)
+    if (pattern[k] != '?' && pattern[k] != Fold(place[k])) return false;
+  return true;
+}
+
 bool WildSearch::In(std::string_view text) const {
   const std::size_t m = folded_.size();
   if (m == 0) return true;
   const std::size_t n = text.size();
   const char* pattern = folded_.data();
+#if defined(__SSE2__)
+  if (anchored_ && n >= m) {
+    const char* data = text.data();
+    const __m128i firstByte = _mm_set1_epi8(static_cast<char>(firstByte_));
+    const __m128i lastByte = _mm_set1_epi8(static_cast<char>(lastByte_));
+    const __m128i firstBit = _mm_set1_epi8(static_cast<char>(firstBit_));
+    const __m128i lastBit = _mm_set1_epi8(static_cast<char>(lastBit_));
+    std::size_t at = 0;
+    // Sixteen starting places at a time while their last compared byte is
+    // inside the text.
+    for (; at + 15 + m <= n; at += 16) {
+      const __m128i atFirst =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + firstAt_)), firstBit);
+      const __m128i atLast =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + lastAt_)), lastBit);
+      auto hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, firstByte), _mm_cmpeq_epi8(atLast, lastByte))));
+      while (hits != 0) {
+        if (At(data + at + static_cast<std::size_t>(__builtin_ctz(hits)))) return true;
+        hits &= hits - 1;
+      }
+    }
+    for (; at + m <= n; ++at)
+      if (At(data + at)) return true;
+    return false;
+  }
+#endif
   for (std::size_t at = 0; at + m <= n;) {
     std::size_t k = m;
     while (k > 0) {

@@ -36,7 +36,10 @@ int FindWild(int start, std::string_view text, std::string_view pattern);
 
 // FindWild's rule made ready for many texts, as a search through a whole
 // conference needs: the pattern is folded and its skip table built once, so
-// each text is searched with skips instead of a compare at every byte.
+// each text is searched with skips instead of a compare at every byte. Where
+// the processor has SSE2, two of the pattern's fixed bytes are first looked
+// for at sixteen places at a time, and only places where both stand are
+// compared in full.
 class WildSearch {
  public:
   explicit WildSearch(std::string_view pattern);
@@ -46,8 +49,19 @@ class WildSearch {
   bool In(char lead, std::string_view text) const;
 
  private:
+  // Whether the pattern is at some place of text (at + its size <= the
+  // text's size).
+  bool At(const char* place) const;
+
   std::string folded_;                    // the pattern, letters upper case
   std::array<std::size_t, 256> skip_{};  // by the folded byte under the last place
+  // The first and the last of the pattern's places that are not "?", and
+  // their bytes as the filter compares them: a letter in lower case, to be
+  // met by the text's byte with 0x20 set (which is exact for letters), any
+  // other byte as it is (no bit set). anchored_: there are such places.
+  bool anchored_ = false;
+  std::size_t firstAt_ = 0, lastAt_ = 0;
+  unsigned char firstByte_ = 0, lastByte_ = 0, firstBit_ = 0, lastBit_ = 0;
 };
 // 1-based position of the last match ending at or before start + len - 1
 // (start -1: the end of the text); "?" matches any character; case-sensitive.

@@ -93,6 +93,28 @@ TEST_F(AppTest, RepMarksFollowTheReplyDirectoryInAnyCase) {
                         {"LONGBO~1.QWK", true}, {"LOWER.QWK", true}, {"NONE.QWK", false}, {"UPPER.QWK", true}}));
 }
 
+// The list shows each packet's host name from the listing itself, in the
+// items' order whichever order they are sorted in.
+TEST_F(AppTest, ListingCarriesEachPacketsHostNameInItemOrder) {
+  File("qwk/zeta-board.qwk", "1993-06-01 22:00");
+  File("qwk/Alpha Board.QWK", "1993-06-03 09:00");
+  File("qwk/MID.QWK", "1993-06-02 09:00");
+  DriveMap map;
+  map.Map('C', dir.path());
+  DosFiles dos(std::move(map), tc.clock);
+  for (const char* sort : {"NAME", "DATE"}) {
+    const PacketListing listing = BuildPacketListing(dos, "C:\\QWK\\", "C:\\REP\\", sort);
+    ASSERT_EQ(listing.packetCount, 3) << sort;
+    ASSERT_EQ(listing.hostNames.size(), 3u) << sort;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::optional<std::filesystem::path> host =
+          dos.HostPath("C:\\QWK\\" + PacketItemName(listing.items[k]));
+      ASSERT_TRUE(host) << sort << " " << k;
+      EXPECT_EQ(listing.hostNames[k], host->filename().string()) << sort << " " << k;
+    }
+  }
+}
+
 TEST_F(AppTest, DateOrderIsByteOrderOfTheKeyTexts) {
   // 2000-01-01 has an eight-digit key beginning with 1, 1995 a seven-digit
   // one beginning with 8: as texts the later date sorts first.

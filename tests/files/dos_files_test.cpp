@@ -134,6 +134,18 @@ TEST_F(DosFilesTest, OnePassListingsMatchTheCountedOnes) {
     EXPECT_EQ(files().MatchingNames(pattern, true).size(), static_cast<std::size_t>(files().CountDirs(pattern)))
         << pattern;
   }
+  // The listing with the subdirectories from the same reading: the lines of
+  // FileListing, each with its host name, and the directories of "*.*".
+  for (const std::string pattern : {"C:\\PK\\*.*", "C:\\pk\\*.q??", "C:\\PK\\MY*.*", "C:\\PK\\Z*.*"}) {
+    std::vector<std::string> hostNames, directories;
+    const std::vector<std::string> lines = files().FileListingAndDirectories(pattern, hostNames, directories);
+    EXPECT_EQ(lines, files().FileListing(pattern)) << pattern;
+    EXPECT_EQ(directories, files().MatchingNames("C:\\PK\\*.*", true)) << pattern;
+    ASSERT_EQ(hostNames.size(), lines.size()) << pattern;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      EXPECT_EQ(files().HostPath("C:\\PK\\" + lines[k].substr(0, lines[k].find(' '))), c_.path() / "pk" / hostNames[k])
+          << pattern << " " << lines[k];
+  }
   EXPECT_EQ(files().FileListing("C:\\PK\\*.*").size(), 4u);
   EXPECT_EQ(files().MatchingNames("C:\\PK\\*.*", true),
             (std::vector<std::string>{"LINKDIR     ", "SUB         ", "SUBDIR~1    "}));

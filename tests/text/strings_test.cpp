@@ -154,6 +154,34 @@ TEST(WildSearch, AgreesWithFindWild) {
   }
 }
 
+// Long texts, where sixteen places are looked at a time: letters must meet
+// their other case, and no other byte may meet the one 0x20 away from it
+// ("@" and "`", "[" and "{", 0xC3 and 0xE3), wherever in the text and the
+// pattern they stand, "?" included.
+TEST(WildSearch, LongTextsAgreeWithFindWildForBytesThirtyTwoApart) {
+  const std::string alphabet = "aA@`[{?\xc3\xe3 ";
+  std::uint32_t seed = 777;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(next(100), ' ');
+    for (char& c : text) c = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    std::string pattern(1 + next(5), ' ');
+    for (char& c : pattern) c = alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    const bool expected = !text.empty() && FindWild(1, text, pattern) > 0;
+    ASSERT_EQ(WildSearch(pattern).In(text), expected) << "'" << text << "' / '" << pattern << "'";
+  }
+  // A hit only at the very end of a long text, and one just after a
+  // sixteen-place step.
+  const std::string filler(70, 'x');
+  EXPECT_TRUE(WildSearch("q?Z").In(filler + "QyZ"));
+  EXPECT_FALSE(WildSearch("q?Z").In(filler + "QyZ"[0] + std::string("y")));
+  EXPECT_TRUE(WildSearch("@b").In(std::string(17, '`') + "@B" + filler));
+  EXPECT_FALSE(WildSearch("@b").In(std::string(17, '`') + "`B" + filler));
+}
+
 TEST(FindLast, Table) {
   const WildCase cases[] = {
       {-1, "C:\\QWK\\IN\\", "\\", 10}, {9, "C:\\QWK\\IN\\", "\\", 7}, {40, "KEY=A=B", "=", 6},

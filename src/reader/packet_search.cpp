@@ -19,7 +19,7 @@
 #include "ui/msg_box.h"
 #include "ui/status_line.h"
 #include "ui/text_in.h"
-#include "ui/vert_menu.h"
+#include "ui/list_screen.h"
 
 namespace tw {
 
@@ -102,30 +102,20 @@ bool ChooseHit(PacketContext& ctx, std::vector<std::string>& items, int& current
   colours.text = ctx.settings.attr.ndxPopup;
   const int labelAttr = ctx.settings.attr.ndxPopup & 0x70;  // black on the list's background
   const std::string found = "[ " + std::to_string(items.size()) + (items.size() == 1 ? " message ]" : " messages ]");
-  VertMenuState menu;
-  MenuMode mode = kMenuOpen;
-  std::string key;
-  do {
-    con.Locate(kListTop, kListLeft, false);
-    con.MouseShow();
-    // A taller screen shows more of the list.
-    int rowLimit = kListRowLimit + con.Rows() - kScreenRows;
-    VertMenu(con, menu, items, current, kHitLineWidth, rowLimit, key, mode, colours);
-    con.MouseHide();
-    constexpr int first = kListLeft + 2;
-    con.PrintAt("[ Conference ]", kListTop, first + 1, labelAttr);
-    con.PrintAt("[ Msg ]", kListTop, first + 1 + static_cast<int>(kConferenceCells) + 1, labelAttr);
-    con.PrintAt("[ From ]", kListTop, first + 1 + static_cast<int>(kConferenceCells + 1 + kNumberCells) + 1,
-                labelAttr);
-    con.PrintAt("[ Subject ]", kListTop,
-                first + 1 + static_cast<int>(kConferenceCells + 1 + kNumberCells + 1 + kFromCells) + 1, labelAttr);
-    con.PrintAt(found, menu.bottom + 1, first + 1, labelAttr);
-  } while (mode != kMenuFinished);
-  std::string none;
-  int rowLimit = kListRowLimit + con.Rows() - kScreenRows;
-  MenuMode close = kMenuClose;
-  VertMenu(con, menu, items, current, kHitLineWidth, rowLimit, none, close, colours);
-  return KeyNumber(key) != kEscape && current >= 1;
+  constexpr int first = kListLeft + 2;
+  constexpr int msgCol = first + 1 + static_cast<int>(kConferenceCells) + 1;
+  constexpr int fromCol = msgCol + static_cast<int>(kNumberCells) + 1;
+  constexpr int subjectCol = fromCol + static_cast<int>(kFromCells) + 1;
+  ListScreen menu(con, items,
+                  {kListTop, kListLeft, kHitLineWidth, kListRowLimit,
+                   {{"[ Conference ]", first + 1},
+                    {"[ Msg ]", msgCol},
+                    {"[ From ]", fromCol},
+                    {"[ Subject ]", subjectCol},
+                    {found, first + 1, true}},
+                   labelAttr},
+                  colours);
+  return menu.Run(current, {}) != kEscape && current >= 1;
 }
 
 }  // namespace

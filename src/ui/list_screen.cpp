@@ -29,7 +29,8 @@ std::optional<int> ListScreen::Poll(int& current) {
   con_.MouseShow();
   VertMenu(con_, state_, items_, current, layout_.width, rowLimit, key, mode_, colours_);
   con_.MouseHide();
-  for (const ListLabel& label : layout_.labels) con_.PrintAt(label.text, layout_.top, label.col, layout_.labelAttr);
+  for (const ListLabel& label : layout_.labels)
+    con_.PrintAt(label.text, label.bottom ? state_.bottom + 1 : layout_.top, label.col, layout_.labelAttr);
   if (mode_ == kMenuFinished) {
     Close(current);
     finished_ = true;

@@ -16,10 +16,11 @@
 
 namespace tw {
 
-// A text written on the frame's top row from col.
+// A text written on the frame's top row (or its bottom edge) from col.
 struct ListLabel {
   std::string_view text;
   int col = 1;
+  bool bottom = false;
 };
 
 struct ListScreenLayout {

@@ -139,6 +139,12 @@ TEST_F(PacketSearchTest, TheHitListUsesALargerScreen) {
   for (int row = 1; row <= list->Rows(); ++row)
     if (list->RowText(row).find("Apple ") != std::string::npos) ++shown;
   EXPECT_EQ(shown, 40) << "every hit fits on 50 rows";
+  // The count stands on the frame's bottom edge, under the last hit.
+  int last = 0;
+  for (int row = 1; row <= list->Rows(); ++row)
+    if (list->RowText(row).find("Apple 40") != std::string::npos) last = row;
+  ASSERT_GT(last, 0);
+  EXPECT_EQ(list->Text(last + 1, 5, 16), "[ 40 messages ]\xCD");
   EXPECT_EQ(list->At(1, 132).attr, kStatusLineAttr);
 }
 

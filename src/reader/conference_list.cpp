@@ -55,12 +55,26 @@ int EntryWidth(const PacketSession& packet) {
   return entries.empty() ? kListEntryWidth : static_cast<int>(entries.front().size());
 }
 
+// The packet by its host name, as the packet list shows it, cut with "..."
+// where it would reach the program's title.
+std::string ShownPacketName(PacketContext& ctx) {
+  constexpr std::size_t kRoom = 23;
+  const std::string& name = ctx.packet.data.packetFileName;
+  const std::optional<std::filesystem::path> host = ctx.files.HostPath(ctx.settings.qwkDir + name);
+  ctx.files.SetDosError(0);
+  std::string shown = host ? host->filename().string() : name;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (shown.size() > kRoom) shown = shown.substr(0, kRoom - 3) + "...";
+  return shown;
+}
+
 void DrawListScreen(PacketContext& ctx) {
   Console& con = ctx.con;
   static constexpr HelpKey kKeys[] = {{"Enter", 8}, {"A", 25}, {"D", 37}, {"R", 50}, {"E", 65}};
   DrawListBackdrop(ctx, "<Enter> selects  <A>dd Conf  <D>rop Conf  <R>eset Flags  <E>nter Message  ", kKeys);
 
-  DrawStatusLine(con, "Packet: " + ctx.packet.data.packetFileName, ProgramTitle(), 34, kStatusLineAttr);
+  DrawStatusLine(con, "Packet: " + ShownPacketName(ctx), ProgramTitle(), 34, kStatusLineAttr);
 }
 
 void DrawListFrame(PacketContext& ctx) {

@@ -66,6 +66,26 @@ TEST_F(ConferenceListTest, ScreenLayoutCellForCell) {
   EXPECT_EQ(ShownAttr(5, 27), kFrameAttr);
 }
 
+// The status line names the packet by its host name, as the packet list
+// does, cut before the program's title.
+TEST_F(ConferenceListTest, TheStatusLineNamesThePacketByItsHostName) {
+  Conference(1, "One");
+  Messages(1, 1);
+  for (const auto& [host, shown] : {std::pair<std::string, std::string>{"enigma-large.qwk", "enigma-large.qwk"},
+                                    {"a-board-with-a-very-long-name.qwk", "a-board-with-a-very-..."}}) {
+    dir.Write(host, "packet");
+    settings.qwkDir = "C:\\";
+    Open();
+    const std::vector<std::string> names = files.MatchingNames("C:\\*.QWK", false);
+    ASSERT_EQ(names.size(), 1u);
+    session.data.packetFileName = TrimText(names[0]);
+    tc.term.Key("\x1b", 0.5);
+    Run();
+    EXPECT_EQ(ShownText(25, 1, 34), " Packet: " + shown + std::string(24 - shown.size(), ' ') + "T") << host;
+    std::filesystem::remove(dir.path() / host);
+  }
+}
+
 struct GeometryCase {
   const char* name;
   int conferences;

@@ -339,12 +339,12 @@ void BM_LoadAndDrawWithoutStatusLine(benchmark::State& state) {
   if (moves != state.iterations()) state.SkipWithError("an iteration did not change the message");
 }
 
-// PgDn through a 1,000-line message, back to its first line after the last
-// page (as Home/Ctrl-Home would), each page drawn and presented.
-void BM_PageDownKey(benchmark::State& state) {
-  BenchPacket& p = ReaderPacket();
-  ReaderState reader;
-  if (!StartReading(state, p, kLongConference, reader)) return;
+// PgDn through the 1,000-line message, back to its first line after the
+// last page (as Home/Ctrl-Home would), each page drawn, and presented too
+// when presentEach. Checks that every key moved the page and that the screen
+// shows the page drawn last; false after an error.
+bool PageDownThroughLongMessage(benchmark::State& state, BenchPacket& p, ReaderState& reader, bool presentEach) {
+  if (!StartReading(state, p, kLongConference, reader)) return false;
   std::int64_t moves = 0;
   for (auto _ : state) {
     if (reader.topLine > reader.lastTopLine) {
@@ -355,18 +355,30 @@ void BM_PageDownKey(benchmark::State& state) {
     p.term.Scan(scan::kPgDn);
     if (WaitForCommand(p.ctx, reader) != CommandOutcome::kRedraw) {
       state.SkipWithError("PgDn did not redraw the page");
-      return;
+      return false;
     }
     DrawPage(p.ctx, reader);
+    if (presentEach) p.con.Flush();
     moves += reader.topLine != before;
   }
   p.con.Flush();
-  const std::string line = "[Line " + std::to_string(reader.topLine) + "/";
-  if (p.term.lastScreen.RowText(5).find(line) == std::string::npos)
+  const std::string label = "[Line " + std::to_string(reader.topLine) + "/";
+  if (p.term.lastScreen.RowText(5).find(label) == std::string::npos) {
     state.SkipWithError("the screen does not show the page drawn last");
-  else if (moves != state.iterations())
+    return false;
+  }
+  if (moves != state.iterations()) {
     state.SkipWithError("an iteration did not move the page");
-  state.SetLabel(Counted(reader.MessageLineCount(), " lines"));
+    return false;
+  }
+  return true;
+}
+
+void BM_PageDownKey(benchmark::State& state) {
+  BenchPacket& p = ReaderPacket();
+  ReaderState reader;
+  if (PageDownThroughLongMessage(state, p, reader, false))
+    state.SetLabel(Counted(reader.MessageLineCount(), " lines"));
 }
 
 // Paging and a burst of next-message keys on the screen of a terminal of
@@ -381,30 +393,7 @@ void BM_PageDownAtSize(benchmark::State& state, int rows, int cols) {
   BenchPacket& p = ReaderPacket();
   AtScreenSize(p, rows, cols);
   ReaderState reader;
-  if (StartReading(state, p, kLongConference, reader)) {
-    std::int64_t moves = 0;
-    for (auto _ : state) {
-      if (reader.topLine > reader.lastTopLine) {
-        reader.topLine = 1;
-        reader.atEnd = false;
-      }
-      const int before = reader.topLine;
-      p.term.Scan(scan::kPgDn);
-      if (WaitForCommand(p.ctx, reader) != CommandOutcome::kRedraw) {
-        state.SkipWithError("PgDn did not redraw the page");
-        break;
-      }
-      DrawPage(p.ctx, reader);
-      p.con.Flush();
-      moves += reader.topLine != before;
-    }
-    const std::string label = "[Line " + std::to_string(reader.topLine) + "/";
-    if (p.term.lastScreen.RowText(5).find(label) == std::string::npos)
-      state.SkipWithError("the screen does not show the page drawn last");
-    else if (moves != state.iterations())
-      state.SkipWithError("an iteration did not move the page");
-    state.SetLabel(Counted(reader.textRows, " text rows"));
-  }
+  if (PageDownThroughLongMessage(state, p, reader, true)) state.SetLabel(Counted(reader.textRows, " text rows"));
   AtScreenSize(p, kScreenRows, kScreenCols);
 }
 

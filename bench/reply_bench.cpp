@@ -119,8 +119,9 @@ ReplyStoreFixture& FewRepliesFixture() {
   return fixture;
 }
 
-void BM_StoreReplyAfterTen(benchmark::State& state) {
-  ReplyStoreFixture& f = FewRepliesFixture();
+// One more reply stored into the fixture's replies, which are put back as
+// they were after each.
+void StoreOneMore(benchmark::State& state, ReplyStoreFixture& f) {
   for (auto _ : state) {
     ReplyJob job = Job(8);
     WriteReply(f.files, f.store, job, f.clock.Local());
@@ -130,16 +131,9 @@ void BM_StoreReplyAfterTen(benchmark::State& state) {
   }
 }
 
-void BM_StoreReply(benchmark::State& state) {
-  ReplyStoreFixture& f = Fixture();
-  for (auto _ : state) {
-    ReplyJob job = Job(8);
-    WriteReply(f.files, f.store, job, f.clock.Local());
-    state.PauseTiming();
-    f.PutBack();
-    state.ResumeTiming();
-  }
-}
+void BM_StoreReplyAfterTen(benchmark::State& state) { StoreOneMore(state, FewRepliesFixture()); }
+
+void BM_StoreReply(benchmark::State& state) { StoreOneMore(state, Fixture()); }
 
 void BM_ReplaceMiddleReply(benchmark::State& state) {
   ReplyStoreFixture& f = Fixture();

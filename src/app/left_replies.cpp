@@ -65,25 +65,7 @@ std::string KeepEditorText(DosFiles& files, const std::string& work, const std::
     return {};
   std::ifstream in(*text, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
-  for (int n = 1; n < 100; ++n) {
-    const std::string name = replyDir + "UNSENT" + std::to_string(n) + ".TXT";
-    auto target = HostOf(files, name);
-    if (!target || files.FileExists(name) || fs::exists(*target, ec)) {
-      files.SetDosError(0);
-      continue;
-    }
-    if (!WriteWholeFile(*target, bytes, ec)) {
-      FaultableRemove(*target, ec);
-      return {};
-    }
-    try {
-      SyncFileToDisk(*target);
-      SyncDirectoryToDisk(target->parent_path());
-    } catch (const ProgramError&) {
-    }
-    return name;
-  }
-  return {};
+  return KeepUnsentText(files, replyDir, bytes);
 }
 
 }  // namespace

@@ -29,14 +29,8 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
     return result;
   }
   archive_entry* entry = nullptr;
-  for (;;) {
-    int r = archive_read_next_header(reader.Get(), &entry);
-    if (r == ARCHIVE_EOF) break;
-    if (r == ARCHIVE_RETRY) continue;
-    if (r < ARCHIVE_WARN) {
-      result.Fail(reader.Error());
-      return result;
-    }
+  bool failed = false;
+  while (reader.NextHeader(entry, failed)) {
     const char* name = archive_entry_pathname(entry);
     if (!IsPlainFileEntry(entry) || !EqualsNoCase(ArchiveBareName(name ? name : ""), bareName)) {
       continue;
@@ -57,7 +51,7 @@ ArchiveEntryData ReadArchiveEntry(const std::filesystem::path& archivePath, std:
       result.data.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  result.Fail("no entry named " + std::string(bareName));
+  result.Fail(failed ? reader.Error() : "no entry named " + std::string(bareName));
   return result;
 }
 

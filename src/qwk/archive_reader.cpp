@@ -47,6 +47,17 @@ std::string ArchiveReader::Error() const {
   return text ? text : "the archive could not be read";
 }
 
+bool ArchiveReader::NextHeader(archive_entry*& entry, bool& failed) {
+  failed = false;
+  for (;;) {
+    const int r = archive_read_next_header(handle_, &entry);
+    if (r == ARCHIVE_RETRY) continue;
+    if (r == ARCHIVE_EOF) return false;
+    failed = r < ARCHIVE_WARN;
+    return !failed;
+  }
+}
+
 bool ArchiveReader::IsZip() const {
   return handle_ && (archive_format(handle_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }

@@ -29,6 +29,9 @@ class ArchiveReader {
   archive* Get() const { return handle_; }
   // libarchive's text for the last failure, or a general one.
   std::string Error() const;
+  // Reads the next entry's header into entry: true for an entry, false at
+  // the end and on a failure (failed tells them apart; Error says why).
+  bool NextHeader(archive_entry*& entry, bool& failed);
   // Whether the archive being read is a ZIP archive.
   bool IsZip() const;
   // Whether libarchive could be loaded and set up (Error says why not).

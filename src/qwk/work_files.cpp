@@ -54,4 +54,30 @@ void SyncFileToDisk(const std::filesystem::path& path) { Sync(path, O_RDONLY); }
 
 void SyncDirectoryToDisk(const std::filesystem::path& directory) { Sync(directory, O_RDONLY | O_DIRECTORY); }
 
+std::string KeepUnsentText(DosFiles& files, const std::string& directory, std::string_view bytes,
+                           const std::filesystem::path* from) {
+  for (int n = 1; n < 100; ++n) {
+    const std::string name = directory + "UNSENT" + std::to_string(n) + ".TXT";
+    const bool taken = files.FileExists(name);
+    const std::optional<std::filesystem::path> target = files.HostPath(name);
+    files.SetDosError(0);
+    std::error_code error;
+    if (taken || !target || std::filesystem::exists(*target, error)) continue;
+    if (from) {
+      std::filesystem::rename(*from, *target, error);
+      if (error) return {};
+    } else if (!WriteWholeFile(*target, bytes, error)) {
+      FaultableRemove(*target, error);
+      return {};
+    }
+    try {
+      SyncFileToDisk(*target);
+      SyncDirectoryToDisk(target->parent_path());
+    } catch (const ProgramError&) {
+    }
+    return name;
+  }
+  return {};
+}
+
 }  // namespace tw

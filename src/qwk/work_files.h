@@ -3,6 +3,7 @@
 // the writers.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "files/dos_files.h"
@@ -26,5 +27,13 @@ void WriteAt(const std::filesystem::path& path, std::int64_t offset, std::string
 // it could not.
 void SyncFileToDisk(const std::filesystem::path& path);
 void SyncDirectoryToDisk(const std::filesystem::path& directory);
+
+// Keeps a text of the user's that must outlive the work directory under the
+// first free name UNSENT1.TXT to UNSENT99.TXT of directory (a DOS name ending
+// in "\\"): written from bytes, or, when from is given, moved there from that
+// host file (a rename needs no room). It is synced to the disk. Returns the
+// DOS name, empty when the text could not be kept there.
+std::string KeepUnsentText(DosFiles& files, const std::string& directory, std::string_view bytes,
+                           const std::filesystem::path* from = nullptr);
 
 }  // namespace tw

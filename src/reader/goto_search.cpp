@@ -61,6 +61,16 @@ bool MarkFirstHit(ReaderState& reader, const std::string& pattern, int from) {
 
 }  // namespace
 
+void ShowSearchEnd(PacketContext& ctx, std::string_view text) {
+  Console& con = ctx.con;
+  con.Locate(11, 1);
+  MsgBox(con, ctx.msgBox, text, 20, ctx.popupColours);
+  con.PlayTune(tune::kNotFound);
+  con.Flush();
+  con.Delay(kNoMoreTicks);
+  MsgBox(con, ctx.msgBox, "", 20, ctx.popupColours);
+}
+
 void MarkLocateHit(PacketContext& ctx, ReaderState& reader) {
   reader.hitRow = 0;
   if (!reader.locatePending) return;
@@ -147,12 +157,7 @@ bool LocateMessage(PacketContext& ctx, ReaderState& reader) {
       // The end of the conference: no wrap-around to its start.
       reader.messagePosition = remembered;
       close();
-      con.Locate(11, 1);
-      MsgBox(con, ctx.msgBox, "No more matches", 20, ctx.popupColours);
-      con.PlayTune(tune::kNotFound);
-      con.Flush();
-      con.Delay(kNoMoreTicks);
-      MsgBox(con, ctx.msgBox, "", 20, ctx.popupColours);
+      ShowSearchEnd(ctx, "No more matches");
       return false;
     }
     const std::optional<MessageWindow::View> message = messages.Read(block);

@@ -1,6 +1,8 @@
 #pragma once
 // Goto and Locate: they change reader.messagePosition (and reader.showAsIs)
 // and the reader loads the message there.
+#include <string_view>
+
 #include "session/packet_context.h"
 #include "session/reader_state.h"
 
@@ -14,5 +16,8 @@ bool LocateMessage(PacketContext& ctx, ReaderState& reader);
 // After a message is loaded: the first hit of the search in its rows is
 // marked and brought into view when Locate moved here, else no mark.
 void MarkLocateHit(PacketContext& ctx, ReaderState& reader);
+// The end of a search that found nothing more: text in a box with the
+// not-found tune, for about a second.
+void ShowSearchEnd(PacketContext& ctx, std::string_view text);
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "qwk/message_scan.h"
 #include "qwk/work_files.h"
 #include "reader/conference_entries.h"
+#include "reader/goto_search.h"
 #include "reader/list_backdrop.h"
 #include "reader/message_match.h"
 #include "terminal/screen.h"
@@ -30,7 +31,6 @@ constexpr int kListTop = 2;
 constexpr int kListLeft = 2;
 // The frame's last row: its shadow stays above the status line.
 constexpr int kListRowLimit = 23;
-constexpr int kNoMatchTicks = 18;
 // Cells of the hit line's parts, and where each label stands on the frame
 // (the first item cell is column kListLeft + 2).
 constexpr std::size_t kConferenceCells = 15, kNumberCells = 7, kFromCells = 20, kSubjectCells = 25;
@@ -75,16 +75,6 @@ bool AskSearchText(PacketContext& ctx) {
   con.PrintAt("Searching", 14, 33, boxText);
   con.Flush();
   return true;
-}
-
-void ShowNoMatches(PacketContext& ctx) {
-  Console& con = ctx.con;
-  con.Locate(11, 1);
-  MsgBox(con, ctx.msgBox, "No matches", 20, ctx.popupColours);
-  con.PlayTune(tune::kNotFound);
-  con.Flush();
-  con.Delay(kNoMatchTicks);
-  MsgBox(con, ctx.msgBox, "", 20, ctx.popupColours);
 }
 
 void DrawHitScreen(PacketContext& ctx) {
@@ -218,7 +208,7 @@ std::optional<PacketExit> SearchPacket(PacketContext& ctx, const OpenHit& open) 
   std::vector<PacketHit> hits = FindInPacket(ctx, ctx.memory.searchText);
   ctx.windows.Window(ctx.con, kSearchWindow, WindowManager::kClose, 0, 0, 0, 0, 0);
   if (hits.empty()) {
-    ShowNoMatches(ctx);
+    ShowSearchEnd(ctx, "No matches");
     return std::nullopt;
   }
   std::vector<std::string> lines;

@@ -149,38 +149,8 @@ bool EditReplyFile(PacketContext& ctx, const std::string& dosName, const fs::pat
 // the work directory. Returns the DOS name of the kept text, empty when
 // neither worked.
 std::string KeepUnstoredText(PacketContext& ctx, const fs::path& hostName, const std::string& bytes) {
-  auto keepIn = [&](const std::string& directory, bool move) -> std::string {
-    for (int n = 1; n < 100; ++n) {
-      const std::string name = directory + "UNSENT" + std::to_string(n) + ".TXT";
-      const bool taken = ctx.files.FileExists(name);
-      const std::optional<fs::path> host = ctx.files.HostPath(name);
-      ctx.files.SetDosError(0);
-      if (taken || !host) continue;
-      std::error_code error;
-      if (fs::exists(*host, error)) continue;
-      if (move) {
-        fs::rename(hostName, *host, error);
-        if (error) return {};
-      } else {
-        std::ofstream out(*host, std::ios::binary);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-          out.close();
-          fs::remove(*host, error);
-          return {};
-        }
-        out.close();
-      }
-      try {
-        SyncFileToDisk(*host);
-        SyncDirectoryToDisk(host->parent_path());
-      } catch (const ProgramError&) {
-      }
-      return name;
-    }
-    return {};
-  };
-  std::string kept = keepIn(ctx.settings.replyDir, false);
-  if (kept.empty()) kept = keepIn(ctx.settings.workDrive + "\\", true);
+  std::string kept = KeepUnsentText(ctx.files, ctx.settings.replyDir, bytes);
+  if (kept.empty()) kept = KeepUnsentText(ctx.files, ctx.settings.workDrive + "\\", {}, &hostName);
   return kept;
 }
 

@@ -338,7 +338,7 @@ TEST_F(ArchiveEngineTest, AddingReplacesTheSameBareNameIgnoringCaseAndUpperCases
   ASSERT_TRUE(result.Ok()) << result.reason;
   EXPECT_EQ(result.written, std::vector<std::string>{"TW.BMK"});
   ArchiveListing listing = ListArchive(archive());
-  ASSERT_TRUE(listing.ok) << listing.error;
+  ASSERT_TRUE(listing.Ok()) << listing.reason;
   std::vector<std::string> names;
   for (const ArchiveEntryInfo& e : listing.entries) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"control.dat", "messages.dat", "TW.BMK"}));

@@ -11,20 +11,12 @@ ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
   ArchiveListing listing;
   ArchiveReader reader;
   if (!reader.OpenFile(archivePath)) {
-    listing.ok = false;
-    listing.error = reader.Error();
+    listing.Fail(reader.Error());
     return listing;
   }
   archive_entry* entry = nullptr;
-  for (;;) {
-    int r = archive_read_next_header(reader.Get(), &entry);
-    if (r == ARCHIVE_EOF) break;
-    if (r == ARCHIVE_RETRY) continue;
-    if (r < ARCHIVE_WARN) {
-      listing.ok = false;
-      listing.error = reader.Error();
-      break;
-    }
+  bool failed = false;
+  while (reader.NextHeader(entry, failed)) {
     ArchiveEntryInfo info;
     const char* name = archive_entry_pathname(entry);
     info.name = name ? name : "";
@@ -32,6 +24,7 @@ ArchiveListing ListArchive(const std::filesystem::path& archivePath) {
     info.isRegularFile = IsPlainFileEntry(entry);
     listing.entries.push_back(std::move(info));
   }
+  if (failed) listing.Fail(reader.Error());
   return listing;
 }
 

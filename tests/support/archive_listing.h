@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/outcome.h"
+
 namespace tw {
 
 // One entry of an archive as its header gives it.
@@ -15,11 +17,8 @@ struct ArchiveEntryInfo {
   bool isRegularFile = false;
 };
 
-struct ArchiveListing {
-  bool ok = true;
-  std::string error;
+struct ArchiveListing : Outcome {
   std::vector<ArchiveEntryInfo> entries;
-  explicit operator bool() const { return ok; }
 };
 
 // The entries of any archive libarchive reads, in archive order.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,22 @@ class ComposeTest : public ReaderTest {
     return text;
   }
   static std::string TearAndTagline() { return Lines({"---", " * Tarnwick v1.0 * "}); }
+
+  // R on General's one message, F10 on the form as it stands, the editor
+  // appends: the header of the one reply stored, nullopt when none was.
+  std::optional<MessageHeader> QuickReply() {
+    Conference(1, "General");
+    TextMessage(1, {"Hello"}, "ALPHA BETA");
+    OpenConference(1);
+    Editor(kAppend);
+    Keys({"r"});
+    tc.term.Scan(scan::kF10, kKeyDelay);
+    Keys({"c"});
+    Read();
+    if (session.replies.store.replyCount != 1) return std::nullopt;
+    MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+    return messages.ReadHeader(2);
+  }
 };
 
 TEST_F(ComposeTest, AQuotedReplyIsEditedAndStored) {
@@ -112,19 +129,11 @@ TEST(ReplySubjectTest, ReGoesInFrontWhenMissingAndThereIsRoom) {
 class AddReSetting : public ComposeTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AddReSetting, DecidesTheReplysSubject) {
-  Conference(1, "General");
-  TextMessage(1, {"Hello"}, "ALPHA BETA");
-  OpenConference(1);
   if (GetParam() != nullptr) settings.addRe = GetParam();
-  Editor(kAppend);
-  Keys({"r"});
-  tc.term.Scan(scan::kF10, kKeyDelay);
-  Keys({"c"});
-  Read();
-  ASSERT_EQ(session.replies.store.replyCount, 1);
-  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
+  const std::optional<MessageHeader> header = QuickReply();
+  ASSERT_TRUE(header.has_value()) << "one reply stored";
   const bool on = GetParam() == nullptr || std::string(GetParam()) == "YES";
-  EXPECT_EQ(TrimText(messages.ReadHeader(2)->subject), on ? "Re: Text" : "Text");
+  EXPECT_EQ(TrimText(header->subject), on ? "Re: Text" : "Text");
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, AddReSetting, ::testing::Values(nullptr, "YES", "NO"),
@@ -542,17 +551,9 @@ TEST_F(ComposeTest, AFailedStoreSaysSoAndKeepsTheText) {
 // with the form's fields blank; on the Replies entry nothing happens.
 // F10 in the header form takes it as it stands: R, F10 and the editor.
 TEST_F(ComposeTest, F10AcceptsTheFormAsItStands) {
-  Conference(1, "General");
-  TextMessage(1, {"Hello"}, "ALPHA BETA");
-  OpenConference(1);
-  Editor(kAppend);
-  Keys({"r"});
-  tc.term.Scan(scan::kF10, kKeyDelay);
-  Keys({"c"});
-  Read();
-  ASSERT_EQ(session.replies.store.replyCount, 1);
-  MessageFile messages(WorkPath() / RepMessageFileName(session.replies.store));
-  const MessageHeader header = *messages.ReadHeader(2);
+  const std::optional<MessageHeader> reply = QuickReply();
+  ASSERT_TRUE(reply.has_value()) << "one reply stored";
+  const MessageHeader& header = *reply;
   EXPECT_EQ(TrimText(header.to), "ALPHA BETA");
   EXPECT_EQ(header.status, ' ');
   EXPECT_NE(ShownWith("[ F10 accepts as it stands ]", 16), nullptr);

@@ -73,12 +73,29 @@ echo "generate 2000 messages in 1 conferences seed 3" >"$work/packet.txt"
 "$build/tools/qwkbuild" "$work/packet.txt" "$work/BENCH.QWK" >/dev/null
 
 idle_seconds=${IDLE:-10}
-# Whether any row of the screen holds the text.
-wait_screen() {  # text seconds
-  local deadline=$((SECONDS + ${2:-20}))
-  until tm capture-pane -p -t bench 2>/dev/null | grep -qF -- "$1"; do
+# Waits until the screen, or only its row ROW when one is given, holds the
+# text.
+wait_text() {  # row-or-empty text seconds
+  local deadline=$((SECONDS + ${3:-20}))
+  until { if [ -n "$1" ]; then screen_row "$1"; else tm capture-pane -p -t bench 2>/dev/null; fi; } |
+    grep -qF -- "$2"; do
     if ((SECONDS >= deadline)); then
-      echo "timed out waiting for \"$1\":" >&2
+      echo "timed out waiting for \"$2\"${1:+ on row $1}:" >&2
+      tm capture-pane -p -t bench >&2
+      return 1
+    fi
+    sleep 0.01
+  done
+}
+wait_screen() { wait_text "" "$1" "${2:-20}"; }  # text seconds
+# Waits until the screen no longer holds the text: a pop-up left with Esc is
+# gone before the next key, which would otherwise follow the Esc closely
+# enough to be read with it as an Alt key.
+wait_gone() {  # text seconds
+  local deadline=$((SECONDS + ${2:-20}))
+  while tm capture-pane -p -t bench 2>/dev/null | grep -qF -- "$1"; do
+    if ((SECONDS >= deadline)); then
+      echo "timed out waiting for \"$1\" to go:" >&2
       tm capture-pane -p -t bench >&2
       return 1
     fi
@@ -107,22 +124,22 @@ screens_at_rest() {  # pid
   wait_screen "Alt-C to clear field"
   at_rest "header form" "$pid"
   tm send-keys -t bench Escape
-  wait_row 1 "1001 of 2000"
+  wait_gone "Alt-C to clear field"
   tm send-keys -t bench I
   wait_screen "[ Subject ]"
   at_rest "message index" "$pid"
   tm send-keys -t bench Escape
-  wait_row 1 "1001 of 2000"
+  wait_gone "[ Subject ]"
   tm send-keys -t bench L
   wait_screen "Search for:"
   at_rest "Locate pop-up" "$pid"
   tm send-keys -t bench Escape
-  wait_row 1 "1001 of 2000"
+  wait_gone "Search for:"
   tm send-keys -t bench G
-  sleep 0.5
+  wait_screen "Goto message number"
   at_rest "Goto pop-up" "$pid"
   tm send-keys -t bench Escape
-  wait_row 1 "1001 of 2000"
+  wait_gone "Goto message number"
   tm send-keys -t bench Escape
   wait_screen "<A>dd Conf"
   at_rest "conference list" "$pid"
@@ -132,17 +149,7 @@ screens_at_rest() {  # pid
 }
 
 screen_row() { tm capture-pane -p -t bench 2>/dev/null | sed -n "${1}p"; }
-wait_row() {  # row text seconds
-  local deadline=$((SECONDS + ${3:-20}))
-  until screen_row "$1" | grep -qF -- "$2"; do
-    if ((SECONDS >= deadline)); then
-      echo "timed out waiting for \"$2\" on row $1:" >&2
-      tm capture-pane -p -t bench >&2
-      return 1
-    fi
-    sleep 0.01
-  done
-}
+wait_row() { wait_text "$1" "$2" "${3:-20}"; }  # row text seconds
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Voluntary plus involuntary context switches, and user plus system ticks.
 switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
